@@ -1,0 +1,196 @@
+#include "archive.h"
+
+#include <cstring>
+
+namespace hibinote {
+
+namespace {
+
+struct CClassInfo {
+  const char* m_pszName;
+  uint16_t m_nSchema;
+};
+
+constexpr CClassInfo kClasses[] = {
+    {"CObArray", 0}, {"CSceduleData", 1}, {"CStringArray", 0}, {"CDWordArray", 0}, {"CListFont", 1},
+};
+
+[[noreturn]] void Fail(EFileError error) { throw CArchiveException{error}; }
+
+}  // namespace
+
+const char* ClassName(EClass cls) { return kClasses[static_cast<int>(cls)].m_pszName; }
+uint16_t ClassSchema(EClass cls) { return kClasses[static_cast<int>(cls)].m_nSchema; }
+
+// ---- writing ---------------------------------------------------------------
+
+void CArchiveWriter::WriteWord(uint16_t value) {
+  m_strData.push_back(static_cast<char>(value & 0xFF));
+  m_strData.push_back(static_cast<char>(value >> 8));
+}
+
+void CArchiveWriter::WriteDWord(uint32_t value) {
+  WriteWord(static_cast<uint16_t>(value & 0xFFFF));
+  WriteWord(static_cast<uint16_t>(value >> 16));
+}
+
+void CArchiveWriter::WriteString(std::string_view text) {
+  if (text.size() > kMaxStringLength) Fail(EFileError::SaveFailed);
+  if (text.size() < 0xFF) {
+    WriteByte(static_cast<uint8_t>(text.size()));
+  } else {
+    WriteByte(0xFF);
+    WriteWord(static_cast<uint16_t>(text.size()));
+  }
+  m_strData.append(text);
+}
+
+void CArchiveWriter::WriteCount(size_t count) {
+  if (count > kMaxCount) Fail(EFileError::SaveFailed);
+  WriteWord(static_cast<uint16_t>(count));
+}
+
+void CArchiveWriter::WriteObjectTag(EClass cls) {
+  uint16_t& classIndex = m_nClassIndex[static_cast<int>(cls)];
+  if (classIndex == 0) {
+    if (m_nNextIndex + 1 > kMaxClassIndexAfter) Fail(EFileError::BadIndex);
+    const char* name = ClassName(cls);
+    const size_t length = std::strlen(name);
+    WriteWord(kTagNewClass);
+    WriteWord(ClassSchema(cls));
+    WriteWord(static_cast<uint16_t>(length));
+    m_strData.append(name, length);
+    classIndex = static_cast<uint16_t>(m_nNextIndex++);
+  } else {
+    WriteWord(static_cast<uint16_t>(kTagClassFlag | classIndex));
+  }
+  if (m_nNextIndex + 1 >= kObjectIndexAfterLimit) Fail(EFileError::BadIndex);
+  ++m_nNextIndex;
+}
+
+void CArchiveWriter::WriteStringArray(const std::vector<std::string>& list) {
+  WriteObjectTag(EClass::StringArray);
+  WriteCount(list.size());
+  for (const std::string& text : list) WriteString(text);
+}
+
+void CArchiveWriter::WriteDWordArray(const std::vector<uint32_t>& list) {
+  WriteObjectTag(EClass::DWordArray);
+  WriteCount(list.size());
+  for (uint32_t value : list) WriteDWord(value);
+}
+
+// ---- reading ---------------------------------------------------------------
+
+void CArchiveReader::Need(size_t bytes) const {
+  if (m_data.size() - m_nPos < bytes) Fail(EFileError::EndOfFile);
+}
+
+uint8_t CArchiveReader::ReadByte() {
+  Need(1);
+  return static_cast<uint8_t>(m_data[m_nPos++]);
+}
+
+uint16_t CArchiveReader::ReadWord() {
+  Need(2);
+  const auto lo = static_cast<uint8_t>(m_data[m_nPos]);
+  const auto hi = static_cast<uint8_t>(m_data[m_nPos + 1]);
+  m_nPos += 2;
+  return static_cast<uint16_t>(lo | (hi << 8));
+}
+
+uint32_t CArchiveReader::ReadDWord() {
+  const uint32_t lo = ReadWord();
+  const uint32_t hi = ReadWord();
+  return lo | (hi << 16);
+}
+
+std::string CArchiveReader::ReadString() {
+  size_t length = ReadByte();
+  if (length == 0xFF) length = ReadWord();
+  Need(length);
+  std::string text(m_data.substr(m_nPos, length));
+  m_nPos += length;
+  return text;
+}
+
+size_t CArchiveReader::ReadCount(size_t minBytes) {
+  const size_t count = ReadWord();
+  Need(count * minBytes);
+  return count;
+}
+
+EClass CArchiveReader::ReadClassDefinition() {
+  const uint16_t schema = ReadWord();
+  const uint16_t length = ReadWord();
+  if (length > kMaxClassNameLength) Fail(EFileError::BadClass);
+  if (m_data.size() - m_nPos < length) Fail(EFileError::BadClass);  // name cut short
+  const std::string_view name = m_data.substr(m_nPos, length);
+  m_nPos += length;
+  for (int i = 0; i < static_cast<int>(std::size(kClasses)); ++i) {
+    if (name == kClasses[i].m_pszName) {
+      if (schema != kClasses[i].m_nSchema) Fail(EFileError::BadSchema);
+      return static_cast<EClass>(i);
+    }
+  }
+  Fail(EFileError::BadClass);
+}
+
+CArchiveReader::CRef CArchiveReader::ReadTag(EClass expected, bool allowBackRef) {
+  const uint16_t tag = ReadWord();
+  EClass cls;
+  if (tag == kTagNull) Fail(EFileError::BadClass);
+  if (tag == kTagNewClass) {
+    const size_t index = m_table.size();
+    if (index + 1 > kMaxClassIndexAfter) Fail(EFileError::BadIndex);
+    cls = ReadClassDefinition();
+    m_table.push_back({true, cls, nullptr});
+  } else if (tag & kTagClassFlag) {
+    const uint32_t index = tag & ~kTagClassFlag;
+    if (index == 0 || index >= m_table.size()) Fail(EFileError::BadIndex);
+    if (!m_table[index].m_bIsClass) Fail(EFileError::BadClass);
+    cls = m_table[index].m_eClass;
+  } else {
+    // A second reference to an object read earlier; no body follows.
+    const uint32_t index = tag;
+    if (index >= m_table.size()) Fail(EFileError::BadIndex);
+    const CEntry& entry = m_table[index];
+    if (entry.m_bIsClass || entry.m_eClass != expected || !allowBackRef) Fail(EFileError::BadClass);
+    return {ERef::Back, index};
+  }
+  if (cls != expected) Fail(EFileError::BadClass);
+  const size_t index = m_table.size();
+  if (index + 1 >= kObjectIndexAfterLimit) Fail(EFileError::BadIndex);
+  m_table.push_back({false, cls, nullptr});
+  return {ERef::New, static_cast<uint32_t>(index)};
+}
+
+uint32_t CArchiveReader::ReadNewObjectTag(EClass expected) {
+  return ReadTag(expected, false).m_nIndex;
+}
+
+void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
+  const CRef ref = ReadTag(EClass::StringArray, true);
+  if (ref.m_eKind == ERef::Back) {
+    // A list still being read has no contents to share yet.
+    const std::vector<std::string>* shared = m_table[ref.m_nIndex].m_pStrings;
+    if (shared == nullptr) Fail(EFileError::BadClass);
+    out = *shared;
+    return;
+  }
+  const size_t count = ReadCount(1);
+  out.clear();
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) out.push_back(ReadString());
+  m_table[ref.m_nIndex].m_pStrings = &out;
+}
+
+void CArchiveReader::ReadDWordArray(std::vector<uint32_t>& out) {
+  ReadNewObjectTag(EClass::DWordArray);
+  const size_t count = ReadCount(4);
+  out.clear();
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) out.push_back(ReadDWord());
+}
+
+}  // namespace hibinote

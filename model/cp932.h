@@ -1,0 +1,29 @@
+#pragma once
+// CP932 (Japanese Shift-JIS as the stored texts use it) to and from UTF-8,
+// through glibc iconv. Nothing is replaced silently: a byte sequence or a
+// character the other side cannot hold fails the conversion and reports
+// where it was found.
+
+#include <string>
+#include <string_view>
+
+namespace hibinote {
+
+struct CCodecResult {
+  bool m_bOk = true;
+  std::string m_strText;     // the converted text (up to the error when not ok)
+  size_t m_nErrorOffset = 0;  // byte offset in the input of the first failure
+};
+
+CCodecResult Cp932ToUtf8(std::string_view cp932);
+CCodecResult Utf8ToCp932(std::string_view utf8);
+
+// For texts written in this program's source (UTF-8 literals that CP932
+// can certainly hold); throws std::logic_error otherwise.
+std::string Cp932FromLiteral(std::string_view utf8);
+
+// For display where a failure is reported elsewhere: bytes that cannot be
+// converted become U+FFFD. *damaged tells whether that happened.
+std::string Cp932ToUtf8Lossy(std::string_view cp932, bool* damaged = nullptr);
+
+}  // namespace hibinote

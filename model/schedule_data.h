@@ -1,0 +1,75 @@
+#pragma once
+// One action item of a schedule: 17 texts kept as the CP932 bytes the
+// dialogs produced, the progress-review mode and the traced history.
+//
+// Invariant kept by every operation here: the five history lists have the
+// same length. A file may hold lists of unequal length; they are kept as
+// read, and TraceCount() is the number of complete points.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calendar.h"
+
+namespace hibinote {
+
+class CArchiveReader;
+class CArchiveWriter;
+
+class CSceduleData {
+ public:
+  CSceduleData() = default;
+  CSceduleData(std::string priority, std::string year, std::string month, std::string day,
+               std::string amPm, std::string hour, std::string minute, std::string title,
+               std::string progress, std::string memo, std::string person, std::string checkYear,
+               std::string checkMonth, std::string checkDay, std::string checkPlan,
+               std::string appPath, std::string appParam, int16_t reviewMode);
+
+  bool operator==(const CSceduleData&) const = default;
+
+  void Serialize(CArchiveWriter& ar) const;
+  void Serialize(CArchiveReader& ar);  // in place: the lists may be shared later in the file
+
+  // Empties the history and starts it with today, planned "0", actual "0".
+  void RestartTrace(const CDate& today);
+  // Appends the checkpoint date, the plan for it and the current progress.
+  void AddTracePoint();
+  // Replaces the actual value of the newest point (no-op without points).
+  void SetLastTraceActual(const std::string& actual);
+  size_t TraceCount() const;
+
+  bool IsComplete() const;  // progress is exactly "完"
+  long DayNumber() const;
+  long CheckDayNumber() const;
+  long TraceDayNumber(size_t index) const;
+
+  std::string m_strPriority;
+  std::string m_strYear;
+  std::string m_strMonth;
+  std::string m_strDay;
+  std::string m_strAmPm;
+  std::string m_strHour;
+  std::string m_strMinute;
+  std::string m_strTitle;
+  std::string m_strProgress;
+  std::string m_strMemo;
+  std::string m_strPerson;
+  std::string m_strCheckYear;
+  std::string m_strCheckMonth;
+  std::string m_strCheckDay;
+  std::string m_strCheckPlan;
+  std::string m_strAppPath;
+  std::string m_strAppParam;
+  int16_t m_nReviewMode = 0;  // 0 review every day, 1 review at checkpoints
+  std::vector<std::string> m_pTraceYear;
+  std::vector<std::string> m_pTraceMonth;
+  std::vector<std::string> m_pTraceDay;
+  std::vector<std::string> m_pTracePlan;
+  std::vector<std::string> m_pTraceActual;
+};
+
+// "完" in CP932.
+inline constexpr char kProgressDone[] = "\x8a\xae";
+
+}  // namespace hibinote

@@ -1,0 +1,198 @@
+#include "schedule_doc.h"
+
+#include <algorithm>
+
+#include "archive.h"
+
+namespace hibinote {
+
+const std::vector<uint32_t>& DefaultColors() {
+  static const std::vector<uint32_t> colors = {
+      Rgb(255, 0, 0),     Rgb(128, 0, 128),   Rgb(0, 128, 0), Rgb(0, 0, 128), Rgb(0, 0, 0),
+      Rgb(255, 255, 255), Rgb(0, 0, 128),     Rgb(255, 255, 255), Rgb(0, 0, 128), Rgb(0, 0, 128),
+  };
+  return colors;
+}
+
+std::string ScramblePassword(std::string_view plain) {
+  std::string stored(plain);
+  for (size_t i = 0; i < stored.size(); ++i) {
+    stored[i] = static_cast<char>((static_cast<uint8_t>(stored[i]) + i + kPasswordScrambleKey) & 0xFF);
+  }
+  return stored;
+}
+
+std::string UnscramblePassword(std::string_view stored) {
+  std::string plain(stored);
+  for (size_t i = 0; i < plain.size(); ++i) {
+    plain[i] = static_cast<char>((static_cast<uint8_t>(plain[i]) - i - kPasswordScrambleKey) & 0xFF);
+  }
+  return plain;
+}
+
+CSceduleDoc::CSceduleDoc(const CProgramSettings* app)
+    : m_pColorArray(DefaultColors()),
+      m_pApp(app),
+      m_szSelect(kMinSelectFlags, '0'),
+      m_strSubTitle(kDefaultSubTitle) {}
+
+void CSceduleDoc::Serialize(CArchiveWriter& ar) const {
+  ar.WriteString(m_strDateSep);
+  ar.WriteObjectTag(EClass::ObArray);
+  ar.WriteCount(m_pItemArray.size());
+  for (const auto& item : m_pItemArray) {
+    ar.WriteObjectTag(EClass::SceduleData);
+    item->Serialize(ar);
+  }
+  ar.WriteString(m_strFollowUp);
+  ar.WriteString(m_strFollowDays);
+  ar.WriteString(m_strFollowProgress);
+  ar.WriteString(m_strAutoDelete);
+  ar.WriteDWordArray(m_pColorArray);
+  ar.WriteString(m_strReserved);
+  ar.WriteObjectTag(EClass::ListFont);
+  m_pListFont.Serialize(ar);
+  ar.WriteString(m_strSubTitle);
+  ar.WriteString(ScramblePassword(m_strPassword));
+}
+
+void CSceduleDoc::Serialize(CArchiveReader& ar) {
+  m_strDateSep = ar.ReadString();
+  ar.ReadNewObjectTag(EClass::ObArray);
+  const size_t count = ar.ReadCount(2);
+  m_pItemArray.clear();
+  m_pItemArray.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    ar.ReadNewObjectTag(EClass::SceduleData);
+    // Read in place: later history lists may refer back to this item's.
+    m_pItemArray.push_back(std::make_unique<CSceduleData>());
+    m_pItemArray.back()->Serialize(ar);
+  }
+  // Back-referenced lists use fewer indices; a document must stay savable.
+  if (m_pItemArray.size() > static_cast<size_t>(kMaxItems)) throw CArchiveException{EFileError::BadIndex};
+  m_strFollowUp = ar.ReadString();
+  m_strFollowDays = ar.ReadString();
+  m_strFollowProgress = ar.ReadString();
+  m_strAutoDelete = ar.ReadString();
+  ar.ReadDWordArray(m_pColorArray);
+  // A short table is completed with the defaults; a longer one is kept.
+  const auto& defaults = DefaultColors();
+  for (size_t i = m_pColorArray.size(); i < defaults.size(); ++i) m_pColorArray.push_back(defaults[i]);
+  m_strReserved = ar.ReadString();
+  ar.ReadNewObjectTag(EClass::ListFont);
+  m_pListFont.Serialize(ar);
+  m_strSubTitle = ar.ReadString();
+  m_strPassword = UnscramblePassword(ar.ReadString());
+  GrowSelectFlags();
+}
+
+EFileError CSceduleDoc::LoadFromBytes(std::string_view bytes) {
+  CSceduleDoc fresh(m_pApp);
+  try {
+    CArchiveReader ar(bytes);
+    fresh.Serialize(ar);
+  } catch (const CArchiveException& e) {
+    return e.m_eError;
+  }
+  // Take the persistent contents; the transient state starts afresh.
+  m_pItemArray = std::move(fresh.m_pItemArray);
+  m_strDateSep = std::move(fresh.m_strDateSep);
+  m_strFollowUp = std::move(fresh.m_strFollowUp);
+  m_strFollowDays = std::move(fresh.m_strFollowDays);
+  m_strFollowProgress = std::move(fresh.m_strFollowProgress);
+  m_strAutoDelete = std::move(fresh.m_strAutoDelete);
+  m_pColorArray = std::move(fresh.m_pColorArray);
+  m_strReserved = std::move(fresh.m_strReserved);
+  m_pListFont = std::move(fresh.m_pListFont);
+  m_strSubTitle = std::move(fresh.m_strSubTitle);
+  m_strPassword = std::move(fresh.m_strPassword);
+  m_szSelect = std::move(fresh.m_szSelect);
+  m_nSelCount = 0;
+  m_nSelLast = kMinSelectFlags - 1;
+  m_pDueTodayList.clear();
+  m_pFollowUpList.clear();
+  m_pOverdueItems.clear();
+  m_pCheckPointItems.clear();
+  return EFileError::None;
+}
+
+CFileResult CSceduleDoc::Load(const std::string& path) {
+  std::string bytes;
+  CFileResult result = ReadWholeFile(path, bytes);
+  if (!result.Ok()) return result;
+  result.m_eError = LoadFromBytes(bytes);
+  if (result.Ok()) {
+    m_strPathName = path;
+    m_bModified = false;
+  }
+  return result;
+}
+
+EFileError CSceduleDoc::SaveToBytes(std::string& out) const {
+  out.clear();
+  try {
+    CArchiveWriter ar;
+    Serialize(ar);
+    out = ar.TakeData();
+  } catch (const CArchiveException& e) {
+    return e.m_eError;
+  }
+  return EFileError::None;
+}
+
+CFileResult CSceduleDoc::Save(const std::string& path, const CFileOps& ops) {
+  std::string bytes;
+  const EFileError error = SaveToBytes(bytes);
+  if (error != EFileError::None) return {error, 0, path};
+  CFileResult result = WriteFileAtomically(path, bytes, ops);
+  if (result.Ok()) {
+    m_strPathName = path;
+    m_bModified = false;
+  }
+  return result;
+}
+
+bool CSceduleDoc::SameContent(const CSceduleDoc& o) const {
+  if (m_pItemArray.size() != o.m_pItemArray.size()) return false;
+  for (size_t i = 0; i < m_pItemArray.size(); ++i) {
+    if (!(*m_pItemArray[i] == *o.m_pItemArray[i])) return false;
+  }
+  return m_strDateSep == o.m_strDateSep && m_strFollowUp == o.m_strFollowUp &&
+         m_strFollowDays == o.m_strFollowDays && m_strFollowProgress == o.m_strFollowProgress &&
+         m_strAutoDelete == o.m_strAutoDelete && m_pColorArray == o.m_pColorArray &&
+         m_strReserved == o.m_strReserved && m_pListFont.SameDescription(o.m_pListFont) &&
+         m_strSubTitle == o.m_strSubTitle && m_strPassword == o.m_strPassword;
+}
+
+bool CSceduleDoc::AddItem(std::unique_ptr<CSceduleData> item) {
+  if (!CanAddItem() || !item) return false;
+  m_pItemArray.push_back(std::move(item));
+  GrowSelectFlags();
+  return true;
+}
+
+void CSceduleDoc::RemoveItem(int index) {
+  if (index < 0 || index >= ItemCount()) return;
+  m_pItemArray.erase(m_pItemArray.begin() + index);
+}
+
+bool CSceduleDoc::IsSelected(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < m_szSelect.size() &&
+         m_szSelect[static_cast<size_t>(index)] == '1';
+}
+
+void CSceduleDoc::SetSelected(int index, bool selected) {
+  if (index < 0 || index >= ItemCount()) return;
+  char& flag = m_szSelect[static_cast<size_t>(index)];
+  if ((flag == '1') == selected) return;
+  flag = selected ? '1' : '0';
+  m_nSelCount += selected ? 1 : -1;
+  if (selected && index > m_nSelLast) m_nSelLast = index;
+}
+
+void CSceduleDoc::GrowSelectFlags() {
+  const size_t needed = std::max(static_cast<size_t>(kMinSelectFlags), m_pItemArray.size());
+  if (m_szSelect.size() < needed) m_szSelect.resize(needed, '0');
+}
+
+}  // namespace hibinote
