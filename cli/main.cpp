@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     passwordFromStdin = true;
     rest.erase(rest.begin());
   }
-  if (rest.size() != 1 || (rest[0].size() > 1 && rest[0][0] == '-' && rest[0][1] == '-')) {
+  // Anything starting with '-' is an option; a file named so is given as ./-name.
+  if (rest.size() != 1 || (!rest[0].empty() && rest[0][0] == '-')) {
     if (command != "new" && command != "sample" && command != "check" && command != "dump") {
       return Usage("unknown command '" + command + "'");
     }

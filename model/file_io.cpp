@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <vector>
+#include <random>
 
 namespace hibinote {
 
@@ -88,10 +88,11 @@ const CFileOps& CFileOps::Posix() {
 
 CFileResult ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking so that a named pipe is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Error(OpenReadError(errno), errno, path);
   struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
     const int err = errno;
     ::close(fd);
     return Error(EFileError::OpenFailed, err, path);
@@ -121,17 +122,31 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
   struct stat old{};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return Error(EFileError::CreateFailed, EISDIR, path);
+  // Renaming needs only the folder's permission; a read-only file stays.
+  if (exists && ::access(target.c_str(), W_OK) != 0) return Error(CreateError(errno), errno, path);
 
   const std::string folder = FolderOf(target);
   const size_t slash = target.find_last_of('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-  if (slash == std::string::npos) temp = "." + name + ".XXXXXX";
-  std::vector<char> templ(temp.begin(), temp.end());
-  templ.push_back('\0');
-  const int fd = mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0) return Error(CreateError(errno), errno, path);
-  temp.assign(templ.data());
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // "." + name + ".XXXXXX" must still be a valid name for the longest names.
+  constexpr size_t kNameMax = 255;
+  constexpr size_t kDecoration = 8;
+  if (name.size() + kDecoration > kNameMax) name.resize(kNameMax - kDecoration);
+  const std::string prefix = (slash == std::string::npos ? "" : (folder == "/" ? "" : folder) + "/") + "." + name + ".";
+
+  // A new file gets 0666 less the umask from open itself; a replaced file
+  // keeps its mode.
+  std::random_device random;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    temp = prefix;
+    for (int i = 0; i < 6; ++i) temp += kChars[random() % (sizeof kChars - 1)];
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return Error(CreateError(errno), errno, path);
+  }
+  if (fd < 0) return Error(EFileError::CreateFailed, EEXIST, path);
 
   auto fail = [&](EFileError kind, int err) {
     ::close(fd);
@@ -139,15 +154,7 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
     return Error(kind, err, path);
   };
 
-  // mkostemp makes the file 0600; a replaced file keeps its mode, a new one
-  // gets the usual 0666 less the umask.
-  mode_t mode = old.st_mode & 07777;
-  if (!exists) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd, mode) != 0) return fail(WriteError(errno), errno);
+  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(WriteError(errno), errno);
 
   size_t written = 0;
   while (written < data.size()) {

@@ -1,0 +1,480 @@
+// hibinote-cli run as a child process: exit codes, the texts on stdout and
+// stderr, the files it writes and the JSON it prints.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "model/cp932.h"
+#include "model/schedule_doc.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace hibinote;
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr char kBadFormat[] = "予期しないファイル フォーマットです。";
+constexpr char kOpenFailed[] = "ドキュメントのオープンに失敗しました。";
+constexpr char kPasswordError[] = "パスワード入力エラー";
+
+std::string NotFoundMessage(const std::string& path) {
+  return path + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
+}
+
+void WriteRaw(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  ASSERT_TRUE(out) << path;
+}
+
+std::string ReadRaw(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return "";
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Compares a file with the bytes it should hold, reporting sizes and the
+// first difference instead of both contents.
+::testing::AssertionResult HasBytes(const std::string& path, const std::string& expected) {
+  const std::string actual = ReadRaw(path);
+  if (actual == expected) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return ::testing::AssertionFailure() << path << " holds " << actual.size() << " bytes, expected "
+                                       << expected.size() << "; first difference at offset " << at;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Utf8(const std::string& cp932) {
+  const CCodecResult result = Cp932ToUtf8(cp932);
+  EXPECT_TRUE(result.m_bOk);
+  return result.m_strText;
+}
+
+std::vector<std::string> Keys(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : object.items()) keys.push_back(key);
+  return keys;
+}
+
+struct CRun {
+  int m_nExit = -1;  // -1 when the tool did not exit normally
+  std::string m_strOut;
+  std::string m_strErr;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-cli-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    m_strDir = templ;
+    m_strIo = templ + "/io";
+    m_strFiles = templ + "/files";
+    fs::create_directory(m_strIo);
+    fs::create_directory(m_strFiles);
+    const CRun sample = Cli({"sample", File("sample.scd")});
+    ASSERT_EQ(sample.m_nExit, 0) << sample.m_strErr;
+    m_strSample = ReadRaw(File("sample.scd"));
+    ASSERT_GT(m_strSample.size(), 200u);
+    ASSERT_EQ(CSceduleDoc().SaveToBytes(m_strNew), EFileError::None);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!m_strDir.empty()) fs::remove_all(m_strDir, ec);
+  }
+
+  std::string File(const std::string& name) const { return m_strFiles + "/" + name; }
+
+  // Runs the tool with input on stdin; output goes through files, so no
+  // pipe can fill up. HOME and XDG_CONFIG_HOME point into the test folder.
+  CRun Cli(const std::vector<std::string>& args, const std::string& input = "") {
+    const std::string in = m_strIo + "/stdin";
+    const std::string out = m_strIo + "/stdout";
+    const std::string err = m_strIo + "/stderr";
+    WriteRaw(in, input);
+    std::vector<std::string> env = {"HOME=" + m_strDir, "XDG_CONFIG_HOME=" + m_strDir};
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) env.push_back(entry);
+    }
+    std::vector<std::string> argv = {HIBINOTE_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argp;
+    for (std::string& arg : argv) argp.push_back(arg.data());
+    argp.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    CRun run;
+    EXPECT_EQ(spawned, 0) << "cannot start " << argp[0];
+    if (spawned != 0) return run;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) run.m_nExit = WEXITSTATUS(status);
+    run.m_strOut = ReadRaw(out);
+    run.m_strErr = ReadRaw(err);
+    return run;
+  }
+
+  // The tool's dump of a file, parsed; fails the test if it is not JSON.
+  Json Dump(const std::string& path) {
+    const CRun run = Cli({"dump", path});
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    EXPECT_EQ(run.m_strErr, "");
+    m_strLastOut = run.m_strOut;
+    return Json::parse(run.m_strOut, nullptr, false);
+  }
+
+  std::string m_strDir;
+  std::string m_strIo;
+  std::string m_strFiles;
+  std::string m_strSample;
+  std::string m_strNew;
+  std::string m_strLastOut;
+};
+
+// ---- new ----
+
+TEST_F(CliTest, NewWritesTheEmptyDocument) {
+  ASSERT_EQ(m_strNew.size(), 158u);
+  // Once onto a fresh name, once over an existing file.
+  WriteRaw(File("over.scd"), m_strSample);
+  for (const char* name : {"fresh.scd", "over.scd"}) {
+    SCOPED_TRACE(name);
+    const CRun run = Cli({"new", File(name)});
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    EXPECT_EQ(run.m_strOut, "");
+    EXPECT_EQ(run.m_strErr, "");
+    EXPECT_TRUE(HasBytes(File(name), m_strNew));
+  }
+  EXPECT_EQ(Names(m_strFiles), (std::vector<std::string>{"fresh.scd", "over.scd", "sample.scd"}))
+      << "no temporary file may stay behind";
+}
+
+// ---- check, and the errors check and dump share ----
+
+struct CCheckCase {
+  const char* m_pszName;
+  std::function<std::string()> m_fnFile;  // makes the file, returns its path
+  int m_nExit;
+  std::string m_strOut;                               // check's stdout
+  std::function<std::string(const std::string&)> m_fnErr;  // stderr from the path
+};
+
+TEST_F(CliTest, CheckAndDumpReportEachKindOfFile) {
+  const auto none = [](const std::string&) { return std::string(); };
+  const auto badFormat = [](const std::string&) { return std::string(kBadFormat) + "\n"; };
+  const auto notFound = [](const std::string& path) { return NotFoundMessage(path) + "\n"; };
+  const auto written = [this](const char* name, std::function<std::string()> bytes) {
+    return [this, name, bytes] {
+      WriteRaw(File(name), bytes());
+      return File(name);
+    };
+  };
+  const CCheckCase cases[] = {
+      {"new document", written("new.scd", [this] { return m_strNew; }), 0, "ok: 0 items\n", none},
+      {"sample", [this] { return File("sample.scd"); }, 0, "ok: 12 items\n", none},
+      {"sample followed by extra bytes", written("extra.scd", [this] { return m_strSample + "xyz"; }),
+       0, "ok: 12 items\n", none},
+      {"empty file", written("empty.scd", [] { return std::string(); }), 1, "", badFormat},
+      {"new document less its last byte",
+       written("cut.scd", [this] { return m_strNew.substr(0, m_strNew.size() - 1); }), 1, "",
+       badFormat},
+      {"sample cut in half",
+       written("half.scd", [this] { return m_strSample.substr(0, m_strSample.size() / 2); }), 1,
+       "", badFormat},
+      {"sample less its last byte",
+       written("short.scd", [this] { return m_strSample.substr(0, m_strSample.size() - 1); }), 1,
+       "", badFormat},
+      {"unknown class name",
+       written("class.scd",
+               [this] {
+                 std::string bytes = m_strNew;
+                 bytes[bytes.find("CObArray") + 7] = 'x';
+                 return bytes;
+               }),
+       1, "", badFormat},
+      {"text file", written("notes.txt", [] { return std::string("just some notes\n"); }), 1, "",
+       badFormat},
+      {"missing file", [this] { return File("missing.scd"); }, 1, "", notFound},
+      {"missing folder", [this] { return File("nowhere/missing.scd"); }, 1, "", notFound},
+      {"a folder", [this] { return m_strFiles; }, 1, "",
+       [](const std::string&) { return std::string(kOpenFailed) + "\n"; }},
+  };
+  for (const CCheckCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    const std::string path = c.m_fnFile();
+    const std::string before = ReadRaw(path);
+    const CRun check = Cli({"check", path});
+    EXPECT_EQ(check.m_nExit, c.m_nExit);
+    EXPECT_EQ(check.m_strOut, c.m_strOut);
+    EXPECT_EQ(check.m_strErr, c.m_fnErr(path));
+    if (c.m_nExit != 0) {
+      const CRun dump = Cli({"dump", path});
+      EXPECT_EQ(dump.m_nExit, c.m_nExit);
+      EXPECT_EQ(dump.m_strOut, "") << "nothing is dumped from a file that cannot be read";
+      EXPECT_EQ(dump.m_strErr, c.m_fnErr(path));
+    }
+    EXPECT_TRUE(HasBytes(path, before)) << "reading must not change the file";
+  }
+}
+
+// ---- dump ----
+
+TEST_F(CliTest, DumpOfSampleHasEveryFieldInOrder) {
+  // Not const: a missing key then reads as null and fails the comparison.
+  Json root = Dump(File("sample.scd"));
+  ASSERT_TRUE(root.is_object()) << m_strLastOut;
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Load(File("sample.scd")).Ok());
+
+  EXPECT_EQ(Keys(root), (std::vector<std::string>{"dateSep", "followUp", "followDays", "followProgress", "autoDelete",
+                                                  "reserved", "subTitle", "hasPassword", "colors", "font", "items"}));
+  EXPECT_EQ(root["dateSep"], Utf8(doc.m_strDateSep));
+  EXPECT_EQ(root["followUp"], Utf8(doc.m_strFollowUp));
+  EXPECT_EQ(root["followDays"], " 7") << "texts keep their blanks";
+  EXPECT_EQ(root["followProgress"], Utf8(doc.m_strFollowProgress));
+  EXPECT_EQ(root["autoDelete"], Utf8(doc.m_strAutoDelete));
+  EXPECT_EQ(root["reserved"], Utf8(doc.m_strReserved));
+  EXPECT_EQ(root["subTitle"], "営業部 スケジュール一覧");
+  EXPECT_EQ(root["hasPassword"], false);
+  EXPECT_EQ(root["colors"], Json(doc.m_pColorArray));
+  // Japanese text is written as UTF-8 itself, not as \u escapes.
+  EXPECT_NE(m_strLastOut.find("営業部 スケジュール一覧"), std::string::npos);
+
+  Json& font = root["font"];
+  EXPECT_EQ(Keys(font), (std::vector<std::string>{"height", "width", "escapement", "orientation", "weight",
+                                                  "pointSize", "italic", "underline", "strikeOut", "charSet",
+                                                  "outPrecision", "clipPrecision", "quality", "pitchAndFamily",
+                                                  "faceName"}));
+  const CListFont& lf = doc.m_pListFont;
+  EXPECT_EQ(font["height"], lf.m_nHeight);
+  EXPECT_EQ(font["width"], lf.m_nWidth);
+  EXPECT_EQ(font["escapement"], lf.m_nEscapement);
+  EXPECT_EQ(font["orientation"], lf.m_nOrientation);
+  EXPECT_EQ(font["weight"], lf.m_nWeight);
+  EXPECT_EQ(font["pointSize"], lf.m_nPointSize);
+  EXPECT_EQ(font["italic"], lf.m_bItalic);
+  EXPECT_EQ(font["underline"], lf.m_bUnderline);
+  EXPECT_EQ(font["strikeOut"], lf.m_bStrikeOut);
+  EXPECT_EQ(font["charSet"], lf.m_nCharSet);
+  EXPECT_EQ(font["outPrecision"], lf.m_nOutPrecision);
+  EXPECT_EQ(font["clipPrecision"], lf.m_nClipPrecision);
+  EXPECT_EQ(font["quality"], lf.m_nQuality);
+  EXPECT_EQ(font["pitchAndFamily"], lf.m_nPitchAndFamily);
+  EXPECT_EQ(font["faceName"], "FixedSys");
+  EXPECT_EQ(font["height"], -14);
+
+  Json& items = root["items"];
+  ASSERT_TRUE(items.is_array());
+  ASSERT_EQ(items.size(), 12u);
+  ASSERT_EQ(static_cast<int>(items.size()), doc.ItemCount());
+  const std::vector<std::string> itemKeys = {
+      "priority", "year",     "month",    "day",       "amPm",       "hour",     "minute",
+      "title",    "progress", "memo",     "person",    "checkYear",  "checkMonth", "checkDay",
+      "checkPlan", "appPath", "appParam", "reviewMode", "trace"};
+  size_t tracePoints = 0;
+  size_t blankLed = 0;
+  for (int i = 0; i < doc.ItemCount(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "item " << i);
+    Json& entry = items[static_cast<size_t>(i)];
+    const CSceduleData& item = doc.Item(i);
+    EXPECT_EQ(Keys(entry), itemKeys);
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"priority", &item.m_strPriority},     {"year", &item.m_strYear},
+        {"month", &item.m_strMonth},           {"day", &item.m_strDay},
+        {"amPm", &item.m_strAmPm},             {"hour", &item.m_strHour},
+        {"minute", &item.m_strMinute},         {"title", &item.m_strTitle},
+        {"progress", &item.m_strProgress},     {"memo", &item.m_strMemo},
+        {"person", &item.m_strPerson},         {"checkYear", &item.m_strCheckYear},
+        {"checkMonth", &item.m_strCheckMonth}, {"checkDay", &item.m_strCheckDay},
+        {"checkPlan", &item.m_strCheckPlan},   {"appPath", &item.m_strAppPath},
+        {"appParam", &item.m_strAppParam},
+    };
+    for (const auto& [key, value] : texts) {
+      EXPECT_EQ(entry[key], Utf8(*value)) << key;
+      if (!value->empty() && (*value)[0] == ' ') ++blankLed;
+    }
+    EXPECT_EQ(entry["reviewMode"], item.m_nReviewMode);
+    Json& trace = entry["trace"];
+    ASSERT_TRUE(trace.is_array());
+    ASSERT_EQ(trace.size(), item.TraceCount());
+    for (size_t p = 0; p < trace.size(); ++p) {
+      EXPECT_EQ(Keys(trace[p]), (std::vector<std::string>{"year", "month", "day", "plan", "actual"}));
+      EXPECT_EQ(trace[p]["year"], Utf8(item.m_pTraceYear[p]));
+      EXPECT_EQ(trace[p]["month"], Utf8(item.m_pTraceMonth[p]));
+      EXPECT_EQ(trace[p]["day"], Utf8(item.m_pTraceDay[p]));
+      EXPECT_EQ(trace[p]["plan"], Utf8(item.m_pTracePlan[p]));
+      EXPECT_EQ(trace[p]["actual"], Utf8(item.m_pTraceActual[p]));
+      ++tracePoints;
+    }
+  }
+  // The sample must exercise what is checked above.
+  EXPECT_GT(tracePoints, 12u);
+  EXPECT_GT(blankLed, 0u);
+  EXPECT_EQ(items[0]["title"], "見積書を作成して送付する");
+  EXPECT_EQ(items[0]["memo"], "先方の担当は営業部の小川様。\r\n単価は前回と同じで可。");
+}
+
+// ---- a protected schedule ----
+
+struct CPasswordCase {
+  const char* m_pszName;
+  const char* m_pszFile;
+  bool m_bOption;  // --password-stdin
+  std::string m_strInput;
+  int m_nExit;
+};
+
+TEST_F(CliTest, DumpOfProtectedScheduleNeedsThePassword) {
+  const std::string password = Cp932FromLiteral("ひみつ1");
+  {
+    CSceduleDoc doc;
+    doc.m_strPassword = password;
+    doc.m_strSubTitle = Cp932FromLiteral("秘密の予定");
+    doc.AddItem(std::make_unique<CSceduleData>("A", "25", " 6", "30", "", "", "", Cp932FromLiteral("面談"), "10",
+                                               "", Cp932FromLiteral("佐藤"), "25", " 6", "20", "50", "", "", 0));
+    ASSERT_TRUE(doc.Save(File("locked.scd")).Ok());
+  }
+  const std::string stored = ReadRaw(File("locked.scd"));
+  ASSERT_EQ(stored.find(password), std::string::npos) << "the file must not hold the password in plain";
+
+  const CPasswordCase cases[] = {
+      {"right password without the option", "locked.scd", false, "ひみつ1\n", 1},
+      {"no option and no input", "locked.scd", false, "", 1},
+      {"right password", "locked.scd", true, "ひみつ1\n", 0},
+      {"right password without line end", "locked.scd", true, "ひみつ1", 0},
+      {"right password, more lines after it", "locked.scd", true, "ひみつ1\nひみつ2\n", 0},
+      {"wrong last character", "locked.scd", true, "ひみつ2\n", 1},
+      {"full-width digit", "locked.scd", true, "ひみつ１\n", 1},
+      {"prefix of the password", "locked.scd", true, "ひみつ\n", 1},
+      {"password and more", "locked.scd", true, "ひみつ12\n", 1},
+      {"leading blank", "locked.scd", true, " ひみつ1\n", 1},
+      {"empty line before it", "locked.scd", true, "\nひみつ1\n", 1},
+      {"empty input", "locked.scd", true, "", 1},
+      {"CP932 bytes instead of UTF-8", "locked.scd", true, password + "\n", 1},
+      {"unprotected schedule with the option", "sample.scd", true, "whatever\n", 0},
+  };
+  for (const CPasswordCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    std::vector<std::string> args = {"dump"};
+    if (c.m_bOption) args.push_back("--password-stdin");
+    args.push_back(File(c.m_pszFile));
+    const CRun run = Cli(args, c.m_strInput);
+    EXPECT_EQ(run.m_nExit, c.m_nExit) << run.m_strErr;
+    if (c.m_nExit != 0) {
+      EXPECT_EQ(run.m_strErr, std::string(kPasswordError) + "\n");
+      EXPECT_EQ(run.m_strOut, "") << "nothing of a protected schedule is shown without its password";
+      continue;
+    }
+    EXPECT_EQ(run.m_strErr, "");
+    Json root = Json::parse(run.m_strOut, nullptr, false);
+    ASSERT_TRUE(root.is_object()) << run.m_strOut;
+    const bool locked = std::string(c.m_pszFile) == "locked.scd";
+    EXPECT_EQ(root["hasPassword"], locked);
+    EXPECT_EQ(root["items"].size(), locked ? 1u : 12u);
+    if (locked) {
+      EXPECT_EQ(root["subTitle"], "秘密の予定");
+    }
+    EXPECT_EQ(run.m_strOut.find("ひみつ"), std::string::npos) << "the password must never be printed";
+    EXPECT_EQ(run.m_strOut.find(password), std::string::npos);
+  }
+}
+
+// ---- command line ----
+
+struct CUsageCase {
+  std::vector<std::string> m_args;  // "F" stands for a file that does not exist
+  int m_nExit;
+};
+
+TEST_F(CliTest, CommandLineIsCheckedBeforeAnyWork) {
+  const CUsageCase cases[] = {
+      {{}, 2},
+      {{"frobnicate", "F"}, 2},
+      {{"--frobnicate"}, 2},
+      {{"-h"}, 2},
+      {{"check", "--verbose", "F"}, 2},
+      {{"new", "--force", "F"}, 2},
+      {{"new", "--help"}, 2},
+      {{"check"}, 2},
+      {{"new"}, 2},
+      {{"sample"}, 2},
+      {{"dump"}, 2},
+      {{"dump", "--password-stdin"}, 2},
+      {{"check", "--password-stdin", "F"}, 2},
+      {{"new", "F", "F"}, 2},
+      {{"--help", "new", "F"}, 2},
+  };
+  const std::vector<std::string> before = Names(m_strFiles);
+  for (const CUsageCase& c : cases) {
+    std::vector<std::string> args = c.m_args;
+    std::string shown;
+    for (std::string& arg : args) {
+      if (arg == "F") arg = File("f.scd");
+      shown += " " + arg;
+    }
+    SCOPED_TRACE("hibinote-cli" + shown);
+    const CRun run = Cli(args);
+    EXPECT_EQ(run.m_nExit, c.m_nExit);
+    EXPECT_EQ(run.m_strOut, "");
+    EXPECT_NE(run.m_strErr.find("usage: hibinote-cli"), std::string::npos) << run.m_strErr;
+    EXPECT_EQ(Names(m_strFiles), before) << "a rejected command line must not write anything";
+  }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const CRun help = Cli({"--help"});
+  EXPECT_EQ(help.m_nExit, 0);
+  EXPECT_EQ(help.m_strErr, "");
+  EXPECT_EQ(help.m_strOut.rfind("usage: hibinote-cli", 0), 0u) << help.m_strOut;
+  for (const char* command : {"new", "sample", "check", "dump", "--password-stdin"}) {
+    EXPECT_NE(help.m_strOut.find(command), std::string::npos) << command;
+  }
+  const CRun version = Cli({"--version"});
+  EXPECT_EQ(version.m_nExit, 0);
+  EXPECT_EQ(version.m_strErr, "");
+  EXPECT_EQ(version.m_strOut.rfind("hibinote-cli ", 0), 0u) << version.m_strOut;
+  EXPECT_GT(version.m_strOut.size(), std::string("hibinote-cli \n").size());
+  EXPECT_EQ(version.m_strOut.back(), '\n');
+}
+
+}  // namespace

@@ -1,0 +1,720 @@
+// Saving when the file system says no: every failure must name the right
+// error, leave the old file byte for byte and leave no temporary file.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/cp932.h"
+#include "model/file_io.h"
+#include "model/schedule_doc.h"
+#include "resources/file_messages.h"
+
+extern char** environ;
+
+namespace hibinote {
+inline void PrintTo(EFileError error, std::ostream* os) { *os << FileErrorName(error); }
+}  // namespace hibinote
+
+namespace {
+
+using namespace hibinote;
+namespace fs = std::filesystem;
+
+// The texts the user must see, written out here so that a wrong entry in
+// the message table is caught too.
+std::string ExpectedMessage(EFileError error, const std::string& path) {
+  switch (error) {
+    case EFileError::NotFound:
+      return path + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
+    case EFileError::AccessDeniedWrite:
+      return "他のマシンがオープンしたか又は書き込み禁止のため、" + path + " へ書き込むことができません。";
+    case EFileError::DiskFull:
+      return "デスティネーション ディスクはいっぱいです。";
+    case EFileError::WriteFault:
+      return path + " へ書き込み中に予期しないエラーが発生しました。";
+    case EFileError::CreateFailed:
+      return "無効なファイル名です。";
+    case EFileError::SaveFailed:
+      return "ドキュメントの保存に失敗しました。";
+    default:
+      return "";
+  }
+}
+
+std::unique_ptr<CSceduleData> MakeItem(const char* priority, const char* title, const char* memo,
+                                       const char* progress) {
+  auto item = std::make_unique<CSceduleData>(
+      priority, "25", " 6", "30", "PM", " 3", "00", Cp932FromLiteral(title), Cp932FromLiteral(progress),
+      Cp932FromLiteral(memo), Cp932FromLiteral("山田"), "25", " 6", "20", "50", "", "", 1);
+  item->m_pTraceYear = {"25", "25"};
+  item->m_pTraceMonth = {"6", "6"};
+  item->m_pTraceDay = {"1", "15"};
+  item->m_pTracePlan = {"0", "30"};
+  item->m_pTraceActual = {"0", "20"};
+  return item;
+}
+
+// The file already on disk.
+void FillOld(CSceduleDoc& doc) {
+  doc.AddItem(MakeItem("A", "見積書を送付する", "単価は前回と同じ。", "40"));
+  doc.AddItem(MakeItem("B", "会議の資料を準備する", "", "完"));
+}
+
+// The document being saved: larger than the old one and different all along.
+void FillNew(CSceduleDoc& doc) {
+  doc.m_strSubTitle = Cp932FromLiteral("営業部 スケジュール一覧");
+  doc.m_strFollowUp = "TRUE";
+  doc.AddItem(MakeItem("C", "新製品の企画書をレビューする", "論点:\r\n1. 価格設定\r\n2. 発売時期", "20"));
+  doc.AddItem(MakeItem("A", "サーバーの更新作業を行う", "作業は週末に行う。\r\n事前に告知する。", "50"));
+  doc.AddItem(MakeItem("D", "月次報告書を作成する", "", " 5"));
+  doc.AddItem(MakeItem("B", "大阪支店の顧客を訪問する", "手土産を忘れずに。", "完"));
+}
+
+std::string BytesOf(void (*fill)(CSceduleDoc&)) {
+  CSceduleDoc doc;
+  fill(doc);
+  std::string bytes;
+  EXPECT_EQ(doc.SaveToBytes(bytes), EFileError::None);
+  return bytes;
+}
+
+void WriteRaw(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  ASSERT_TRUE(out) << path;
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+std::string ReadRaw(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return "";
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Compares a file with the bytes it should hold, reporting sizes and the
+// first difference instead of both contents.
+::testing::AssertionResult HasBytes(const std::string& path, const std::string& expected) {
+  const std::string actual = ReadRaw(path);
+  if (actual == expected) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return ::testing::AssertionFailure() << path << " holds " << actual.size() << " bytes, expected "
+                                       << expected.size() << "; first difference at offset " << at;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+// A private folder, removed with everything in it.
+class CTempDir {
+ public:
+  CTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-save-XXXXXX";
+    if (::mkdtemp(templ.data()) != nullptr) m_strPath = templ;
+  }
+  ~CTempDir() {
+    if (m_strPath.empty()) return;
+    // Folders made read-only by a test must be writable again to be emptied.
+    std::error_code ec;
+    ::chmod(m_strPath.c_str(), 0700);
+    for (auto it = fs::recursive_directory_iterator(m_strPath, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
+    }
+    fs::remove_all(m_strPath, ec);
+  }
+  CTempDir(const CTempDir&) = delete;
+  CTempDir& operator=(const CTempDir&) = delete;
+
+  const std::string& Path() const { return m_strPath; }
+  std::string operator/(const std::string& name) const { return m_strPath + "/" + name; }
+
+ private:
+  std::string m_strPath;
+};
+
+// Everything under a folder: kind, mode and contents of each entry.
+using CTree = std::map<std::string, std::string>;
+
+CTree Snapshot(const std::string& root) {
+  CTree tree;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string path = it->path().string();
+    const std::string key = path.substr(root.size());
+    struct stat st{};
+    ::lstat(path.c_str(), &st);
+    std::ostringstream value;
+    value << std::oct << (st.st_mode & 07777) << ' ';
+    if (S_ISLNK(st.st_mode)) {
+      value << "link " << fs::read_symlink(it->path(), ec).string();
+    } else if (S_ISDIR(st.st_mode)) {
+      value << "dir";
+    } else {
+      value << "file " << ReadRaw(path);
+    }
+    tree[key] = value.str();
+  }
+  return tree;
+}
+
+// Names the entries that differ, without dumping whole files.
+::testing::AssertionResult SameTree(const CTree& before, const CTree& after) {
+  std::string diff;
+  for (const auto& [key, value] : before) {
+    const auto found = after.find(key);
+    if (found == after.end()) {
+      diff += " removed " + key + ";";
+    } else if (found->second != value) {
+      diff += " changed " + key + " (" + std::to_string(value.size()) + " -> " +
+              std::to_string(found->second.size()) + " bytes of description);";
+    }
+  }
+  for (const auto& [key, value] : after) {
+    if (before.find(key) == before.end()) diff += " added " + key + ";";
+  }
+  if (diff.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "folder changed:" << diff;
+}
+
+// Entries of a folder (hidden ones too), sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The temporary file a save leaves when it is killed: "." + name + ".XXXXXX".
+bool IsTempName(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A write seam that writes at most a few bytes per call (so that a save
+// takes many calls) and fails or stops at a chosen call.
+struct CSeam {
+  size_t m_nChunk = 7;
+  int m_nFailWrite = 0;  // 1-based call that fails; 0 for none
+  int m_nWriteErrno = 0;
+  int m_nFsyncErrno = 0;  // fsync fails with this when non-zero
+  bool m_bKill = false;   // SIGKILL instead of failing
+  int m_nWrites = 0;
+  int m_nFsyncs = 0;
+
+  CFileOps Ops() {
+    return {[this](int fd, const void* data, size_t size) -> ssize_t {
+              ++m_nWrites;
+              if (m_nWrites == m_nFailWrite) {
+                if (m_bKill) ::raise(SIGKILL);
+                errno = m_nWriteErrno;
+                return -1;
+              }
+              return ::write(fd, data, std::min(size, m_nChunk));
+            },
+            [this](int fd) {
+              ++m_nFsyncs;
+              if (m_bKill && m_nFailWrite < 0) ::raise(SIGKILL);
+              if (m_nFsyncErrno != 0) {
+                errno = m_nFsyncErrno;
+                return -1;
+              }
+              return ::fsync(fd);
+            }};
+  }
+};
+
+// Runs fn in a forked child and returns the child's wait status.
+int RunInChild(const std::function<int()>& fn) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) _exit(fn());
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return pid < 0 ? -1 : status;
+}
+
+std::string FindInPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = dir + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+struct CRun {
+  int m_nStatus = -1;
+  std::string m_strOut;
+  std::string m_strErr;
+};
+
+// Runs a program with no input, its output going to files in io_dir.
+CRun RunProgram(const std::vector<std::string>& argv, const std::string& io_dir) {
+  const std::string out = io_dir + "/stdout";
+  const std::string err = io_dir + "/stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  CRun run;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  while (::waitpid(pid, &run.m_nStatus, 0) < 0 && errno == EINTR) {
+  }
+  run.m_strOut = ReadRaw(out);
+  run.m_strErr = ReadRaw(err);
+  return run;
+}
+
+class SaveFailures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(m_dir.Path().empty()) << "mkdtemp failed";
+    m_strOld = BytesOf(FillOld);
+    m_strNew = BytesOf(FillNew);
+    // Old and new must differ in length and content for a mix to show.
+    ASSERT_GT(m_strNew.size(), 300u);
+    ASSERT_NE(m_strOld.size(), m_strNew.size());
+  }
+
+  // The outcome every failed save must have.
+  void ExpectFailed(const CFileResult& result, const CSceduleDoc& doc, EFileError expected,
+                    const std::string& path) {
+    EXPECT_EQ(result.m_eError, expected);
+    EXPECT_EQ(result.m_strPath, path);
+    EXPECT_EQ(FormatFileMessage(result.m_eError, result.m_strPath), ExpectedMessage(expected, path));
+    EXPECT_TRUE(doc.IsModified()) << "a failed save must leave the document modified";
+    EXPECT_NE(doc.GetPathName(), path) << "a failed save must not adopt the path";
+  }
+
+  CTempDir m_dir;
+  std::string m_strOld;
+  std::string m_strNew;
+};
+
+// ---- paths that cannot be saved to ----
+
+struct CPathCase {
+  const char* m_pszName;
+  // Prepares the folder (and maybe the document) and returns the target.
+  std::function<std::string(const CTempDir&, CSceduleDoc&)> m_fnSetup;
+  EFileError m_eExpected;
+};
+
+TEST_F(SaveFailures, PathsThatCannotBeSavedTo) {
+  const CPathCase cases[] = {
+      {"folder does not exist",
+       [&](const CTempDir& dir, CSceduleDoc&) {
+         WriteRaw(dir / "old.scd", m_strOld);
+         return dir / "missing/x.scd";
+       },
+       EFileError::NotFound},
+      {"folder part is a regular file",
+       [&](const CTempDir& dir, CSceduleDoc&) {
+         WriteRaw(dir / "file.txt", "plain text\n");
+         return dir / "file.txt/x.scd";
+       },
+       EFileError::NotFound},
+      {"target is a folder",
+       [&](const CTempDir& dir, CSceduleDoc&) {
+         fs::create_directory(dir / "old.scd");
+         WriteRaw(dir / "old.scd/inner", m_strOld);
+         return dir / "old.scd";
+       },
+       EFileError::CreateFailed},
+      {"text too long for the format",
+       [&](const CTempDir& dir, CSceduleDoc& doc) {
+         WriteRaw(dir / "old.scd", m_strOld);
+         doc.Item(0).m_strMemo.assign(70000, 'x');
+         return dir / "old.scd";
+       },
+       EFileError::SaveFailed},
+  };
+  for (const CPathCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    CSceduleDoc doc;
+    FillNew(doc);
+    doc.SetModifiedFlag(true);
+    const std::string path = c.m_fnSetup(dir, doc);
+    const CTree before = Snapshot(dir.Path());
+    const CFileResult result = doc.Save(path);
+    ExpectFailed(result, doc, c.m_eExpected, path);
+    EXPECT_TRUE(SameTree(before, Snapshot(dir.Path())));
+  }
+}
+
+// ---- a write or the fsync fails ----
+
+struct CErrnoCase {
+  int m_nErrno;
+  EFileError m_eExpected;  // None: the call is retried and the save succeeds
+};
+
+TEST_F(SaveFailures, FailingWriteAtEveryCall) {
+  const CErrnoCase cases[] = {
+      {EIO, EFileError::WriteFault},     {ENOSPC, EFileError::DiskFull}, {EDQUOT, EFileError::DiskFull},
+      {EFBIG, EFileError::DiskFull},     {EINTR, EFileError::None},
+  };
+  const std::string path = m_dir / "old.scd";
+  CSeam count;
+  {
+    CSceduleDoc doc;
+    FillNew(doc);
+    ASSERT_TRUE(doc.Save(m_dir / "count.scd", count.Ops()).Ok());
+    ASSERT_TRUE(HasBytes(m_dir / "count.scd", m_strNew));
+    fs::remove(m_dir / "count.scd");
+  }
+  ASSERT_GT(count.m_nWrites, 40);
+  for (const bool oldPresent : {true, false}) {
+    for (const CErrnoCase& c : cases) {
+      for (int n = 1; n <= count.m_nWrites; ++n) {
+        SCOPED_TRACE(::testing::Message() << "errno " << c.m_nErrno << ", write " << n << " of "
+                                          << count.m_nWrites << (oldPresent ? ", replacing" : ", new file"));
+        fs::remove(path);
+        if (oldPresent) WriteRaw(path, m_strOld, 0640);
+        const CTree before = Snapshot(m_dir.Path());
+        CSceduleDoc doc;
+        FillNew(doc);
+        doc.SetModifiedFlag(true);
+        CSeam seam;
+        seam.m_nFailWrite = n;
+        seam.m_nWriteErrno = c.m_nErrno;
+        const CFileResult result = doc.Save(path, seam.Ops());
+        ASSERT_EQ(seam.m_nWrites, c.m_eExpected == EFileError::None ? count.m_nWrites + 1 : n)
+            << "the save must stop at the failing write, and only there";
+        if (c.m_eExpected == EFileError::None) {
+          ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
+          ASSERT_TRUE(HasBytes(path, m_strNew));
+          ASSERT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+          continue;
+        }
+        ExpectFailed(result, doc, c.m_eExpected, path);
+        EXPECT_EQ(result.m_nErrno, c.m_nErrno);
+        ASSERT_TRUE(SameTree(before, Snapshot(m_dir.Path())));
+      }
+    }
+  }
+}
+
+TEST_F(SaveFailures, FailingFsync) {
+  const CErrnoCase cases[] = {
+      {EIO, EFileError::WriteFault},
+      {ENOSPC, EFileError::DiskFull},
+      {EDQUOT, EFileError::DiskFull},
+  };
+  const std::string path = m_dir / "old.scd";
+  for (const bool oldPresent : {true, false}) {
+    for (const CErrnoCase& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "errno " << c.m_nErrno << (oldPresent ? ", replacing" : ", new file"));
+      fs::remove(path);
+      if (oldPresent) WriteRaw(path, m_strOld);
+      const CTree before = Snapshot(m_dir.Path());
+      CSceduleDoc doc;
+      FillNew(doc);
+      doc.SetModifiedFlag(true);
+      CSeam seam;
+      seam.m_nFsyncErrno = c.m_nErrno;
+      const CFileResult result = doc.Save(path, seam.Ops());
+      EXPECT_EQ(seam.m_nFsyncs, 1);
+      ExpectFailed(result, doc, c.m_eExpected, path);
+      EXPECT_EQ(result.m_nErrno, c.m_nErrno);
+      EXPECT_TRUE(SameTree(before, Snapshot(m_dir.Path())));
+    }
+  }
+}
+
+// ---- the file-size limit: real EFBIG from the kernel ----
+
+// Exit codes of the child: the error kind, or this when errno was not EFBIG.
+constexpr int kWrongErrno = 100;
+
+TEST_F(SaveFailures, FileSizeLimitAtEveryByte) {
+  const std::string path = m_dir / "old.scd";
+  for (const bool chunked : {false, true}) {
+    for (size_t limit = 0; limit <= m_strNew.size(); ++limit) {
+      SCOPED_TRACE(::testing::Message() << "limit " << limit << " of " << m_strNew.size()
+                                        << (chunked ? ", few bytes per write" : ", plain writes"));
+      WriteRaw(path, m_strOld);
+      const CTree before = Snapshot(m_dir.Path());
+      const int status = RunInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl{};
+        ::getrlimit(RLIMIT_FSIZE, &rl);
+        rl.rlim_cur = limit;
+        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) return 99;
+        CSceduleDoc doc;
+        FillNew(doc);
+        CSeam seam;
+        const CFileResult result = chunked ? doc.Save(path, seam.Ops()) : doc.Save(path);
+        if (!result.Ok() && result.m_nErrno != EFBIG) return kWrongErrno;
+        if (result.m_eError == EFileError::DiskFull &&
+            FormatFileMessage(result.m_eError, result.m_strPath) != ExpectedMessage(EFileError::DiskFull, path)) {
+          return kWrongErrno + 1;
+        }
+        return static_cast<int>(result.m_eError);
+      });
+      ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+      const int code = WEXITSTATUS(status);
+      if (limit == m_strNew.size()) {
+        ASSERT_EQ(code, static_cast<int>(EFileError::None)) << "the new file fits exactly";
+        ASSERT_TRUE(HasBytes(path, m_strNew));
+        ASSERT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+        continue;
+      }
+      ASSERT_NE(code, kWrongErrno) << "errno of the failure is not EFBIG";
+      ASSERT_EQ(code, static_cast<int>(EFileError::DiskFull)) << "child returned error kind " << code;
+      ASSERT_TRUE(SameTree(before, Snapshot(m_dir.Path())));
+    }
+  }
+}
+
+// ---- killed in the middle ----
+
+TEST_F(SaveFailures, KilledAtEveryWriteLeavesOldOrNew) {
+  const std::string path = m_dir / "old.scd";
+  CSeam count;
+  {
+    CSceduleDoc doc;
+    FillNew(doc);
+    ASSERT_TRUE(doc.Save(m_dir / "count.scd", count.Ops()).Ok());
+    fs::remove(m_dir / "count.scd");
+  }
+  ASSERT_GT(count.m_nWrites, 40);
+  for (const bool oldPresent : {true, false}) {
+    // n = -1 kills in the fsync; n past the last write lets the save finish.
+    for (int n = -1; n <= count.m_nWrites + 1; ++n) {
+      if (n == 0) continue;
+      SCOPED_TRACE(::testing::Message() << "killed at " << (n < 0 ? "fsync" : "write " + std::to_string(n))
+                                        << (oldPresent ? ", replacing" : ", new file"));
+      for (const std::string& name : Names(m_dir.Path())) fs::remove(m_dir / name);
+      if (oldPresent) WriteRaw(path, m_strOld);
+      const int status = RunInChild([&] {
+        CSceduleDoc doc;
+        FillNew(doc);
+        CSeam seam;
+        seam.m_bKill = true;
+        seam.m_nFailWrite = n;
+        return doc.Save(path, seam.Ops()).Ok() ? 0 : 1;
+      });
+      const bool finished = n > count.m_nWrites;
+      if (finished) {
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      } else {
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+      }
+      std::error_code ec;
+      if (fs::exists(path, ec)) {
+        const std::string now = ReadRaw(path);
+        ASSERT_TRUE(now == m_strNew || (oldPresent && now == m_strOld))
+            << "target holds " << now.size() << " bytes that are neither the old nor the new file";
+      } else {
+        ASSERT_FALSE(oldPresent) << "the old file vanished";
+        ASSERT_FALSE(finished) << "a finished save left no file";
+      }
+      if (finished) {
+        ASSERT_TRUE(HasBytes(path, m_strNew));
+      }
+      // Whatever a killed save leaves is its hidden temporary file, nothing else.
+      for (const std::string& name : Names(m_dir.Path())) {
+        if (name != "old.scd") {
+          ASSERT_TRUE(IsTempName(name, "old.scd")) << name;
+        }
+      }
+    }
+  }
+}
+
+// ---- write-protected by the permission bits ----
+
+// Saves over folder/old.scd as an unprivileged user who owns the folder and
+// the file, and expects the access-denied refusal with both untouched.
+void ExpectWriteProtected(const CTempDir& dir, const std::string& old, mode_t folderMode, mode_t fileMode) {
+  const std::string folder = dir / "mine";
+  const std::string path = folder + "/old.scd";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  WriteRaw(path, old, fileMode);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(folder.c_str(), folderMode), 0);
+  const CTree before = Snapshot(folder);
+
+  if (root) {
+    // Permission bits do not stop root: save as an unprivileged user.
+    const std::string setpriv = FindInPath("setpriv");
+    if (setpriv.empty()) GTEST_SKIP() << "setpriv is not installed";
+    // mkdtemp makes the folder 0700; that user must reach the files and the
+    // tool (copied here so its own folder's mode does not matter).
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
+    const std::string cli = dir / "hibinote-cli";
+    fs::copy_file(HIBINOTE_CLI_PATH, cli);
+    ASSERT_EQ(::chmod(cli.c_str(), 0755), 0);
+    const std::string io = dir / "io";
+    ASSERT_EQ(::mkdir(io.c_str(), 0700), 0);
+    const CRun run = RunProgram({setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", cli, "new", path}, io);
+    ASSERT_TRUE(WIFEXITED(run.m_nStatus)) << "status " << run.m_nStatus;
+    EXPECT_EQ(WEXITSTATUS(run.m_nStatus), 1) << run.m_strErr;
+    EXPECT_EQ(run.m_strErr, ExpectedMessage(EFileError::AccessDeniedWrite, path) + "\n");
+    EXPECT_EQ(run.m_strOut, "");
+  } else {
+    CSceduleDoc doc;
+    FillNew(doc);
+    doc.SetModifiedFlag(true);
+    const CFileResult result = doc.Save(path);
+    EXPECT_EQ(result.m_eError, EFileError::AccessDeniedWrite);
+    EXPECT_EQ(FormatFileMessage(result.m_eError, result.m_strPath),
+              ExpectedMessage(EFileError::AccessDeniedWrite, path));
+    EXPECT_TRUE(doc.IsModified());
+  }
+  EXPECT_TRUE(HasBytes(path, old));
+  EXPECT_TRUE(SameTree(before, Snapshot(folder)));
+}
+
+TEST_F(SaveFailures, ReadOnlyFolderRefusesTheSave) { ExpectWriteProtected(m_dir, m_strOld, 0555, 0644); }
+
+// Renaming needs only the folder's permission: a file the user made
+// read-only in a writable folder must still be refused.
+TEST_F(SaveFailures, ReadOnlyFileRefusesTheSave) { ExpectWriteProtected(m_dir, m_strOld, 0755, 0444); }
+
+// ---- saves that succeed ----
+
+TEST_F(SaveFailures, ReplacingKeepsPermissionBits) {
+  const std::string path = m_dir / "old.scd";
+  for (const mode_t mode : {0600, 0640, 0604, 0660, 0705}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
+    WriteRaw(path, m_strOld, mode);
+    CSceduleDoc doc;
+    FillNew(doc);
+    doc.SetModifiedFlag(true);
+    const CFileResult result = doc.Save(path);
+    ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_TRUE(HasBytes(path, m_strNew));
+    EXPECT_EQ(ModeOf(path), mode);
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+  }
+}
+
+TEST_F(SaveFailures, NewFileGetsModeFromUmask) {
+  const std::string path = m_dir / "new.scd";
+  for (const mode_t mask : {022, 027, 002, 077}) {
+    SCOPED_TRACE(::testing::Message() << "umask " << std::oct << mask);
+    fs::remove(path);
+    const mode_t saved = ::umask(mask);
+    CSceduleDoc doc;
+    FillNew(doc);
+    const CFileResult result = doc.Save(path);
+    ::umask(saved);
+    ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
+    EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+    EXPECT_TRUE(HasBytes(path, m_strNew));
+  }
+}
+
+// The temporary name must not push the longest valid names past the limit.
+TEST_F(SaveFailures, SavesUnderAnyValidFileName) {
+  for (const size_t length : {size_t{1}, size_t{200}, size_t{247}, size_t{248}, size_t{255}}) {
+    SCOPED_TRACE(::testing::Message() << "name of " << length << " bytes");
+    const std::string name = length > 4 ? std::string(length - 4, 'n') + ".scd" : std::string(length, 'n');
+    ASSERT_EQ(name.size(), length);
+    const std::string path = m_dir / name;
+    WriteRaw(path, m_strOld);
+    CSceduleDoc doc;
+    FillNew(doc);
+    const CFileResult result = doc.Save(path);
+    EXPECT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
+    EXPECT_TRUE(HasBytes(path, result.Ok() ? m_strNew : m_strOld));
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{name});
+    fs::remove(path);
+  }
+}
+
+struct CLinkCase {
+  const char* m_pszName;
+  const char* m_pszLink;     // the path saved to, relative to the test folder
+  const char* m_pszPointsTo;  // the link's text
+  const char* m_pszChain;     // a second link that the first one names, or null
+};
+
+TEST_F(SaveFailures, SavingThroughSymbolicLinkReplacesItsFile) {
+  const CLinkCase cases[] = {
+      {"absolute link to another folder", "links/l.scd", "", nullptr},
+      {"relative link in the same folder", "real/l.scd", "old.scd", nullptr},
+      {"relative link to another folder", "links/l.scd", "../real/old.scd", nullptr},
+      {"link to a link", "links/l.scd", "l2.scd", "../real/old.scd"},
+  };
+  for (const CLinkCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    fs::create_directory(dir / "real");
+    fs::create_directory(dir / "links");
+    const std::string real = dir / "real/old.scd";
+    WriteRaw(real, m_strOld, 0640);
+    const std::string link = dir / c.m_pszLink;
+    const std::string pointsTo = *c.m_pszPointsTo != '\0' ? c.m_pszPointsTo : real;
+    ASSERT_EQ(::symlink(pointsTo.c_str(), link.c_str()), 0);
+    if (c.m_pszChain != nullptr) {
+      const std::string second = fs::path(link).parent_path().string() + "/" + pointsTo;
+      ASSERT_EQ(::symlink(c.m_pszChain, second.c_str()), 0);
+    }
+    CTree before = Snapshot(dir.Path());
+
+    CSceduleDoc doc;
+    FillNew(doc);
+    const CFileResult result = doc.Save(link);
+    ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
+    EXPECT_TRUE(HasBytes(real, m_strNew));
+    EXPECT_EQ(ModeOf(real), 0640u);
+    // Only the file's contents changed: links, folders and names stay.
+    const CTree after = Snapshot(dir.Path());
+    before.erase("/real/old.scd");
+    CTree rest = after;
+    rest.erase("/real/old.scd");
+    EXPECT_TRUE(SameTree(before, rest));
+    EXPECT_EQ(after.count("/real/old.scd"), 1u);
+  }
+}
+
+}  // namespace
