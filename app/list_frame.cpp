@@ -1,0 +1,169 @@
+#include "list_frame.h"
+
+#include <QCloseEvent>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/scedule_app.h"
+#include "model/schedule_doc.h"
+#include "view/list_view.h"
+
+namespace hibinote {
+
+namespace {
+
+constexpr int kMaxPanes = 2;
+constexpr int kMinPane = 10;
+
+// The small box on a scroll bar that splits the window, or joins it again.
+QToolButton* MakeSplitBox(QWidget* parent, const QString& name, const QString& tip) {
+  auto* box = new QToolButton(parent);
+  box->setObjectName(name);
+  box->setToolTip(tip);
+  box->setAutoRaise(false);
+  box->setFixedSize(16, 8);
+  return box;
+}
+
+}  // namespace
+
+CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QString title,
+                       QWidget* parent)
+    : QWidget(parent), m_pDoc(std::move(doc)), m_pApp(app), m_strTitle(std::move(title)) {
+  setObjectName("listFrame");
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Rebuild(1, 1);
+  setWindowTitle(m_strTitle);
+}
+
+CListFrame::~CListFrame() = default;
+
+void CListFrame::SetTitle(const QString& title) {
+  m_strTitle = title;
+  setWindowTitle(title);
+  Q_EMIT titleChanged();
+}
+
+CListView* CListFrame::MakeView() {
+  auto* view = new CListView(m_pDoc.get(), &m_pApp->Settings(), &m_pApp->Clock());
+  view->setMinimumSize(kMinPane, kMinPane);
+  auto* rowBox = MakeSplitBox(view, "splitRows", QString::fromUtf8("上下に分割"));
+  auto* colBox = MakeSplitBox(view, "splitCols", QString::fromUtf8("左右に分割"));
+  colBox->setFixedSize(8, 16);
+  view->addScrollBarWidget(rowBox, Qt::AlignTop);
+  view->addScrollBarWidget(colBox, Qt::AlignLeft);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(rowBox, &QToolButton::clicked, this, [this] { Split(Rows() == 1 ? 2 : 1, Cols()); });
+  connect(colBox, &QToolButton::clicked, this, [this] { Split(Rows(), Cols() == 1 ? 2 : 1); });
+  return view;
+}
+
+void CListFrame::Rebuild(int rows, int cols) {
+  // Keep the scroll position of the first pane for the new panes.
+  int scrollX = 0;
+  int scrollY = 0;
+  if (!m_views.empty()) {
+    scrollX = m_views[0][0]->horizontalScrollBar()->value();
+    scrollY = m_views[0][0]->verticalScrollBar()->value();
+  }
+  delete m_pRows;
+  m_views.clear();
+  m_pRows = new QSplitter(Qt::Vertical, this);
+  m_pRows->setObjectName("splitter");
+  m_pRows->setChildrenCollapsible(true);
+  for (int r = 0; r < rows; ++r) {
+    auto* row = new QSplitter(Qt::Horizontal, m_pRows);
+    row->setChildrenCollapsible(true);
+    std::vector<CListView*> line;
+    for (int c = 0; c < cols; ++c) {
+      CListView* view = MakeView();
+      row->addWidget(view);
+      line.push_back(view);
+    }
+    connect(row, &QSplitter::splitterMoved, this, &CListFrame::OnSplitterMoved);
+    m_views.push_back(std::move(line));
+  }
+  connect(m_pRows, &QSplitter::splitterMoved, this, &CListFrame::OnSplitterMoved);
+  layout()->addWidget(m_pRows);
+  for (CListView* view : Views()) {
+    view->OnInitialUpdate();
+    view->horizontalScrollBar()->setValue(scrollX);
+    view->verticalScrollBar()->setValue(scrollY);
+  }
+}
+
+void CListFrame::Split(int rows, int cols) {
+  rows = std::clamp(rows, 1, kMaxPanes);
+  cols = std::clamp(cols, 1, kMaxPanes);
+  if (rows == Rows() && cols == Cols()) return;
+  Rebuild(rows, cols);
+  View(0, 0)->setFocus();
+}
+
+void CListFrame::OnSplitterMoved() {
+  // Dragging a pane shut joins the window again in that direction.
+  int rows = Rows();
+  int cols = Cols();
+  const QList<int> heights = m_pRows->sizes();
+  if (rows == 2 && (heights.value(0) == 0 || heights.value(1) == 0)) rows = 1;
+  const auto* row = static_cast<QSplitter*>(m_pRows->widget(0));
+  const QList<int> widths = row->sizes();
+  if (cols == 2 && (widths.value(0) == 0 || widths.value(1) == 0)) cols = 1;
+  if (rows != Rows() || cols != Cols()) {
+    QMetaObject::invokeMethod(this, [this, rows, cols] { Split(rows, cols); }, Qt::QueuedConnection);
+  }
+}
+
+int CListFrame::Rows() const { return static_cast<int>(m_views.size()); }
+int CListFrame::Cols() const { return m_views.empty() ? 0 : static_cast<int>(m_views[0].size()); }
+
+CListView* CListFrame::View(int row, int col) const {
+  if (row < 0 || row >= Rows() || col < 0 || col >= Cols()) return nullptr;
+  return m_views[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+std::vector<CListView*> CListFrame::Views() const {
+  std::vector<CListView*> all;
+  for (const auto& line : m_views) all.insert(all.end(), line.begin(), line.end());
+  return all;
+}
+
+CListView* CListFrame::ActiveView() const {
+  for (CListView* view : Views()) {
+    if (view->hasFocus()) return view;
+  }
+  return View(0, 0);
+}
+
+void CListFrame::NextPane(bool forward) {
+  const std::vector<CListView*> all = Views();
+  const auto count = static_cast<int>(all.size());
+  int current = 0;
+  for (int i = 0; i < count; ++i) {
+    if (all[static_cast<size_t>(i)]->hasFocus()) current = i;
+  }
+  const int next = (current + (forward ? 1 : count - 1)) % count;
+  all[static_cast<size_t>(next)]->setFocus(Qt::OtherFocusReason);
+}
+
+void CListFrame::UpdateAllViews() {
+  for (CListView* view : Views()) {
+    view->UpdateScrollRanges();
+    view->viewport()->update();
+  }
+}
+
+void CListFrame::closeEvent(QCloseEvent* event) {
+  if (m_pApp->SaveModified(this)) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace hibinote

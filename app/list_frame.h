@@ -1,0 +1,60 @@
+#pragma once
+// A document window: owns one schedule document and shows it in a
+// splitter of up to 2 x 2 list panes, all views of the same document.
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QSplitter;
+class QToolButton;
+
+namespace hibinote {
+
+class CListView;
+class CSceduleApp;
+class CSceduleDoc;
+
+class CListFrame : public QWidget {
+  Q_OBJECT
+
+ public:
+  CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QString title,
+             QWidget* parent = nullptr);
+  ~CListFrame() override;
+
+  CSceduleDoc& Document() const { return *m_pDoc; }
+  QString Title() const { return m_strTitle; }
+  void SetTitle(const QString& title);
+
+  // Asks every pane to redraw (after a command changed the document).
+  void UpdateAllViews();
+  void Split(int rows, int cols);
+  int Rows() const;
+  int Cols() const;
+  CListView* View(int row, int col) const;
+  std::vector<CListView*> Views() const;
+  CListView* ActiveView() const;
+  // F6 / Shift+F6: focus the next or previous pane.
+  void NextPane(bool forward);
+
+ Q_SIGNALS:
+  void titleChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  CListView* MakeView();
+  void Rebuild(int rows, int cols);
+  void OnSplitterMoved();
+
+  std::unique_ptr<CSceduleDoc> m_pDoc;
+  CSceduleApp* m_pApp;
+  QString m_strTitle;
+  QSplitter* m_pRows = nullptr;
+  std::vector<std::vector<CListView*>> m_views;
+};
+
+}  // namespace hibinote

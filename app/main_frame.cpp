@@ -1,0 +1,442 @@
+#include "main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/about_dlg.h"
+#include "app/list_frame.h"
+#include "app/scedule_app.h"
+#include "model/schedule_doc.h"
+#include "resources/app_strings.h"
+#include "resources/commands.h"
+#include "view/list_view.h"
+
+namespace hibinote {
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+bool IsDocumentCommand(int id) {
+  switch (id) {
+    case ID_ADD: case ID_UPDATE: case ID_DELETE: case ID_EXECUTE: case ID_SELECT_ALL:
+    case ID_MEMO_SET: case ID_MEMO_VIEW: case ID_PROGRESS_CHART: case ID_PREDICT: case ID_SORT:
+    case ID_CARD: case ID_OPTIONS: case ID_COLORS: case ID_FONT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool CMainFrame::IsCommandAvailable(int id) {
+  // The document commands, printing and the dialogs arrive in later stages.
+  if (IsDocumentCommand(id)) return false;
+  return id != ID_FILE_PRINT && id != ID_FILE_PRINT_SETUP;
+}
+
+CMainFrame::CMainFrame(CSceduleApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
+  setObjectName("mainFrame");
+  setWindowTitle(U(kAppTitle));
+  m_pMdiArea->setObjectName("mdiArea");
+  m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(m_pMdiArea);
+  CreateActions();
+  BuildMenuBar(false);
+  CreateToolBar();
+  CreateStatusBar();
+  connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+  UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::Action(int id) const {
+  const auto it = m_actions.find(id);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateActions() {
+  auto make = [this](int id, const QString& text) {
+    if (QAction* existing = Action(id)) return existing;
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString("cmd_%1").arg(id));
+    action->setData(id);
+    const char* prompt = CommandPrompt(static_cast<uint16_t>(id));
+    // A blank tip keeps the message pane empty for commands without a prompt.
+    action->setStatusTip(prompt != nullptr ? U(prompt) : QString(" "));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions[id] = action;
+    return action;
+  };
+  for (const auto* table : {&kMenuNoDocument, &kMenuDocument}) {
+    for (const CMenuEntry& entry : *table) {
+      if (entry.m_eKind != EMenuKind::Command) continue;
+      QAction* action = make(entry.m_nId, U(entry.m_pszText));
+      QString tip = U(entry.m_pszText).section('\t', 0, 0);
+      tip.remove(QRegularExpression("\\(&.\\)|&|\\.\\.\\.$"));
+      action->setToolTip(tip);
+    }
+  }
+  make(ID_NEXT_PANE, QString());
+  make(ID_PREV_PANE, QString());
+  make(ID_CONTEXT_HELP, QString());
+  // Shortcuts: one table, active in all windows.
+  std::map<int, QList<QKeySequence>> keys;
+  for (const CAccelerator& accel : kAccelerators) keys[accel.m_nId].append(QKeySequence(accel.m_pszKey));
+  for (auto& [id, list] : keys) {
+    if (QAction* action = Action(id)) {
+      action->setShortcuts(list);
+      action->setShortcutContext(Qt::ApplicationShortcut);
+      addAction(action);  // so keys work when the action is in no visible menu
+    }
+  }
+  Action(ID_VIEW_TOOLBAR)->setCheckable(true);
+  Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+  Action(ID_VIEW_TOOLBAR)->setChecked(true);
+  Action(ID_VIEW_STATUS_BAR)->setChecked(true);
+
+  m_pRecentEmpty = new QAction(U(kMenuRecentEmpty), this);
+  m_pRecentEmpty->setObjectName("cmd_recent_empty");
+  m_pRecentEmpty->setEnabled(false);
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString("cmd_%1").arg(ID_FILE_MRU_FILE1 + i));
+    action->setStatusTip(U(CommandPrompt(static_cast<uint16_t>(ID_FILE_MRU_FILE1 + i))));
+    connect(action, &QAction::triggered, this, [this, i] { m_pApp->OnOpenRecentFile(i); });
+    m_pRecent[i] = action;
+    m_actions[ID_FILE_MRU_FILE1 + i] = action;
+  }
+  UpdateRecentMenu();
+}
+
+void CMainFrame::AddEntries(QMenu* menu, const CMenuEntry*& entry, const CMenuEntry* end) {
+  for (; entry != end; ++entry) {
+    switch (entry->m_eKind) {
+      case EMenuKind::Command: {
+        QAction* action = Action(entry->m_nId);
+        menu->addAction(action);
+        // The menu shows the key its text names (Ctrl+D for delete), or
+        // none: a bare tab keeps the menu from adding the shortcut itself.
+        QString text = U(entry->m_pszText);
+        if (!text.contains('\t')) text += '\t';
+        action->setText(text);
+        break;
+      }
+      case EMenuKind::Separator:
+        menu->addSeparator();
+        break;
+      case EMenuKind::Popup: {
+        QMenu* sub = menu->addMenu(U(entry->m_pszText));
+        ++entry;
+        AddEntries(sub, entry, end);
+        break;
+      }
+      case EMenuKind::EndPopup:
+        return;
+      case EMenuKind::RecentFiles:
+        menu->addAction(m_pRecentEmpty);
+        for (QAction* action : m_pRecent) menu->addAction(action);
+        break;
+      case EMenuKind::WindowList: {
+        QAction* marker = menu->addSeparator();
+        marker->setObjectName("windowListStart");
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowMenu(menu); });
+        break;
+      }
+    }
+  }
+}
+
+void CMainFrame::BuildMenuBar(bool documentMenu) {
+  m_bDocumentMenu = documentMenu;
+  auto* bar = new QMenuBar(this);
+  const CMenuEntry* begin = documentMenu ? std::begin(kMenuDocument) : std::begin(kMenuNoDocument);
+  const CMenuEntry* end = documentMenu ? std::end(kMenuDocument) : std::end(kMenuNoDocument);
+  for (const CMenuEntry* entry = begin; entry != end; ++entry) {
+    if (entry->m_eKind != EMenuKind::Popup) continue;
+    QMenu* menu = bar->addMenu(U(entry->m_pszText));
+    ++entry;
+    AddEntries(menu, entry, end);
+  }
+  for (QMenu* menu : bar->findChildren<QMenu*>()) {
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+  }
+  setMenuBar(bar);
+}
+
+void CMainFrame::FillWindowMenu(QMenu* menu) {
+  bool afterMarker = false;
+  for (QAction* action : menu->actions()) {
+    if (afterMarker) {
+      menu->removeAction(action);
+      action->deleteLater();
+    }
+    if (action->objectName() == "windowListStart") afterMarker = true;
+  }
+  int n = 0;
+  QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
+  for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+    ++n;
+    QAction* action = menu->addAction(QString("&%1 %2").arg(n).arg(window->windowTitle()));
+    action->setCheckable(true);
+    action->setChecked(window == active);
+    action->setStatusTip(U("このｳｨﾝﾄﾞｳをｱｸﾃｨﾌﾞ化"));
+    connect(action, &QAction::triggered, this, [this, window] { m_pMdiArea->setActiveSubWindow(window); });
+  }
+}
+
+void CMainFrame::CreateToolBar() {
+  m_pToolBar = new QToolBar(this);
+  m_pToolBar->setObjectName(QString("toolbar_%1").arg(ID_VIEW_TOOLBAR));
+  m_pToolBar->setMovable(false);
+  m_pToolBar->setIconSize(QSize(kToolbarImageSize, kToolbarImageSize));
+  int image = 0;
+  for (uint16_t id : kToolbarButtons) {
+    if (id == 0) {
+      m_pToolBar->addSeparator();
+      continue;
+    }
+    QAction* action = Action(id);
+    action->setIcon(QIcon(QString(":/images/toolbar_%1.svg").arg(image++, 2, 10, QChar('0'))));
+    m_pToolBar->addAction(action);
+    if (QWidget* button = m_pToolBar->widgetForAction(action)) {
+      button->setFixedSize(kToolbarButtonSize, kToolbarButtonSize);
+      button->setObjectName(QString("tool_%1").arg(id));
+    }
+  }
+  addToolBar(Qt::TopToolBarArea, m_pToolBar);
+  connect(m_pToolBar, &QToolBar::visibilityChanged, Action(ID_VIEW_TOOLBAR), &QAction::setChecked);
+}
+
+void CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QString("statusbar_%1").arg(ID_VIEW_STATUS_BAR));
+  m_pReady = new QLabel(U(kPromptIdle), bar);
+  m_pReady->setObjectName("messagePane");
+  bar->addWidget(m_pReady, 1);
+  // The lock indicators: this platform does not tell the lock states, so
+  // they stay empty, as an indicator whose lock is off does.
+  for (const char* name : kIndicators) {
+    auto* pane = new QLabel(bar);
+    pane->setObjectName(QString("indicator_%1").arg(name));
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(name) + 8);
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(pane);
+  }
+}
+
+void CMainFrame::PlaceWindow(const CWindowPlacement& placement) {
+  if (placement.m_bMaximize != 0) {
+    showMaximized();
+    return;
+  }
+  move(placement.m_nX, placement.m_nY);
+  resize(placement.m_nWidth, placement.m_nHeight);
+  show();
+  // The stored size is the outer one, frame included.
+  const QSize extra = frameGeometry().size() - size();
+  if (!extra.isEmpty()) resize(placement.m_nWidth - extra.width(), placement.m_nHeight - extra.height());
+}
+
+CListFrame* CMainFrame::ActiveFrame() const {
+  QMdiSubWindow* window = m_pMdiArea->activeSubWindow();
+  if (window == nullptr && !m_pMdiArea->subWindowList().isEmpty()) {
+    window = m_pMdiArea->currentSubWindow();
+  }
+  return window != nullptr ? qobject_cast<CListFrame*>(window->widget()) : nullptr;
+}
+
+std::vector<CListFrame*> CMainFrame::Frames() const {
+  std::vector<CListFrame*> frames;
+  for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+    if (auto* frame = qobject_cast<CListFrame*>(window->widget())) frames.push_back(frame);
+  }
+  return frames;
+}
+
+CListFrame* CMainFrame::FindFrame(const QString& absolutePath) const {
+  for (CListFrame* frame : Frames()) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(frame->Document().GetPathName()));
+    if (!path.isEmpty() && path == absolutePath) return frame;
+  }
+  return nullptr;
+}
+
+void CMainFrame::Activate(CListFrame* frame) {
+  for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+    if (window->widget() == frame) m_pMdiArea->setActiveSubWindow(window);
+  }
+}
+
+void CMainFrame::AddFrame(CListFrame* frame) {
+  QMdiSubWindow* window = m_pMdiArea->addSubWindow(frame);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowIcon(QIcon(":/images/app_icon.svg"));
+  window->resize(std::max(300, m_pMdiArea->width() * 3 / 4), std::max(200, m_pMdiArea->height() * 3 / 4));
+  connect(frame, &CListFrame::titleChanged, this, [this, window, frame] {
+    window->setWindowTitle(frame->Title());
+    UpdateTitle();
+  });
+  connect(window, &QObject::destroyed, this, [this] {
+    QMetaObject::invokeMethod(this, [this] { OnSubWindowActivated(m_pMdiArea->activeSubWindow()); },
+                              Qt::QueuedConnection);
+  });
+  if (m_pApp->Settings().m_bMaximizeChild != 0) {
+    window->showMaximized();
+  } else {
+    window->show();
+  }
+  m_pMdiArea->setActiveSubWindow(window);
+  OnSubWindowActivated(window);
+  if (CListView* view = frame->View(0, 0)) view->setFocus();
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow*) {
+  const bool hasDocument = !m_pMdiArea->subWindowList().isEmpty();
+  if (hasDocument != m_bDocumentMenu) BuildMenuBar(hasDocument);
+  UpdateTitle();
+  UpdateCommandUI();
+}
+
+void CMainFrame::UpdateTitle() {
+  CListFrame* frame = ActiveFrame();
+  setWindowTitle(frame != nullptr ? U(kAppTitle) + " - " + frame->Title() : U(kAppTitle));
+}
+
+void CMainFrame::UpdateRecentMenu() {
+  const QStringList files = m_pApp->RecentFiles();
+  m_pRecentEmpty->setVisible(files.isEmpty());
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    QAction* action = m_pRecent[i];
+    const bool used = i < files.size();
+    action->setVisible(used);
+    action->setEnabled(used);
+    if (used) action->setText(QString("&%1 %2").arg(i + 1).arg(files[i]));
+  }
+}
+
+void CMainFrame::UpdateCommandUI() {
+  CListFrame* frame = ActiveFrame();
+  const bool hasDoc = frame != nullptr;
+  for (auto& [id, action] : m_actions) {
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4) continue;
+    bool enabled;
+    switch (id) {
+      case ID_FILE_NEW: case ID_FILE_OPEN: case ID_APP_EXIT_SAVE: case ID_APP_ABOUT:
+      case ID_HELP_INDEX: case ID_HELP_USING: case ID_CONTEXT_HELP: case ID_VIEW_TOOLBAR:
+      case ID_VIEW_STATUS_BAR:
+        enabled = true;
+        break;
+      case ID_NEXT_PANE: case ID_PREV_PANE:
+        enabled = hasDoc && frame->Views().size() > 1;
+        break;
+      default:
+        enabled = hasDoc && IsCommandAvailable(id);
+        break;
+    }
+    action->setEnabled(enabled);
+  }
+}
+
+void CMainFrame::ShowHelp() {
+  if (m_pHelp == nullptr) {
+    auto* dialog = new QDialog(this, Qt::Window);
+    dialog->setObjectName("helpWindow");
+    dialog->setWindowTitle(U(kHelpCaption));
+    auto* layout = new QVBoxLayout(dialog);
+    auto* browser = new QTextBrowser(dialog);
+    browser->setObjectName("helpBrowser");
+    browser->setSource(QUrl("qrc:/help/hibinote_help.html"));
+    layout->addWidget(browser);
+    dialog->resize(720, 640);
+    m_pHelp = dialog;
+  }
+  m_pHelp->show();
+  m_pHelp->raise();
+  m_pHelp->activateWindow();
+}
+
+void CMainFrame::OnCommand(int id) {
+  CListFrame* frame = ActiveFrame();
+  switch (id) {
+    case ID_FILE_NEW: m_pApp->OnFileNew(); return;
+    case ID_FILE_OPEN: m_pApp->OnFileOpen(); return;
+    case ID_APP_EXIT_SAVE: m_pApp->OnAppExit(); return;
+    case ID_APP_ABOUT: {
+      CAboutDlg about(this);
+      about.exec();
+      return;
+    }
+    case ID_HELP_INDEX: case ID_HELP_USING: case ID_CONTEXT_HELP: ShowHelp(); return;
+    case ID_VIEW_TOOLBAR: m_pToolBar->setVisible(!m_pToolBar->isVisible()); return;
+    case ID_VIEW_STATUS_BAR:
+      statusBar()->setVisible(!statusBar()->isVisible());
+      Action(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
+      return;
+    case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); return;
+    case ID_WINDOW_TILE_HORZ: m_pMdiArea->tileSubWindows(); return;
+    case ID_WINDOW_ARRANGE: {
+      // Minimised windows line up along the bottom edge.
+      int x = 0;
+      for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+        if (!window->isMinimized()) continue;
+        window->move(x, m_pMdiArea->viewport()->height() - window->height());
+        x += window->width();
+      }
+      return;
+    }
+    default: break;
+  }
+  if (frame == nullptr) return;
+  switch (id) {
+    case ID_FILE_CLOSE:
+      if (QMdiSubWindow* window = m_pMdiArea->activeSubWindow()) window->close();
+      return;
+    case ID_FILE_SAVE: m_pApp->SaveDocument(frame, false); return;
+    case ID_FILE_SAVE_AS: m_pApp->SaveDocument(frame, true); return;
+    case ID_NEXT_PANE: frame->NextPane(true); return;
+    case ID_PREV_PANE: frame->NextPane(false); return;
+    default: return;
+  }
+}
+
+bool CMainFrame::CloseAllDocuments(bool quitAfter) {
+  for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+    m_pMdiArea->setActiveSubWindow(window);
+    if (!window->close()) return false;
+  }
+  if (quitAfter) {
+    m_bClosing = true;
+    close();
+  }
+  return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_bClosing || CloseAllDocuments(false)) {
+    if (m_pHelp != nullptr) m_pHelp->close();
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace hibinote

@@ -1,0 +1,73 @@
+#pragma once
+// The main window: menus, toolbar, status bar and accelerators around the
+// multiple-document area. Every command arrives here by its fixed id.
+
+#include <QMainWindow>
+#include <map>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace hibinote {
+
+class CListFrame;
+class CSceduleApp;
+struct CMenuEntry;
+struct CWindowPlacement;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit CMainFrame(CSceduleApp* app);
+  ~CMainFrame() override;
+
+  QAction* Action(int id) const;
+  QMdiArea* MdiArea() const { return m_pMdiArea; }
+  QToolBar* ToolBar() const { return m_pToolBar; }
+  CListFrame* ActiveFrame() const;
+  std::vector<CListFrame*> Frames() const;
+  CListFrame* FindFrame(const QString& absolutePath) const;
+  void Activate(CListFrame* frame);
+  void AddFrame(CListFrame* frame);
+  void PlaceWindow(const CWindowPlacement& placement);
+
+  void OnCommand(int id);
+  // Enables every command by the current state; called whenever it changes.
+  void UpdateCommandUI();
+  void UpdateRecentMenu();
+  // Closes every document with its save prompt; false when one stayed open.
+  bool CloseAllDocuments(bool quitAfter);
+  // True while a command of a later stage is not built yet.
+  static bool IsCommandAvailable(int id);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateActions();
+  void BuildMenuBar(bool documentMenu);
+  void AddEntries(QMenu* menu, const CMenuEntry*& entry, const CMenuEntry* end);
+  void FillWindowMenu(QMenu* menu);
+  void CreateToolBar();
+  void CreateStatusBar();
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  void ShowHelp();
+  void UpdateTitle();
+
+  CSceduleApp* m_pApp;
+  QMdiArea* m_pMdiArea;
+  QToolBar* m_pToolBar = nullptr;
+  QLabel* m_pReady = nullptr;
+  std::map<int, QAction*> m_actions;
+  QAction* m_pRecentEmpty = nullptr;
+  QAction* m_pRecent[4] = {};
+  QWidget* m_pHelp = nullptr;
+  bool m_bDocumentMenu = false;
+  bool m_bClosing = false;
+};
+
+}  // namespace hibinote

@@ -1,0 +1,250 @@
+#include "scedule_app.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPalette>
+#include <QApplication>
+
+#include "app/list_frame.h"
+#include "app/main_frame.h"
+#include "app/message_box.h"
+#include "app/splash_dlg.h"
+#include "model/ini_file.h"
+#include "model/schedule_doc.h"
+#include "resources/app_strings.h"
+#include "resources/commands.h"
+#include "resources/file_messages.h"
+
+static void InitResources() { Q_INIT_RESOURCE(hibinote); }
+
+namespace hibinote {
+
+namespace {
+
+constexpr char kSecWindow[] = "Window Locate";
+constexpr char kSecSound[] = "Sound Setting";
+constexpr char kSecTime[] = "Time Setting";
+constexpr char kSecMdi[] = "Mdi Setting";
+constexpr char kSecRecent[] = "Recent File List";
+constexpr char kSecSettings[] = "Settings";
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+int16_t Flag(int value) { return value != 0 ? 1 : 0; }
+
+}  // namespace
+
+CSceduleApp::CSceduleApp(const CClock* clock, QObject* parent)
+    : QObject(parent), m_pClock(clock != nullptr ? clock : &m_systemClock) {
+  InitResources();
+}
+
+CSceduleApp::~CSceduleApp() = default;
+
+QString CSceduleApp::SettingsPath() {
+  QString base = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.config";
+  return base + "/hibinote.ini";
+}
+
+void CSceduleApp::ReadSettings() {
+  CIniFile ini;
+  ini.Load(LocalPath(SettingsPath()));
+  m_recentFiles.clear();
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    const std::string file = ini.GetString(kSecRecent, "File" + std::to_string(i));
+    if (!file.empty()) m_recentFiles.append(QString::fromStdString(file));
+  }
+  m_nPreviewPages = ini.GetInt(kSecSettings, "PreviewPages", 0);
+  m_settings.m_bTimeInDeadline = Flag(ini.GetInt(kSecTime, "Time", 0));
+  m_settings.m_bBeep = Flag(ini.GetInt(kSecSound, "Beep", 0));
+  m_settings.m_bMaximizeChild = Flag(ini.GetInt(kSecMdi, "Max", 0));
+  m_placement = CWindowPlacement{};
+  m_placement.m_bMaximize = ini.GetInt(kSecWindow, "Maximize", 0);
+  if (m_placement.m_bMaximize == 0) {
+    m_placement.m_nX = ini.GetInt(kSecWindow, "x", 112);
+    m_placement.m_nY = ini.GetInt(kSecWindow, "y", 100);
+    m_placement.m_nWidth = ini.GetInt(kSecWindow, "width", 750);
+    m_placement.m_nHeight = ini.GetInt(kSecWindow, "height", 500);
+  }
+}
+
+bool CSceduleApp::InitInstance(const QStringList& args, bool showSplash) {
+  // Dialogs and message boxes on light grey with black text.
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Window, QColor(192, 192, 192));
+  palette.setColor(QPalette::WindowText, Qt::black);
+  palette.setColor(QPalette::Button, QColor(192, 192, 192));
+  palette.setColor(QPalette::ButtonText, Qt::black);
+  QApplication::setPalette(palette);
+  QApplication::setWindowIcon(QIcon(":/images/app_icon.svg"));
+
+  ReadSettings();
+  m_pMainFrame = std::make_unique<CMainFrame>(this);
+  m_pMainFrame->PlaceWindow(m_placement);
+  m_pMainFrame->repaint();
+  if (showSplash) {
+    CSplashDlg splash(m_pMainFrame.get());
+    splash.exec();
+  }
+  // The whole command line is one file name, blanks and quotes included.
+  const QString path = args.join(' ');
+  if (!path.isEmpty()) OpenDocumentFile(path);
+  return true;
+}
+
+void CSceduleApp::ExitInstance() {
+  CIniFile ini;
+  const std::string path = LocalPath(SettingsPath());
+  ini.Load(path);
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    const std::string key = "File" + std::to_string(i);
+    if (i <= m_recentFiles.size()) {
+      ini.SetString(kSecRecent, key, m_recentFiles[i - 1].toStdString());
+    } else {
+      ini.RemoveKey(kSecRecent, key);
+    }
+  }
+  if (m_nPreviewPages != 0) ini.SetInt(kSecSettings, "PreviewPages", m_nPreviewPages);
+  QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
+  ini.Save(path);
+}
+
+void CSceduleApp::WriteExitSettings() {
+  CIniFile ini;
+  const std::string path = LocalPath(SettingsPath());
+  ini.Load(path);
+  const QRect outer = m_pMainFrame->frameGeometry();
+  ini.SetInt(kSecWindow, "x", outer.left());
+  ini.SetInt(kSecWindow, "y", outer.top());
+  ini.SetInt(kSecWindow, "width", outer.width());
+  ini.SetInt(kSecWindow, "height", outer.height());
+  ini.SetInt(kSecWindow, "Maximize", m_pMainFrame->isMaximized() ? 1 : 0);
+  ini.SetInt(kSecSound, "Beep", m_settings.m_bBeep);
+  ini.SetInt(kSecTime, "Time", m_settings.m_bTimeInDeadline);
+  ini.SetInt(kSecMdi, "Max", m_settings.m_bMaximizeChild);
+  QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
+  ini.Save(path);
+}
+
+bool CSceduleApp::OnAppExit() {
+  WriteExitSettings();
+  return m_pMainFrame->CloseAllDocuments(true);
+}
+
+CListFrame* CSceduleApp::AddDocument(std::unique_ptr<CSceduleDoc> doc, const QString& title) {
+  auto* frame = new CListFrame(std::move(doc), this, title);
+  m_pMainFrame->AddFrame(frame);
+  return frame;
+}
+
+CListFrame* CSceduleApp::OnFileNew() {
+  auto doc = std::make_unique<CSceduleDoc>(&m_settings);
+  return AddDocument(std::move(doc), U(kDocBaseName) + QString::number(++m_nUntitledCount));
+}
+
+QString CSceduleApp::AskPath(EPathDialog kind, const QString& suggestion) {
+  if (m_fnAskPath) return m_fnAskPath(kind, suggestion);
+  const QString filters = U(kFilterScd) + ";;" + U(kFilterAll);
+  if (kind == EPathDialog::Open) {
+    return QFileDialog::getOpenFileName(m_pMainFrame.get(), U(kOpenTitle), suggestion, filters);
+  }
+  QFileDialog dialog(m_pMainFrame.get(), U(kSaveAsTitle), suggestion, filters);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(kDefaultExtension);
+  return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+             ? dialog.selectedFiles().first()
+             : QString();
+}
+
+void CSceduleApp::OnFileOpen() {
+  const QString path = AskPath(EPathDialog::Open, QString());
+  if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CSceduleApp::ReportFileError(const CFileResult& result, const QString& path) {
+  const QString text = QString::fromStdString(FormatFileMessage(result.m_eError, path.toStdString()));
+  CMessageBox::Show(m_pMainFrame.get(), text, U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok,
+                    &m_settings);
+}
+
+CListFrame* CSceduleApp::OpenDocumentFile(const QString& path) {
+  const QString canonical = QFileInfo(path).absoluteFilePath();
+  if (CListFrame* open = m_pMainFrame->FindFrame(canonical)) {
+    m_pMainFrame->Activate(open);
+    return open;
+  }
+  auto doc = std::make_unique<CSceduleDoc>(&m_settings);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const CFileResult result = doc->Load(LocalPath(path));
+  QApplication::restoreOverrideCursor();
+  if (!result.Ok()) {
+    ReportFileError(result, path);
+    return nullptr;
+  }
+  doc->SetPathName(LocalPath(canonical));
+  AddRecentFile(canonical);
+  return AddDocument(std::move(doc), QFileInfo(path).fileName());
+}
+
+void CSceduleApp::OnOpenRecentFile(int index) {
+  if (index < 0 || index >= m_recentFiles.size()) return;
+  const QString path = m_recentFiles[index];
+  if (OpenDocumentFile(path) == nullptr && !QFileInfo::exists(path)) {
+    // A file that is gone leaves the list, as the user would expect.
+    m_recentFiles.removeAll(path);
+    m_pMainFrame->UpdateRecentMenu();
+  }
+}
+
+void CSceduleApp::AddRecentFile(const QString& path) {
+  m_recentFiles.removeAll(path);
+  m_recentFiles.prepend(path);
+  while (m_recentFiles.size() > kRecentFileCount) m_recentFiles.removeLast();
+  if (m_pMainFrame) m_pMainFrame->UpdateRecentMenu();
+}
+
+bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
+  CSceduleDoc& doc = frame->Document();
+  QString path = QFile::decodeName(QByteArray::fromStdString(doc.GetPathName()));
+  if (path.isEmpty() || saveAs) {
+    const QString suggestion = path.isEmpty() ? frame->Title() + "." + kDefaultExtension : path;
+    path = AskPath(EPathDialog::SaveAs, suggestion);
+    if (path.isEmpty()) return false;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const CFileResult result =
+      m_pFileOps != nullptr ? doc.Save(LocalPath(path), *m_pFileOps) : doc.Save(LocalPath(path));
+  QApplication::restoreOverrideCursor();
+  if (!result.Ok()) {
+    ReportFileError(result, path);
+    return false;
+  }
+  const QString canonical = QFileInfo(path).absoluteFilePath();
+  doc.SetPathName(LocalPath(canonical));
+  frame->SetTitle(QFileInfo(path).fileName());
+  AddRecentFile(canonical);
+  m_pMainFrame->UpdateCommandUI();
+  return true;
+}
+
+bool CSceduleApp::SaveModified(CListFrame* frame) {
+  const CSceduleDoc& doc = frame->Document();
+  if (!doc.IsModified()) return true;
+  const QString path = doc.GetPathName().empty()
+                           ? U(kUntitled)
+                           : QFile::decodeName(QByteArray::fromStdString(doc.GetPathName()));
+  const int answer = CMessageBox::Show(m_pMainFrame.get(), U(kAskSaveChanges).replace("%1", path),
+                                       U(kAppTitle), EMsgIcon::Exclamation,
+                                       EMsgButtons::YesNoCancel, &m_settings);
+  if (answer == kIdCancel) return false;
+  if (answer == kIdNo) return true;
+  return SaveDocument(frame, false);
+}
+
+}  // namespace hibinote

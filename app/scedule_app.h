@@ -1,0 +1,94 @@
+#pragma once
+// The application object: program settings, start-up, the file commands
+// (new, open, save, save as, close, recent files) and the exit command.
+
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "model/calendar.h"
+#include "model/file_error.h"
+#include "model/program_settings.h"
+
+namespace hibinote {
+
+class CListFrame;
+class CMainFrame;
+class CSceduleDoc;
+struct CFileOps;
+
+// Where the main window goes and how it starts.
+struct CWindowPlacement {
+  int m_bMaximize = 0;
+  int m_nX = 112;
+  int m_nY = 100;
+  int m_nWidth = 750;
+  int m_nHeight = 500;
+};
+
+enum class EPathDialog { Open, SaveAs };
+
+class CSceduleApp : public QObject {
+  Q_OBJECT
+
+ public:
+  // clock: the source of "today"; null uses the system clock.
+  explicit CSceduleApp(const CClock* clock = nullptr, QObject* parent = nullptr);
+  ~CSceduleApp() override;
+
+  // The start-up sequence; args are the command-line arguments after the
+  // program name, taken together as one file name.
+  bool InitInstance(const QStringList& args, bool showSplash = true);
+  // At program end: the recent-file list and the preview page count.
+  void ExitInstance();
+
+  CProgramSettings& Settings() { return m_settings; }
+  const CClock& Clock() const { return *m_pClock; }
+  CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+  const CWindowPlacement& Placement() const { return m_placement; }
+  QStringList RecentFiles() const { return m_recentFiles; }
+  int PreviewPages() const { return m_nPreviewPages; }
+
+  // $XDG_CONFIG_HOME/hibinote.ini, else ~/.config/hibinote.ini.
+  static QString SettingsPath();
+
+  // File commands.
+  CListFrame* OnFileNew();
+  void OnFileOpen();
+  CListFrame* OpenDocumentFile(const QString& path);
+  void OnOpenRecentFile(int index);
+  bool SaveDocument(CListFrame* frame, bool saveAs);
+  // The save prompt of a modified document: true when it may close.
+  bool SaveModified(CListFrame* frame);
+  // Command 32800: writes the settings, then closes every document.
+  bool OnAppExit();
+
+  // Shows the message of a failed open or save.
+  void ReportFileError(const CFileResult& result, const QString& path);
+
+  // Tests replace the file dialogs and the file writes.
+  std::function<QString(EPathDialog, const QString& suggestion)> m_fnAskPath;
+  const CFileOps* m_pFileOps = nullptr;
+
+ private:
+  void ReadSettings();
+  void WriteExitSettings();
+  void AddRecentFile(const QString& path);
+  QString AskPath(EPathDialog kind, const QString& suggestion);
+  CListFrame* AddDocument(std::unique_ptr<CSceduleDoc> doc, const QString& title);
+
+  CSystemClock m_systemClock;
+  const CClock* m_pClock;
+  CProgramSettings m_settings;
+  CWindowPlacement m_placement;
+  QStringList m_recentFiles;
+  int m_nPreviewPages = 0;
+  int m_nUntitledCount = 0;
+  std::unique_ptr<CMainFrame> m_pMainFrame;
+};
+
+}  // namespace hibinote

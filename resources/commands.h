@@ -1,0 +1,232 @@
+#pragma once
+// Command ids, menu texts, status-bar prompts, the toolbar and the
+// accelerator table (UTF-8). Code refers to commands by these names only.
+
+#include <cstdint>
+
+namespace hibinote {
+
+enum ECommand : uint16_t {
+  ID_SORT = 32768,
+  ID_MEMO_SET = 32775,
+  ID_OPTIONS = 32792,
+  ID_COLORS = 32793,
+  ID_FONT = 32795,
+  ID_PROGRESS_CHART = 32798,
+  ID_SELECT_ALL = 32799,
+  ID_APP_EXIT_SAVE = 32800,
+  ID_EXECUTE = 32802,
+  ID_PREDICT = 32803,
+  ID_ADD = 32804,
+  ID_UPDATE = 32805,
+  ID_DELETE = 32806,
+  ID_MEMO_VIEW = 32807,
+  ID_CARD = 32808,
+  ID_FILE_NEW = 57600,
+  ID_FILE_OPEN = 57601,
+  ID_FILE_CLOSE = 57602,
+  ID_FILE_SAVE = 57603,
+  ID_FILE_SAVE_AS = 57604,
+  ID_FILE_PRINT_SETUP = 57606,
+  ID_FILE_PRINT = 57607,
+  ID_FILE_MRU_FILE1 = 57616,
+  ID_FILE_MRU_FILE2 = 57617,
+  ID_FILE_MRU_FILE3 = 57618,
+  ID_FILE_MRU_FILE4 = 57619,
+  ID_EDIT_COPY = 57634,
+  ID_EDIT_CUT = 57635,
+  ID_EDIT_PASTE = 57637,
+  ID_EDIT_UNDO = 57643,
+  ID_WINDOW_ARRANGE = 57649,
+  ID_WINDOW_CASCADE = 57650,
+  ID_WINDOW_TILE_HORZ = 57651,
+  ID_APP_ABOUT = 57664,
+  ID_APP_EXIT = 57665,
+  ID_HELP_INDEX = 57666,
+  ID_HELP_USING = 57667,
+  ID_CONTEXT_HELP = 57668,
+  ID_HELP = 57669,
+  ID_DEFAULT_HELP = 57670,
+  ID_NEXT_PANE = 57680,
+  ID_PREV_PANE = 57681,
+  ID_VIEW_TOOLBAR = 59392,
+  ID_VIEW_STATUS_BAR = 59393,
+};
+
+// Status-bar prompt of a command; nullptr where the command has none.
+struct CCommandPrompt {
+  uint16_t m_nId;
+  const char* m_pszPrompt;
+};
+
+inline constexpr CCommandPrompt kCommandPrompts[] = {
+    {ID_FILE_NEW, "新規にﾌｧｲﾙを作成"},
+    {ID_FILE_OPEN, "保存されているﾌｧｲﾙを開く"},
+    {ID_FILE_CLOSE, "作業中のｳｨﾝﾄﾞｳを閉じる"},
+    {ID_FILE_SAVE, "作業中のﾌｧｲﾙを上書きして保存"},
+    {ID_FILE_SAVE_AS, "作業中のﾌｧｲﾙを新しい名前で保存"},
+    {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀと印刷の設定変更"},
+    {ID_FILE_PRINT, "作業中の文書を印刷"},
+    {ID_FILE_MRU_FILE1, "この文書を開く"},
+    {ID_FILE_MRU_FILE2, "この文書を開く"},
+    {ID_FILE_MRU_FILE3, "この文書を開く"},
+    {ID_FILE_MRU_FILE4, "この文書を開く"},
+    {ID_WINDOW_ARRANGE, "ｳｨﾝﾄﾞｳの下部にｱｲｺﾝを整列"},
+    {ID_WINDOW_CASCADE, "ｳｨﾝﾄﾞｳを重ねて表示"},
+    {ID_WINDOW_TILE_HORZ, "ｳｨﾝﾄﾞｳを水平に並べて表示"},
+    {ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑ情報､ﾊﾞｰｼﾞｮﾝ､版権の表示"},
+    {ID_HELP_INDEX, "ﾍﾙﾌﾟ項目を表示"},
+    {ID_HELP_USING, "ﾍﾙﾌﾟの使い方の説明を表示"},
+    {ID_VIEW_TOOLBAR, "ﾂｰﾙﾊﾞｰの表示または非表示"},
+    {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽﾊﾞｰの表示または非表示"},
+    {ID_SORT, "処理事項をソートします。"},
+    {ID_MEMO_SET, "メモを編集し、保存します。"},
+    {ID_FONT, "一覧表事項目のフォントを設定します。"},
+    {ID_PROGRESS_CHART, "チェックポイント毎にトレースされた進捗状況をグラフ表示します。"},
+    {ID_SELECT_ALL, "処理事項の全項目の選択／解除を切り替えます。"},
+    {ID_APP_EXIT_SAVE, "ヒビノテを終了し、備忘録の保存を確認"},
+    {ID_EXECUTE, "処理事項に関連付けられているアプリケーションを起動します。"},
+    {ID_ADD, "スケジュールを追加します。"},
+    {ID_UPDATE, "スケジュールを書換えます。"},
+    {ID_DELETE, "スケジュールを削除します。"},
+    {ID_MEMO_VIEW, "登録されているメモを参照します。"},
+};
+
+inline const char* CommandPrompt(uint16_t id) {
+  for (const CCommandPrompt& p : kCommandPrompts) {
+    if (p.m_nId == id) return p.m_pszPrompt;
+  }
+  return nullptr;
+}
+
+inline constexpr char kPromptIdle[] = "ﾚﾃﾞｨ";
+
+// Menus: an entry is a command, a separator, a submenu start/end, the
+// recent-file list or the window list.
+enum class EMenuKind : uint8_t { Command, Separator, Popup, EndPopup, RecentFiles, WindowList };
+
+struct CMenuEntry {
+  EMenuKind m_eKind;
+  uint16_t m_nId;        // Command
+  const char* m_pszText;  // Command and Popup; the text after a tab is the key shown
+};
+
+#define HIBINOTE_POPUP(text) {EMenuKind::Popup, 0, text}
+#define HIBINOTE_END {EMenuKind::EndPopup, 0, nullptr}
+#define HIBINOTE_SEP {EMenuKind::Separator, 0, nullptr}
+
+// Menu 2: no document open.
+inline constexpr CMenuEntry kMenuNoDocument[] = {
+    HIBINOTE_POPUP("ﾌｧｲﾙ(&F)"),
+    {EMenuKind::Command, ID_FILE_NEW, "新規作成(&N)\tCtrl+N"},
+    {EMenuKind::Command, ID_FILE_OPEN, "開く(&O)...\tCtrl+O"},
+    HIBINOTE_SEP,
+    {EMenuKind::RecentFiles, ID_FILE_MRU_FILE1, nullptr},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_APP_EXIT_SAVE, "終了(&X)"},
+    HIBINOTE_END,
+    HIBINOTE_POPUP("表示(&V)"),
+    {EMenuKind::Command, ID_VIEW_TOOLBAR, "ツールバー(&T)"},
+    {EMenuKind::Command, ID_VIEW_STATUS_BAR, "ステータス バー(&S)"},
+    HIBINOTE_END,
+    HIBINOTE_POPUP("ﾍﾙﾌﾟ(&H)"),
+    {EMenuKind::Command, ID_HELP_INDEX, "目次(&C)"},
+    {EMenuKind::Command, ID_HELP_USING, "ヘルプの使い方(&H)"},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_APP_ABOUT, "バージョン情報(&A)..."},
+    HIBINOTE_END,
+};
+
+// Menu 3: a document window is active.
+inline constexpr CMenuEntry kMenuDocument[] = {
+    HIBINOTE_POPUP("ﾌｧｲﾙ(&F)"),
+    {EMenuKind::Command, ID_FILE_NEW, "新規作成(&N)\tCtrl+N"},
+    {EMenuKind::Command, ID_FILE_OPEN, "開く(&O)\tCtrl+O"},
+    {EMenuKind::Command, ID_FILE_CLOSE, "閉じる(&C)"},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
+    {EMenuKind::Command, ID_FILE_SAVE_AS, "名前をつけて保存(&A)"},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_FILE_PRINT, "印刷(&P)..."},
+    {EMenuKind::Command, ID_FILE_PRINT_SETUP, "プリンタの設定(&R)..."},
+    HIBINOTE_SEP,
+    {EMenuKind::RecentFiles, ID_FILE_MRU_FILE1, nullptr},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_APP_EXIT_SAVE, "終了(&X)\tAlt+F4"},
+    HIBINOTE_END,
+    HIBINOTE_POPUP("処理事項(&P)"),
+    {EMenuKind::Command, ID_ADD, "追加(&A)\tCtrl+A"},
+    {EMenuKind::Command, ID_UPDATE, "更新(&U)\tCtrl+U"},
+    {EMenuKind::Command, ID_DELETE, "削除(&D)\tCtrl+D"},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_EXECUTE, "実行(&X)\tCtrl+R"},
+    {EMenuKind::Command, ID_SELECT_ALL, "全選択(&L)\tCtrl+L"},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_MEMO_SET, "メモの設定(&M)\tCtrl+M"},
+    {EMenuKind::Command, ID_MEMO_VIEW, "メモの表示(&V)"},
+    {EMenuKind::Command, ID_PROGRESS_CHART, "進捗経過の表示(&P)\tCtrl+P"},
+    {EMenuKind::Command, ID_PREDICT, "完了日の予測(&E)\tCtrl+E"},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_SORT, "ソート(&S)"},
+    {EMenuKind::Command, ID_CARD, "カード表示(&C)"},
+    HIBINOTE_END,
+    HIBINOTE_POPUP("設定(&C)"),
+    {EMenuKind::Command, ID_OPTIONS, "ｵﾌﾟｼｮﾝ設定(&O)"},
+    HIBINOTE_POPUP("表示ｵﾌﾟｼｮﾝ(&V)"),
+    {EMenuKind::Command, ID_VIEW_TOOLBAR, "ツールバー(&T)"},
+    {EMenuKind::Command, ID_VIEW_STATUS_BAR, "ステータス バー(&U)"},
+    HIBINOTE_END,
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_COLORS, "配色(&C)"},
+    {EMenuKind::Command, ID_FONT, "フォント(&F)"},
+    HIBINOTE_END,
+    HIBINOTE_POPUP("ｳｨﾝﾄﾞｳ(&W)"),
+    {EMenuKind::Command, ID_WINDOW_CASCADE, "重ねて表示(&C)"},
+    {EMenuKind::Command, ID_WINDOW_TILE_HORZ, "並べて表示(&T)"},
+    {EMenuKind::Command, ID_WINDOW_ARRANGE, "アイコンの整列(&A)"},
+    {EMenuKind::WindowList, 0, nullptr},
+    HIBINOTE_END,
+    HIBINOTE_POPUP("ﾍﾙﾌﾟ(&H)"),
+    {EMenuKind::Command, ID_HELP_INDEX, "目次(&C)"},
+    {EMenuKind::Command, ID_HELP_USING, "ヘルプの使い方(&H)"},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_APP_ABOUT, "バージョン情報(&A)..."},
+    HIBINOTE_END,
+};
+
+#undef HIBINOTE_POPUP
+#undef HIBINOTE_END
+#undef HIBINOTE_SEP
+
+inline constexpr char kMenuRecentEmpty[] = "以前開いたファイル";
+inline constexpr int kRecentFileCount = 4;
+
+// Toolbar: command ids left to right, 0 for a separator gap; the n-th
+// command uses image n of the strip.
+inline constexpr uint16_t kToolbarButtons[] = {
+    ID_APP_EXIT_SAVE, 0, ID_FILE_NEW, ID_FILE_SAVE, ID_FILE_OPEN, ID_FILE_PRINT, 0, ID_ADD,
+    ID_DELETE, ID_UPDATE, 0, ID_MEMO_SET, ID_MEMO_VIEW, ID_EXECUTE, 0, ID_SELECT_ALL,
+    ID_PROGRESS_CHART, 0, ID_SORT, ID_CARD, 0, ID_APP_ABOUT,
+};
+inline constexpr int kToolbarButtonSize = 30;
+inline constexpr int kToolbarImageSize = 24;
+
+// Accelerators (key sequences in portable text form).
+struct CAccelerator {
+  const char* m_pszKey;
+  uint16_t m_nId;
+};
+
+inline constexpr CAccelerator kAccelerators[] = {
+    {"Ctrl+N", ID_FILE_NEW},      {"Ctrl+O", ID_FILE_OPEN},      {"Ctrl+S", ID_FILE_SAVE},
+    {"Alt+F4", ID_APP_EXIT_SAVE}, {"Ctrl+A", ID_ADD},            {"Ctrl+U", ID_UPDATE},
+    {"Del", ID_DELETE},           {"Ctrl+D", ID_DELETE},         {"Ctrl+R", ID_EXECUTE},
+    {"Ctrl+L", ID_SELECT_ALL},    {"Ctrl+M", ID_MEMO_SET},       {"Ctrl+P", ID_PROGRESS_CHART},
+    {"Ctrl+E", ID_PREDICT},       {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
+    {"Shift+F1", ID_CONTEXT_HELP},
+};
+
+// Status-bar indicators, each shown only while its lock is on.
+inline constexpr const char* kIndicators[] = {"KANA", "CAP", "NUM", "SCRL"};
+
+}  // namespace hibinote

@@ -1,0 +1,365 @@
+// The program as a user meets it: start-up, settings, the file commands,
+// the menus and toolbar, and the painted list.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/list_frame.h"
+#include "app/main_frame.h"
+#include "app/message_box.h"
+#include "app/scedule_app.h"
+#include "model/demo_schedule.h"
+#include "model/file_io.h"
+#include "model/ini_file.h"
+#include "model/row_class.h"
+#include "model/schedule_doc.h"
+#include "resources/commands.h"
+#include "view/list_view.h"
+
+namespace hibinote {
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    CMessageBox::ClearShown();
+    CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdOk); });
+  }
+  void TearDown() override {
+    if (m_app) {
+      // Leave without prompts: nothing of a test is kept.
+      for (CListFrame* frame : m_app->MainFrame()->Frames()) frame->Document().SetModifiedFlag(false);
+      m_app->MainFrame()->CloseAllDocuments(false);
+    }
+    m_app.reset();
+    CMessageBox::ClearScript();
+  }
+
+  CSceduleApp& Start(const QStringList& args = {}) {
+    m_app = std::make_unique<CSceduleApp>(&m_clock);
+    m_app->InitInstance(args, false);
+    return *m_app;
+  }
+  QString Dir(const QString& name) const { return m_files.filePath(name); }
+  QString IniPath() const { return m_config.filePath("hibinote.ini"); }
+  int WindowCount() const { return static_cast<int>(m_app->MainFrame()->MdiArea()->subWindowList().size()); }
+
+  QTemporaryDir m_config;
+  QTemporaryDir m_files;
+  CFixedClock m_clock{CDate{2026, 12, 20}};
+  std::unique_ptr<CSceduleApp> m_app;
+};
+
+TEST_F(AppTest, NoSettingsFileGivesTheDefaults) {
+  CSceduleApp& app = Start();
+  EXPECT_EQ(app.Placement().m_nX, 112);
+  EXPECT_EQ(app.Placement().m_nY, 100);
+  EXPECT_EQ(app.Placement().m_nWidth, 750);
+  EXPECT_EQ(app.Placement().m_nHeight, 500);
+  EXPECT_EQ(app.Placement().m_bMaximize, 0);
+  EXPECT_EQ(app.Settings().m_bBeep, 0);
+  EXPECT_EQ(app.Settings().m_bTimeInDeadline, 0);
+  EXPECT_EQ(app.Settings().m_bMaximizeChild, 0);
+  EXPECT_EQ(WindowCount(), 0);
+  EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ"));
+  EXPECT_FALSE(QFile::exists(IniPath()));  // only the exit command writes
+}
+
+TEST_F(AppTest, ExitWritesLiteralSectionsAndMaximizeSkipsThePlace) {
+  QFile ini(IniPath());
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Window Locate]\nMaximize=1\nx=5000\ny=5000\nwidth=1\nheight=1\n"
+            "[Sound Setting]\nBeep=1\n[Time Setting]\nTime=1\n[Mdi Setting]\nMax=1\n"
+            "[Recent File List]\nFile1=/tmp/a.scd\nFile2=/tmp/b.scd\n");
+  ini.close();
+  CSceduleApp& app = Start();
+  EXPECT_EQ(app.Placement().m_bMaximize, 1);
+  EXPECT_EQ(app.Placement().m_nX, 112);  // not read while maximised
+  EXPECT_EQ(app.Placement().m_nWidth, 750);
+  EXPECT_EQ(app.Settings().m_bBeep, 1);
+  EXPECT_EQ(app.Settings().m_bTimeInDeadline, 1);
+  EXPECT_EQ(app.Settings().m_bMaximizeChild, 1);
+  EXPECT_EQ(app.RecentFiles(), (QStringList{"/tmp/a.scd", "/tmp/b.scd"}));
+
+  app.Settings().m_bBeep = 0;
+  ASSERT_TRUE(app.OnAppExit());
+  app.ExitInstance();
+  const QByteArray text = ReadAll(IniPath());
+  for (const char* section : {"[Window Locate]", "[Sound Setting]", "[Time Setting]", "[Mdi Setting]",
+                              "[Recent File List]"}) {
+    EXPECT_TRUE(text.contains(section)) << section << "\n" << text.constData();
+  }
+  EXPECT_FALSE(text.contains("%20"));
+  CIniFile written;
+  written.Parse(text.toStdString());
+  EXPECT_EQ(written.GetInt("Sound Setting", "Beep", -1), 0);
+  EXPECT_EQ(written.GetInt("Mdi Setting", "Max", -1), 1);
+  EXPECT_EQ(written.GetString("Recent File List", "File1"), "/tmp/a.scd");
+  m_app.reset();
+}
+
+TEST_F(AppTest, NoDocumentEnablesOnlyExitNewOpenAbout) {
+  CSceduleApp& app = Start();
+  QToolBar* bar = app.MainFrame()->ToolBar();
+  std::vector<int> enabled;
+  for (QAction* action : bar->actions()) {
+    if (!action->isSeparator() && action->isEnabled()) enabled.push_back(action->data().toInt());
+  }
+  EXPECT_EQ(enabled, (std::vector<int>{ID_APP_EXIT_SAVE, ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT}));
+  EXPECT_EQ(bar->actions().size(), 22);
+  // Menu 2: three menus; a document brings menu 3.
+  EXPECT_EQ(app.MainFrame()->menuBar()->actions().size(), 3);
+  app.OnFileNew();
+  EXPECT_EQ(app.MainFrame()->menuBar()->actions().size(), 5);
+  EXPECT_TRUE(app.MainFrame()->Action(ID_FILE_SAVE)->isEnabled());
+  EXPECT_FALSE(app.MainFrame()->Action(ID_ADD)->isEnabled());  // arrives with its dialog
+  EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - 備忘録1"));
+  app.OnFileNew();
+  EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - 備忘録2"));
+}
+
+TEST_F(AppTest, StatusPromptsAndShortcutsComeFromTheTables) {
+  CSceduleApp& app = Start();
+  CMainFrame* frame = app.MainFrame();
+  EXPECT_EQ(frame->Action(ID_FILE_NEW)->statusTip(), U("新規にﾌｧｲﾙを作成"));
+  EXPECT_EQ(frame->Action(ID_ADD)->statusTip(), U("スケジュールを追加します。"));
+  EXPECT_EQ(frame->Action(ID_OPTIONS)->statusTip().trimmed(), QString());
+  EXPECT_TRUE(frame->Action(ID_DELETE)->shortcuts().contains(QKeySequence(Qt::Key_Delete)));
+  EXPECT_TRUE(frame->Action(ID_DELETE)->shortcuts().contains(QKeySequence("Ctrl+D")));
+  EXPECT_EQ(frame->Action(ID_NEXT_PANE)->shortcut(), QKeySequence(Qt::Key_F6));
+  EXPECT_EQ(frame->findChild<QWidget*>("messagePane")->property("text").toString(), U("ﾚﾃﾞｨ"));
+  EXPECT_TRUE(frame->Action(ID_FILE_MRU_FILE1)->isVisible() == false);
+  EXPECT_TRUE(frame->findChild<QAction*>("cmd_recent_empty")->isVisible());
+}
+
+TEST_F(AppTest, DamagedAndMissingFilesOpenNoWindow) {
+  const QString damaged = Dir("damaged.scd");
+  QFile file(damaged);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\x01.\xFF\xFF\x00\x00\x08\x00" "CObArra");
+  file.close();
+  CSceduleApp& app = Start();
+  struct Case {
+    QString path;
+    QString message;
+  };
+  const Case cases[] = {
+      {damaged, U("予期しないファイル フォーマットです。")},
+      {Dir("missing.scd"), Dir("missing.scd") + U("\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。")},
+  };
+  for (const Case& c : cases) {
+    CMessageBox::ClearShown();
+    EXPECT_EQ(app.OpenDocumentFile(c.path), nullptr);
+    EXPECT_EQ(WindowCount(), 0);
+    ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+    EXPECT_EQ(CMessageBox::Shown()[0].m_strText, c.message);
+    EXPECT_EQ(CMessageBox::Shown()[0].m_strCaption, U("ヒビノテ"));
+    EXPECT_EQ(CMessageBox::Shown()[0].m_eIcon, EMsgIcon::Exclamation);
+  }
+  EXPECT_TRUE(app.RecentFiles().isEmpty());
+}
+
+TEST_F(AppTest, CommandLineFileOpensAndDamagedOneIsReported) {
+  CSceduleDoc demo;
+  FillDemoSchedule(demo, m_clock.Today());
+  const QString path = Dir("with blank.scd");
+  ASSERT_TRUE(demo.Save(path.toStdString()).Ok());
+  // The arguments together are one file name.
+  CSceduleApp& app = Start({Dir("with"), "blank.scd"});
+  ASSERT_EQ(WindowCount(), 1);
+  EXPECT_EQ(app.MainFrame()->ActiveFrame()->Title(), U("with blank.scd"));
+  EXPECT_EQ(app.RecentFiles(), QStringList{path});
+  // Opening it again activates the open window.
+  EXPECT_EQ(app.OpenDocumentFile(path), app.MainFrame()->ActiveFrame());
+  EXPECT_EQ(WindowCount(), 1);
+}
+
+TEST_F(AppTest, FailedSaveKeepsOldFileAndModifiedDocument) {
+  CSceduleDoc old;
+  const QString path = Dir("old.scd");
+  ASSERT_TRUE(old.Save(path.toStdString()).Ok());
+  const QByteArray before = ReadAll(path);
+
+  CSceduleApp& app = Start({path});
+  CListFrame* frame = app.MainFrame()->ActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  FillDemoSchedule(frame->Document(), m_clock.Today());
+  frame->Document().SetModifiedFlag();
+
+  // A write that fails half-way.
+  CFileOps failing = CFileOps::Posix();
+  int writes = 0;
+  failing.m_fnWrite = [&writes](int fd, const void* data, size_t size) -> ssize_t {
+    if (++writes > 1) {
+      errno = EIO;
+      return -1;
+    }
+    return ::write(fd, data, std::min<size_t>(size, 10));
+  };
+  app.m_pFileOps = &failing;
+  EXPECT_FALSE(app.SaveDocument(frame, false));
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strText, path + U(" へ書き込み中に予期しないエラーが発生しました。"));
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_TRUE(frame->Document().IsModified());
+  EXPECT_EQ(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.scd"});
+  app.m_pFileOps = nullptr;
+
+  // Save as into a folder that does not exist.
+  CMessageBox::ClearShown();
+  app.m_fnAskPath = [this](EPathDialog, const QString&) { return Dir("no/such/new.scd"); };
+  EXPECT_FALSE(app.SaveDocument(frame, true));
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_TRUE(CMessageBox::Shown()[0].m_strText.contains(U("このファイルは見つかりません。")));
+  EXPECT_TRUE(frame->Document().IsModified());
+
+  // Closing: Yes with a failing save keeps the window; No closes it.
+  CMessageBox::ClearShown();
+  std::vector<int> answers = {kIdYes, kIdOk, kIdNo};
+  CMessageBox::SetScript([&answers](const CMessageRequest&) {
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+  frame->Document().SetPathName(Dir("no/such/x.scd").toStdString());
+  app.MainFrame()->OnCommand(ID_FILE_CLOSE);
+  EXPECT_EQ(WindowCount(), 1);
+  ASSERT_GE(CMessageBox::Shown().size(), 2u);
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strText, Dir("no/such/x.scd") + U(" への変更を保存しますか？"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eButtons, EMsgButtons::YesNoCancel);
+  app.MainFrame()->OnCommand(ID_FILE_CLOSE);
+  QTRY_COMPARE(WindowCount(), 0);
+  EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST_F(AppTest, UntitledDocumentAsksForANameAndIsCalledUntitled) {
+  CSceduleApp& app = Start();
+  CListFrame* frame = app.OnFileNew();
+  frame->Document().SetModifiedFlag();
+  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdCancel); });
+  app.MainFrame()->OnCommand(ID_FILE_CLOSE);
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strText, U("Untitled への変更を保存しますか？"));
+  EXPECT_EQ(WindowCount(), 1);
+
+  QString suggested;
+  app.m_fnAskPath = [&](EPathDialog kind, const QString& suggestion) {
+    EXPECT_EQ(kind, EPathDialog::SaveAs);
+    suggested = suggestion;
+    return Dir("named.scd");
+  };
+  EXPECT_TRUE(app.SaveDocument(frame, false));
+  EXPECT_EQ(suggested, U("備忘録1.scd"));
+  EXPECT_EQ(frame->Title(), U("named.scd"));
+  EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - named.scd"));
+  EXPECT_FALSE(frame->Document().IsModified());
+  EXPECT_EQ(app.RecentFiles(), QStringList{Dir("named.scd")});
+  EXPECT_TRUE(app.MainFrame()->Action(ID_FILE_MRU_FILE1)->isVisible());
+}
+
+TEST_F(AppTest, SplitWindowShowsTheSameDocumentInEveryPane) {
+  CSceduleApp& app = Start();
+  CListFrame* frame = app.OnFileNew();
+  FillDemoSchedule(frame->Document(), m_clock.Today());
+  frame->Split(2, 2);
+  ASSERT_EQ(frame->Views().size(), 4u);
+  for (CListView* view : frame->Views()) EXPECT_EQ(view->GetDocument(), &frame->Document());
+  app.MainFrame()->UpdateCommandUI();
+  EXPECT_TRUE(app.MainFrame()->Action(ID_NEXT_PANE)->isEnabled());
+  frame->View(0, 0)->setFocus();
+  app.MainFrame()->activateWindow();
+  QApplication::processEvents();
+  app.MainFrame()->OnCommand(ID_NEXT_PANE);
+  EXPECT_TRUE(frame->View(0, 1)->hasFocus() || QApplication::focusWidget() == frame->View(0, 1));
+  app.MainFrame()->OnCommand(ID_PREV_PANE);
+  app.MainFrame()->OnCommand(ID_PREV_PANE);
+  EXPECT_EQ(QApplication::focusWidget(), frame->View(1, 1));
+  // The split box joins the panes again.
+  auto* box = frame->View(0, 0)->findChild<QToolButton*>("splitRows");
+  ASSERT_NE(box, nullptr);
+  box->click();
+  EXPECT_EQ(frame->Rows(), 1);
+  EXPECT_EQ(frame->Cols(), 2);
+}
+
+// Start on a demo schedule, look at the overdue row's pixels, save as,
+// reopen, and compare with the command-line tool's dump.
+TEST_F(AppTest, EndToEndDemoScheduleDrawsSavesAndReopens) {
+  CSceduleDoc demo;
+  FillDemoSchedule(demo, m_clock.Today());
+  const QString path = Dir("demo.scd");
+  ASSERT_TRUE(demo.Save(path.toStdString()).Ok());
+
+  CSceduleApp& app = Start({path});
+  CListFrame* frame = app.MainFrame()->ActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  app.MainFrame()->resize(900, 700);
+  frame->parentWidget()->showMaximized();
+  CListView* view = frame->View(0, 0);
+  QApplication::processEvents();
+  const QImage image = view->viewport()->grab().toImage();
+
+  // The first overdue row: its title text is drawn in colour 0.
+  const CSceduleDoc& doc = frame->Document();
+  const long today = m_clock.Today().DayNumber();
+  int overdue = -1;
+  for (int i = 0; i < doc.ItemCount() && overdue < 0; ++i) {
+    if (ClassifyRow(doc.Item(i), today, today + 7, doc.m_strFollowProgress) == ERowClass::Overdue) overdue = i;
+  }
+  ASSERT_GE(overdue, 0);
+  const CListLayout layout = view->Layout();
+  const int top = layout.RowTop(overdue);
+  const QColor red = ToQColor(doc.m_pColorArray[kColorOverdue]);
+  int redPixels = 0;
+  for (int y = top; y < top + layout.RowPitch() && y < image.height(); ++y) {
+    for (int x = 443; x < std::min(image.width(), 700); ++x) redPixels += image.pixelColor(x, y) == red;
+  }
+  EXPECT_GT(redPixels, 20) << "no text of the overdue colour in row " << overdue;
+  EXPECT_EQ(doc.m_bFirstDraw, 0);  // the first drawing ran
+
+  app.m_fnAskPath = [this](EPathDialog, const QString&) { return Dir("copy.scd"); };
+  ASSERT_TRUE(app.SaveDocument(frame, true));
+  EXPECT_EQ(frame->Title(), U("copy.scd"));
+  frame->Document().SetModifiedFlag(false);
+  app.MainFrame()->CloseAllDocuments(false);
+  QTRY_COMPARE(WindowCount(), 0);
+  ASSERT_NE(app.OpenDocumentFile(Dir("copy.scd")), nullptr);
+
+  auto dump = [](const QString& file) {
+    QProcess cli;
+    cli.start(HIBINOTE_CLI_PATH, {"dump", file});
+    EXPECT_TRUE(cli.waitForFinished(20000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    return cli.readAllStandardOutput();
+  };
+  const QByteArray original = dump(path);
+  EXPECT_FALSE(original.isEmpty());
+  EXPECT_EQ(dump(Dir("copy.scd")), original);
+  EXPECT_EQ(ReadAll(Dir("copy.scd")), ReadAll(path));
+}
+
+}  // namespace
+}  // namespace hibinote

@@ -1,0 +1,189 @@
+#include "list_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSvgRenderer>
+#include <QTimer>
+
+#include "dialogs/font_mapping.h"
+#include "model/calendar.h"
+#include "model/cp932.h"
+#include "model/program_settings.h"
+#include "model/schedule_doc.h"
+#include "model/text_number.h"
+
+namespace hibinote {
+
+QColor ToQColor(uint32_t value) {
+  return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                static_cast<int>((value >> 16) & 0xFF));
+}
+
+QFont MakeListFont(const CListFont& font) {
+  const QString face = QString::fromStdString(Cp932ToUtf8Lossy(font.m_logFont.lfFaceName));
+  QFont made(MapFaceName(face));
+  // The stored height is in pixels: negative is the character height.
+  const int h = font.m_logFont.lfHeight < 0 ? -font.m_logFont.lfHeight : font.m_logFont.lfHeight;
+  made.setPixelSize(h > 0 ? h : 14);
+  made.setWeight(static_cast<QFont::Weight>(std::clamp<int>(font.m_logFont.lfWeight, 100, 900)));
+  made.setItalic(font.m_logFont.lfItalic != 0);
+  made.setUnderline(font.m_logFont.lfUnderline != 0);
+  made.setStrikeOut(font.m_logFont.lfStrikeOut != 0);
+  made.setStyleHint(QFont::TypeWriter);
+  return made;
+}
+
+CListView::CListView(CSceduleDoc* doc, const CProgramSettings* settings, const CClock* clock,
+                     QWidget* parent)
+    : QAbstractScrollArea(parent), m_pDoc(doc), m_pSettings(settings), m_pClock(clock) {
+  setObjectName("listView");
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  // Today is captured once; only the follow-up horizon reads the clock again.
+  const CDate today = m_pClock->Today();
+  m_nTodayYear = static_cast<int16_t>(TwoDigitYear(today.m_nYear));
+  m_nTodayMonth = static_cast<int16_t>(today.m_nMonth);
+  m_nTodayDay = static_cast<int16_t>(today.m_nDay);
+  m_nTodayNumber = today.DayNumber();
+  m_strTodayCp932 = CListLayout::TodayText(today.m_nYear, today.m_nMonth, today.m_nDay);
+  m_strToday = QString::fromStdString(Cp932ToUtf8Lossy(m_strTodayCp932));
+}
+
+void CListView::OnInitialUpdate() {
+  UpdateScrollRanges();
+  if (!CheckPassword()) m_bLocked = 1;
+}
+
+const QFont& CListView::ListFont() {
+  if (m_nFontGeneration != m_pDoc->m_pListFont.m_nGeneration) {
+    m_font = MakeListFont(m_pDoc->m_pListFont);
+    m_nFontGeneration = m_pDoc->m_pListFont.m_nGeneration;
+  }
+  return m_font;
+}
+
+CListLayout CListView::Layout() const {
+  const int h = m_pDoc->m_pListFont.m_nHeight;
+  return CListLayout(h < 0 ? -h : h);
+}
+
+CListContext CListView::Context() const {
+  CListContext ctx;
+  ctx.m_strToday = m_strTodayCp932;
+  ctx.m_nToday = m_nTodayNumber;
+  CCalendar horizon(*m_pClock);
+  horizon.AddDays(ReadNumber(m_pDoc->m_strFollowDays));
+  ctx.m_nHorizon = horizon.DayNumber();
+  ctx.m_bTimeInDeadline = m_pSettings != nullptr && m_pSettings->m_bTimeInDeadline != 0;
+  return ctx;
+}
+
+int CListView::CanvasHeight() const { return Layout().CanvasHeight(m_pDoc->ItemCount(), m_pDoc->m_sizeDoc.cy); }
+
+void CListView::UpdateScrollRanges() {
+  const QSize view = viewport()->size();
+  const int width = std::max<int>(m_pDoc->m_sizeDoc.cx, kCanvasWidth);
+  horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
+  verticalScrollBar()->setRange(0, std::max(0, CanvasHeight() - view.height()));
+  horizontalScrollBar()->setPageStep(m_pDoc->m_sizeDoc.cx / 10);
+  horizontalScrollBar()->setSingleStep(m_pDoc->m_sizeDoc.cx / 100);
+  verticalScrollBar()->setPageStep(m_pDoc->m_sizeDoc.cy / 10);
+  verticalScrollBar()->setSingleStep(m_pDoc->m_sizeDoc.cy / 100);
+}
+
+void CListView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollRanges();
+}
+
+void CListView::scrollContentsBy(int dx, int dy) { viewport()->scroll(dx, dy); }
+
+void CListView::AutoDeleteItem(int) {}
+void CListView::ClassifyItem(CSceduleData&, int) {}
+void CListView::ShowNotices() {}
+bool CListView::CheckPassword() { return true; }
+
+void CListView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect exposed = event->rect();
+  const int scrollX = horizontalScrollBar()->value();
+  const int scrollY = verticalScrollBar()->value();
+  painter.translate(-scrollX, -scrollY);
+  painter.setClipRect(exposed.translated(scrollX, scrollY));
+  OnDraw(painter, exposed.top() + scrollY, exposed.bottom() + 1 + scrollY);
+}
+
+void CListView::OnDraw(QPainter& painter, int canvasTop, int canvasBottom) {
+  m_bPrinting = 0;
+  if (m_bLocked) return;
+  const bool firstDraw = m_pDoc->m_bFirstDraw != 0;
+  m_pDoc->m_bFontChanged = 0;
+  if (firstDraw) {
+    for (int i = m_pDoc->ItemCount() - 1; i >= 0; --i) AutoDeleteItem(i);
+    for (int i = 0; i < m_pDoc->ItemCount(); ++i) ClassifyItem(m_pDoc->Item(i), i);
+  }
+  m_ops.clear();
+  Layout().Build(*m_pDoc, Context(), canvasTop, canvasBottom, m_ops);
+  PaintOps(painter, m_ops);
+  if (firstDraw && m_pDoc->m_bFirstDraw) {
+    // The notices are modal; they must not run inside a paint event.
+    m_pDoc->m_bFirstDraw = 0;
+    QTimer::singleShot(0, this, [this] {
+      ShowNotices();
+      Q_EMIT firstDrawDone();
+    });
+  }
+}
+
+const QPixmap& CListView::RowMark(int bitmap) {
+  QPixmap& mark = bitmap == kBitmapSelected ? m_markSelected : m_markNormal;
+  const qreal ratio = devicePixelRatioF();
+  if (mark.isNull() || mark.devicePixelRatio() != ratio) {
+    const CSize16 size = bitmap == kBitmapSelected ? m_pDoc->m_sizeBitmap1 : m_pDoc->m_sizeBitmap2;
+    mark = QPixmap(QSize(size.cx, size.cy) * ratio);
+    mark.setDevicePixelRatio(ratio);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    QSvgRenderer(QString(":/images/rowmark_%1.svg").arg(bitmap)).render(&p, QRectF(0, 0, size.cx, size.cy));
+  }
+  return mark;
+}
+
+void CListView::PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops) {
+  const QFont& font = ListFont();
+  painter.setFont(font);
+  const QFontMetrics metrics(font, viewport());
+  const QRect clip = painter.clipBoundingRect().toAlignedRect();
+  for (const CDrawOp& op : ops) {
+    switch (op.m_eKind) {
+      case CDrawOp::EKind::Fill:
+        painter.fillRect(QRect(QPoint(op.m_nX1, op.m_nY1), QPoint(op.m_nX2 - 1, op.m_nY2 - 1)),
+                         ToQColor(op.m_crColor));
+        break;
+      case CDrawOp::EKind::Line:
+        // Lines are axis-aligned and stop short of their end point.
+        if (op.m_nX1 == op.m_nX2) {
+          painter.fillRect(op.m_nX1, op.m_nY1, 1, op.m_nY2 - op.m_nY1, ToQColor(op.m_crColor));
+        } else {
+          painter.fillRect(op.m_nX1, op.m_nY1, op.m_nX2 - op.m_nX1, 1, ToQColor(op.m_crColor));
+        }
+        break;
+      case CDrawOp::EKind::Text: {
+        if (op.m_nY1 >= clip.bottom() + 1 || op.m_nY1 + metrics.height() <= clip.top()) break;
+        const QString text = QString::fromStdString(Cp932ToUtf8Lossy(op.m_strText));
+        painter.fillRect(op.m_nX1, op.m_nY1, metrics.horizontalAdvance(text), metrics.height(),
+                         ToQColor(op.m_crBack));
+        painter.setPen(ToQColor(op.m_crColor));
+        painter.drawText(op.m_nX1, op.m_nY1 + metrics.ascent(), text);
+        break;
+      }
+      case CDrawOp::EKind::Bitmap:
+        painter.drawPixmap(op.m_nX1, op.m_nY1, RowMark(op.m_nBitmap));
+        break;
+    }
+  }
+}
+
+}  // namespace hibinote

@@ -1,0 +1,90 @@
+#pragma once
+// The scrolling list of one schedule document. Painting asks CListLayout
+// for the draw operations of the exposed rows only, so large schedules
+// scroll smoothly; printing will reuse the same layout.
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <vector>
+
+#include "view/list_layout.h"
+
+namespace hibinote {
+
+class CClock;
+class CSceduleDoc;
+class CSceduleData;
+struct CProgramSettings;
+
+class CListView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  CListView(CSceduleDoc* doc, const CProgramSettings* settings, const CClock* clock,
+            QWidget* parent = nullptr);
+
+  CSceduleDoc* GetDocument() const { return m_pDoc; }
+
+  // After creation: scroll extent, then the password check.
+  void OnInitialUpdate();
+  // Paints the canvas rows [canvasTop, canvasBottom) with the painter
+  // already translated to canvas coordinates.
+  void OnDraw(QPainter& painter, int canvasTop, int canvasBottom);
+
+  // The list font in use and the layout it implies.
+  const QFont& ListFont();
+  CListLayout Layout() const;
+  CListContext Context() const;
+  int CanvasHeight() const;
+  // Re-reads the canvas size (after items were added or removed, or the font changed).
+  void UpdateScrollRanges();
+
+  // Open-time review steps; the review fills them in.
+  void AutoDeleteItem(int index);
+  void ClassifyItem(CSceduleData& item, int index);
+  void ShowNotices();
+  // The password check of the first update; false locks the view.
+  bool CheckPassword();
+
+  QString m_strToday;  // title-line date as shown
+  int16_t m_nTodayYear = 0;
+  int16_t m_nTodayMonth = 0;
+  int16_t m_nTodayDay = 0;
+  int16_t m_bLocked = 0;
+  int16_t m_bPrinting = 0;
+  int16_t m_bAutoDeleted = 0;
+  int16_t m_bNeedUpdate = 0;
+
+ Q_SIGNALS:
+  void firstDrawDone();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  void PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops);
+  const QPixmap& RowMark(int bitmap);
+
+  CSceduleDoc* m_pDoc;
+  const CProgramSettings* m_pSettings;
+  const CClock* m_pClock;
+  std::string m_strTodayCp932;
+  long m_nTodayNumber = 0;
+  QFont m_font;
+  unsigned m_nFontGeneration = ~0u;
+  QPixmap m_markSelected;
+  QPixmap m_markNormal;
+  std::vector<CDrawOp> m_ops;  // reused between paints
+};
+
+// A colour value of the document (red in the low byte) as a QColor.
+QColor ToQColor(uint32_t value);
+
+// The system font for a stored list font description.
+QFont MakeListFont(const CListFont& font);
+
+}  // namespace hibinote
