@@ -1,0 +1,37 @@
+#pragma once
+// The selection rules every document command follows, and the model side
+// of the core commands: finding, releasing, selecting and deleting items.
+
+#include <vector>
+
+#include "schedule_doc.h"
+
+namespace hibinote {
+
+// When a command is enabled: n items, s selected.
+enum class EEnable { Always, HasItems, AnySelected, AnySelectedWithItems, OneSelected };
+
+bool IsEnabled(EEnable rule, int itemCount, int selCount);
+
+// The one selected item: the first set flag scanning from m_nSelLast down;
+// -1 when none.
+int FindSelectedItem(const CSceduleDoc& doc);
+// Clears the flag of that item and counts it off.
+void DeselectItem(CSceduleDoc& doc, int index);
+// The selected items in list order (flags 0 .. m_nSelLast).
+std::vector<CSceduleData*> SelectedItems(CSceduleDoc& doc);
+// After a command on all selected items: none selected, flags up to
+// m_nSelLast cleared.
+void ClearSelection(CSceduleDoc& doc);
+// Select all when nothing is selected, otherwise select none.
+void SelectAllOrNone(CSceduleDoc& doc);
+// The row alone becomes selected (double and right click).
+void SelectOnly(CSceduleDoc& doc, int index);
+// Left click: toggles the row, raising m_nSelLast to it when selecting.
+void ToggleSelection(CSceduleDoc& doc, int index);
+// Removes every selected item (scanning down from m_nSelLast), clears the
+// flags the removals made stale, and resets the selection. Returns the
+// number removed; the document is marked modified when it is not 0.
+int DeleteSelectedItems(CSceduleDoc& doc);
+
+}  // namespace hibinote
