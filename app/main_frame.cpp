@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <span>
 
 #include "app/about_dlg.h"
 #include "app/list_frame.h"
@@ -85,8 +86,8 @@ void CMainFrame::CreateActions() {
     m_actions[id] = action;
     return action;
   };
-  for (const auto* table : {&kMenuNoDocument, &kMenuDocument}) {
-    for (const CMenuEntry& entry : *table) {
+  for (std::span<const CMenuEntry> table : {std::span<const CMenuEntry>(kMenuNoDocument), std::span<const CMenuEntry>(kMenuDocument)}) {
+    for (const CMenuEntry& entry : table) {
       if (entry.m_eKind != EMenuKind::Command) continue;
       QAction* action = make(entry.m_nId, U(entry.m_pszText));
       QString tip = U(entry.m_pszText).section('\t', 0, 0);

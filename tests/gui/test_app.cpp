@@ -321,6 +321,9 @@ TEST_F(AppTest, EndToEndDemoScheduleDrawsSavesAndReopens) {
   CListView* view = frame->View(0, 0);
   QApplication::processEvents();
   const QImage image = view->viewport()->grab().toImage();
+  if (qEnvironmentVariableIsSet("HIBINOTE_SHOTS")) {
+    app.MainFrame()->grab().save(qEnvironmentVariable("HIBINOTE_SHOTS") + "/main_demo.png");
+  }
 
   // The first overdue row: its title text is drawn in colour 0.
   const CSceduleDoc& doc = frame->Document();
@@ -333,11 +336,24 @@ TEST_F(AppTest, EndToEndDemoScheduleDrawsSavesAndReopens) {
   const CListLayout layout = view->Layout();
   const int top = layout.RowTop(overdue);
   const QColor red = ToQColor(doc.m_pColorArray[kColorOverdue]);
-  int redPixels = 0;
+  // Smoothed text has a core of exact colour 0 pixels and a reddish rim.
+  int exact = 0;
+  int reddish = 0;
   for (int y = top; y < top + layout.RowPitch() && y < image.height(); ++y) {
-    for (int x = 443; x < std::min(image.width(), 700); ++x) redPixels += image.pixelColor(x, y) == red;
+    for (int x = 443; x < std::min(image.width(), 700); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      exact += pixel == red;
+      reddish += pixel.red() > 200 && pixel.green() < 150 && pixel.blue() < 150;
+    }
   }
-  EXPECT_GT(redPixels, 20) << "no text of the overdue colour in row " << overdue;
+  EXPECT_GE(exact, 5) << "no text of the overdue colour in row " << overdue;
+  EXPECT_GT(reddish, 30);
+  // The next row is not overdue: none of its pixels are colour 0.
+  int below = 0;
+  for (int y = top + layout.RowPitch(); y < top + 2 * layout.RowPitch(); ++y) {
+    for (int x = 443; x < std::min(image.width(), 700); ++x) below += image.pixelColor(x, y) == red;
+  }
+  EXPECT_EQ(below, 0);
   EXPECT_EQ(doc.m_bFirstDraw, 0);  // the first drawing ran
 
   app.m_fnAskPath = [this](EPathDialog, const QString&) { return Dir("copy.scd"); };
