@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/document_commands.h"
 #include "app/scedule_app.h"
 #include "model/schedule_doc.h"
 #include "view/list_view.h"
@@ -31,7 +32,15 @@ QToolButton* MakeSplitBox(QWidget* parent, const QString& name, const QString& t
 
 CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QString title,
                        QWidget* parent)
-    : QWidget(parent), m_pDoc(std::move(doc)), m_pApp(app), m_strTitle(std::move(title)) {
+    : QWidget(parent),
+      m_pDoc(std::move(doc)),
+      m_pApp(app),
+      m_pCommands(new CDocumentCommands(this, app)),
+      m_strTitle(std::move(title)) {
+  connect(m_pCommands, &CDocumentCommands::changed, this, [this] {
+    UpdateAllViews();
+    Q_EMIT documentChanged();
+  });
   setObjectName("listFrame");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
@@ -58,6 +67,13 @@ CListView* CListFrame::MakeView() {
   view->addScrollBarWidget(colBox, Qt::AlignLeft);
   view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(view, &CListView::selectionChanged, this, [this, view] {
+    for (CListView* other : Views()) {
+      if (other != view) other->viewport()->update();
+    }
+    Q_EMIT documentChanged();
+  });
+  connect(view, &CListView::commandPosted, this, &CListFrame::commandRequested);
   connect(rowBox, &QToolButton::clicked, this, [this] { Split(Rows() == 1 ? 2 : 1, Cols()); });
   connect(colBox, &QToolButton::clicked, this, [this] { Split(Rows(), Cols() == 1 ? 2 : 1); });
   return view;

@@ -12,6 +12,7 @@ class QToolButton;
 
 namespace hibinote {
 
+class CDocumentCommands;
 class CListView;
 class CSceduleApp;
 class CSceduleDoc;
@@ -25,6 +26,7 @@ class CListFrame : public QWidget {
   ~CListFrame() override;
 
   CSceduleDoc& Document() const { return *m_pDoc; }
+  CDocumentCommands* Commands() const { return m_pCommands; }
   QString Title() const { return m_strTitle; }
   void SetTitle(const QString& title);
 
@@ -41,6 +43,10 @@ class CListFrame : public QWidget {
 
  Q_SIGNALS:
   void titleChanged();
+  // The document or its selection changed (commands re-enable).
+  void documentChanged();
+  // A command posted by a pane (mouse), to run through the main window.
+  void commandRequested(int id);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -52,6 +58,7 @@ class CListFrame : public QWidget {
 
   std::unique_ptr<CSceduleDoc> m_pDoc;
   CSceduleApp* m_pApp;
+  CDocumentCommands* m_pCommands;
   QString m_strTitle;
   QSplitter* m_pRows = nullptr;
   std::vector<std::vector<CListView*>> m_views;

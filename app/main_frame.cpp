@@ -19,6 +19,7 @@
 #include <span>
 
 #include "app/about_dlg.h"
+#include "app/document_commands.h"
 #include "app/list_frame.h"
 #include "app/scedule_app.h"
 #include "model/schedule_doc.h"
@@ -32,22 +33,10 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-bool IsDocumentCommand(int id) {
-  switch (id) {
-    case ID_ADD: case ID_UPDATE: case ID_DELETE: case ID_EXECUTE: case ID_SELECT_ALL:
-    case ID_MEMO_SET: case ID_MEMO_VIEW: case ID_PROGRESS_CHART: case ID_PREDICT: case ID_SORT:
-    case ID_CARD: case ID_OPTIONS: case ID_COLORS: case ID_FONT:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool CMainFrame::IsCommandAvailable(int id) {
-  // The document commands, printing and the dialogs arrive in later stages.
-  if (IsDocumentCommand(id)) return false;
+  // Printing arrives in a later stage.
   return id != ID_FILE_PRINT && id != ID_FILE_PRINT_SETUP;
 }
 
@@ -292,6 +281,11 @@ void CMainFrame::AddFrame(CListFrame* frame) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowIcon(QIcon(":/images/app_icon.svg"));
   window->resize(std::max(300, m_pMdiArea->width() * 3 / 4), std::max(200, m_pMdiArea->height() * 3 / 4));
+  connect(frame, &CListFrame::documentChanged, this, &CMainFrame::UpdateCommandUI);
+  connect(frame, &CListFrame::commandRequested, this, [this, window](int id) {
+    m_pMdiArea->setActiveSubWindow(window);
+    OnCommand(id);
+  });
   connect(frame, &CListFrame::titleChanged, this, [this, window, frame] {
     window->setWindowTitle(frame->Title());
     UpdateTitle();
@@ -350,7 +344,11 @@ void CMainFrame::UpdateCommandUI() {
         enabled = hasDoc && frame->Views().size() > 1;
         break;
       default:
-        enabled = hasDoc && IsCommandAvailable(id);
+        if (DocumentCommandRule(static_cast<uint16_t>(id)) != nullptr) {
+          enabled = hasDoc && frame->Commands()->IsEnabled(id);
+        } else {
+          enabled = hasDoc && IsCommandAvailable(id);
+        }
         break;
     }
     action->setEnabled(enabled);
@@ -407,6 +405,7 @@ void CMainFrame::OnCommand(int id) {
     default: break;
   }
   if (frame == nullptr) return;
+  if (frame->Commands()->OnCommand(id)) return;
   switch (id) {
     case ID_FILE_CLOSE:
       if (QMdiSubWindow* window = m_pMdiArea->activeSubWindow()) window->close();

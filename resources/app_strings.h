@@ -18,6 +18,19 @@ inline constexpr char kSplashVersionText[] = "ヒビノテ  Version 2.7/A";
 inline constexpr char kAboutCaption[] = "バージョン情報";
 inline constexpr char kHelpCaption[] = "ヒビノテ ヘルプ";
 
+// Document commands.
+inline constexpr char kCaptionConfirm[] = "確認";
+inline constexpr char kCaptionInputError[] = "入力エラー";
+inline constexpr char kCaptionOperationError[] = "操作エラー";
+inline constexpr char kAskDelete[] = "項目を消去します。よろしいですか？";
+inline constexpr char kMsgNoApplication[] = "この処理事項にはアプリケーションが関連付けられていません。";
+// A path that is gone, or that nothing could start (%1 is the path).
+inline constexpr char kMsgAppNotFound[] = "%1\nこのファイルは見つかりません。\nパスを確認してください。";
+inline constexpr char kMsgAppStartFailed[] = "%1\nアプリケーションを起動できませんでした。";
+inline constexpr char kMsgTooManyItems[] =
+    "処理事項は 5459 件までしか登録できません。\n不要な項目を削除してから追加してください。";
+inline constexpr char kFontCaption[] = "フォント";
+
 // List headings, left to right.
 inline constexpr const char* kListHeadings[6] = {"優先度", "期限", "進捗", "ﾒﾓ", "責任者", "処理事項"};
 // Weekday letters, Sunday first, for the title line's date.

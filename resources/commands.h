@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "model/doc_commands.h"
+
 namespace hibinote {
 
 enum ECommand : uint16_t {
@@ -225,6 +227,36 @@ inline constexpr CAccelerator kAccelerators[] = {
     {"Ctrl+E", ID_PREDICT},       {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
     {"Shift+F1", ID_CONTEXT_HELP},
 };
+
+// When the document commands are enabled (n items, s selected).
+struct CCommandRule {
+  uint16_t m_nId;
+  EEnable m_eRule;
+};
+
+inline constexpr CCommandRule kDocumentCommands[] = {
+    {ID_ADD, EEnable::Always},
+    {ID_UPDATE, EEnable::AnySelectedWithItems},
+    {ID_DELETE, EEnable::AnySelectedWithItems},
+    {ID_EXECUTE, EEnable::OneSelected},
+    {ID_SELECT_ALL, EEnable::HasItems},
+    {ID_MEMO_SET, EEnable::OneSelected},
+    {ID_MEMO_VIEW, EEnable::OneSelected},
+    {ID_PROGRESS_CHART, EEnable::AnySelected},
+    {ID_PREDICT, EEnable::OneSelected},
+    {ID_SORT, EEnable::HasItems},
+    {ID_CARD, EEnable::HasItems},
+    {ID_OPTIONS, EEnable::Always},
+    {ID_COLORS, EEnable::Always},
+    {ID_FONT, EEnable::Always},
+};
+
+inline const CCommandRule* DocumentCommandRule(uint16_t id) {
+  for (const CCommandRule& rule : kDocumentCommands) {
+    if (rule.m_nId == id) return &rule;
+  }
+  return nullptr;
+}
 
 // Status-bar indicators, each shown only while its lock is on.
 inline constexpr const char* kIndicators[] = {"KANA", "CAP", "NUM", "SCRL"};

@@ -1,5 +1,6 @@
 #include "list_view.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -8,10 +9,12 @@
 
 #include "dialogs/font_mapping.h"
 #include "model/calendar.h"
+#include "model/doc_commands.h"
 #include "model/cp932.h"
 #include "model/program_settings.h"
 #include "model/schedule_doc.h"
 #include "model/text_number.h"
+#include "resources/commands.h"
 
 namespace hibinote {
 
@@ -99,6 +102,45 @@ void CListView::resizeEvent(QResizeEvent* event) {
 }
 
 void CListView::scrollContentsBy(int dx, int dy) { viewport()->scroll(dx, dy); }
+
+int CListView::HitTest(const QPoint& windowPos) const {
+  const double y = windowPos.y() + verticalScrollBar()->value();
+  return Layout().HitTest(y, m_pDoc->ItemCount());
+}
+
+void CListView::PostCommand(int id) {
+  QMetaObject::invokeMethod(this, [this, id] { Q_EMIT commandPosted(id); }, Qt::QueuedConnection);
+}
+
+void CListView::mousePressEvent(QMouseEvent* event) {
+  QAbstractScrollArea::mousePressEvent(event);
+  if (m_bLocked) return;
+  const int row = HitTest(event->position().toPoint());
+  if (row < 0) return;
+  if (event->button() == Qt::LeftButton) {
+    ToggleSelection(*m_pDoc, row);
+    // Only this row's band needs painting here; the other panes follow.
+    const CListLayout layout = Layout();
+    const int top = layout.RowTop(row) - verticalScrollBar()->value();
+    viewport()->update(QRect(0, top, kCanvasWidth, layout.RowPitch()));
+    Q_EMIT selectionChanged();
+  } else if (event->button() == Qt::RightButton) {
+    SelectOnly(*m_pDoc, row);
+    Q_EMIT selectionChanged();
+    viewport()->repaint();
+    PostCommand(ID_UPDATE);
+  }
+}
+
+void CListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QAbstractScrollArea::mouseDoubleClickEvent(event);
+  if (m_bLocked || event->button() != Qt::LeftButton) return;
+  const int row = HitTest(event->position().toPoint());
+  if (row < 0) return;
+  SelectOnly(*m_pDoc, row);
+  Q_EMIT selectionChanged();
+  PostCommand((event->buttons() & Qt::RightButton) ? ID_MEMO_VIEW : ID_EXECUTE);
+}
 
 void CListView::AutoDeleteItem(int) {}
 void CListView::ClassifyItem(CSceduleData&, int) {}

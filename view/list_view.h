@@ -41,6 +41,9 @@ class CListView : public QAbstractScrollArea {
   // Re-reads the canvas size (after items were added or removed, or the font changed).
   void UpdateScrollRanges();
 
+  // Canvas y of a window point, and the row under it (or -1).
+  int HitTest(const QPoint& windowPos) const;
+
   // Open-time review steps; the review fills them in.
   void AutoDeleteItem(int index);
   void ClassifyItem(CSceduleData& item, int index);
@@ -59,13 +62,20 @@ class CListView : public QAbstractScrollArea {
 
  Q_SIGNALS:
   void firstDrawDone();
+  // The selection changed: every view of the document redraws.
+  void selectionChanged();
+  // A command the mouse asks for, sent after the mouse event is finished.
+  void commandPosted(int id);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void PostCommand(int id);
   void PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops);
   const QPixmap& RowMark(int bitmap);
 
