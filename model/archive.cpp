@@ -82,23 +82,6 @@ void CArchiveWriter::WriteDWordArray(const std::vector<uint32_t>& list) {
 
 // ---- reading ---------------------------------------------------------------
 
-void CArchiveReader::Need(size_t bytes) const {
-  if (m_data.size() - m_nPos < bytes) Fail(EFileError::EndOfFile);
-}
-
-uint8_t CArchiveReader::ReadByte() {
-  Need(1);
-  return static_cast<uint8_t>(m_data[m_nPos++]);
-}
-
-uint16_t CArchiveReader::ReadWord() {
-  Need(2);
-  const auto lo = static_cast<uint8_t>(m_data[m_nPos]);
-  const auto hi = static_cast<uint8_t>(m_data[m_nPos + 1]);
-  m_nPos += 2;
-  return static_cast<uint16_t>(lo | (hi << 8));
-}
-
 uint32_t CArchiveReader::ReadDWord() {
   const uint32_t lo = ReadWord();
   const uint32_t hi = ReadWord();
@@ -109,7 +92,7 @@ std::string CArchiveReader::ReadString() {
   size_t length = ReadByte();
   if (length == 0xFF) length = ReadWord();
   Need(length);
-  std::string text(m_data.substr(m_nPos, length));
+  std::string text(m_data.data() + m_nPos, length);
   m_nPos += length;
   return text;
 }
@@ -172,17 +155,18 @@ uint32_t CArchiveReader::ReadNewObjectTag(EClass expected) {
 void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
   const CRef ref = ReadTag(EClass::StringArray, true);
   if (ref.m_eKind == ERef::Back) {
-    // A list still being read has no contents to share yet.
-    const std::vector<std::string>* shared = m_table[ref.m_nIndex].m_pStrings;
-    if (shared == nullptr) Fail(EFileError::BadClass);
-    out = *shared;
+    const std::vector<std::string>& shared = *m_table[ref.m_nIndex].m_pStrings;
+    m_nCopiedStrings += shared.size();
+    if (m_nCopiedStrings > m_data.size()) Fail(EFileError::BadIndex);
+    out = shared;
     return;
   }
+  // Nothing inside a list can refer to it, so it is registered at once.
+  m_table[ref.m_nIndex].m_pStrings = &out;
   const size_t count = ReadCount(1);
   out.clear();
   out.reserve(count);
   for (size_t i = 0; i < count; ++i) out.push_back(ReadString());
-  m_table[ref.m_nIndex].m_pStrings = &out;
 }
 
 void CArchiveReader::ReadDWordArray(std::vector<uint32_t>& out) {

@@ -61,8 +61,17 @@ class CArchiveReader {
  public:
   explicit CArchiveReader(std::string_view data) : m_data(data) { m_table.push_back({}); }
 
-  uint8_t ReadByte();
-  uint16_t ReadWord();
+  uint8_t ReadByte() {
+    Need(1);
+    return static_cast<uint8_t>(m_data[m_nPos++]);
+  }
+  uint16_t ReadWord() {
+    Need(2);
+    const auto lo = static_cast<uint8_t>(m_data[m_nPos]);
+    const auto hi = static_cast<uint8_t>(m_data[m_nPos + 1]);
+    m_nPos += 2;
+    return static_cast<uint16_t>(lo | (hi << 8));
+  }
   uint32_t ReadDWord();
   std::string ReadString();
   // A count of elements that each take at least minBytes; a count the
@@ -76,7 +85,9 @@ class CArchiveReader {
   uint32_t ReadNewObjectTag(EClass expected);
 
   // Reads a string list that may also be a back-reference to a list read
-  // earlier in this file (then it is copied).
+  // earlier in this file (then it is copied, as long as the copies stay
+  // within the file's own size in strings). out must stay in place until
+  // reading ends: later references copy from it.
   void ReadStringArray(std::vector<std::string>& out);
   void ReadDWordArray(std::vector<uint32_t>& out);
 
@@ -96,11 +107,16 @@ class CArchiveReader {
 
   CRef ReadTag(EClass expected, bool allowBackRef);
   EClass ReadClassDefinition();
-  void Need(size_t bytes) const;
+  void Need(size_t bytes) const {
+    if (m_data.size() - m_nPos < bytes) throw CArchiveException{EFileError::EndOfFile};
+  }
 
   std::string_view m_data;
   size_t m_nPos = 0;
   std::vector<CEntry> m_table;  // index 0 is never handed out
+  // Strings copied through back-references so far; a shared list may not
+  // make a small file expand without bound.
+  size_t m_nCopiedStrings = 0;
 };
 
 }  // namespace hibinote

@@ -19,36 +19,40 @@ class CIconv {
   CIconv(const CIconv&) = delete;
   CIconv& operator=(const CIconv&) = delete;
 
-  CCodecResult Convert(std::string_view input) {
-    CCodecResult result;
+  // Appends the conversion of input to out; false with the offset of the
+  // first byte that could not be converted.
+  bool ConvertAppend(std::string_view input, std::string& out, size_t& errorOffset) {
     iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
     char* in = const_cast<char*>(input.data());
     size_t inLeft = input.size();
-    std::string& out = result.m_strText;
-    out.resize(input.size() * 2 + 16);
-    size_t used = 0;
+    char chunk[4096];
+    bool ok = true;
     while (inLeft > 0) {
-      char* outPtr = out.data() + used;
-      size_t outLeft = out.size() - used;
+      char* outPtr = chunk;
+      size_t outLeft = sizeof chunk;
       const size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-      used = out.size() - outLeft;
+      const int err = errno;
+      out.append(chunk, sizeof chunk - outLeft);
       if (rc != static_cast<size_t>(-1)) break;
-      if (errno == E2BIG) {
-        out.resize(out.size() * 2);
-        continue;
-      }
+      if (err == E2BIG) continue;
       // EILSEQ: not valid or not representable; EINVAL: cut short at the end.
-      result.m_bOk = false;
-      result.m_nErrorOffset = input.size() - inLeft;
+      ok = false;
+      errorOffset = input.size() - inLeft;
       break;
     }
-    if (result.m_bOk) {
-      char* outPtr = out.data() + used;
-      size_t outLeft = out.size() - used;
+    if (ok) {
+      char* outPtr = chunk;
+      size_t outLeft = sizeof chunk;
       iconv(m_cd, nullptr, nullptr, &outPtr, &outLeft);
-      used = out.size() - outLeft;
+      out.append(chunk, sizeof chunk - outLeft);
     }
-    out.resize(used);
+    return ok;
+  }
+
+  CCodecResult Convert(std::string_view input) {
+    CCodecResult result;
+    result.m_strText.reserve(input.size() + input.size() / 2);
+    result.m_bOk = ConvertAppend(input, result.m_strText, result.m_nErrorOffset);
     return result;
   }
 
@@ -80,14 +84,13 @@ std::string Cp932FromLiteral(std::string_view utf8) {
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932, bool* damaged) {
   std::string text;
+  text.reserve(cp932.size() + cp932.size() / 2);
   bool bad = false;
-  while (!cp932.empty()) {
-    CCodecResult part = Cp932ToUtf8(cp932);
-    text += part.m_strText;
-    if (part.m_bOk) break;
+  size_t errorOffset = 0;
+  while (!ToUtf8().ConvertAppend(cp932, text, errorOffset)) {
     bad = true;
     text += "\xEF\xBF\xBD";
-    cp932.remove_prefix(part.m_nErrorOffset + 1);
+    cp932.remove_prefix(errorOffset + 1);
   }
   if (damaged != nullptr) *damaged = bad;
   return text;

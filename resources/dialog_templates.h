@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "resources/app_strings.h"
+
 namespace hibinote {
 
 // Dialog template ids.
@@ -135,17 +137,17 @@ using K = ECtlKind;
 // Template 100: the version window.
 inline constexpr CControlTemplate kAboutControls[] = {
     {IDOK, K::kDefPushButton, "OK", 140, 115, 30, 15, kCsGroup},
-    {IDC_STATIC, K::kLabel, "ヒビノテ Version 2.7/A", 75, 10, 150, 40},
+    {IDC_STATIC, K::kLabel, kVersionText, 75, 10, 150, 40},
     {IDC_PICTURE, K::kFrame, "", 5, 10, 65, 40, kCsGrayFrame},
     {IDC_STATIC, K::kFrame, "", 0, 90, 225, 1, kCsEtchedHorz},
 };
 inline constexpr CDialogTemplate kAbout{
-    IDD_ABOUTBOX, "バージョン情報", 40, 30, 225, 144, "ＭＳ ゴシック", 10,
+    IDD_ABOUTBOX, kAboutCaption, 40, 30, 225, 144, "ＭＳ ゴシック", 10,
     kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kAboutControls};
 
 // Template 166: the start-up window.
 inline constexpr CControlTemplate kSplashControls[] = {
-    {IDC_STATIC, K::kLabel, "ヒビノテ  Version 2.7/A", 70, 18, 135, 54},
+    {IDC_STATIC, K::kLabel, kSplashVersionText, 70, 18, 135, 54},
     {IDC_PICTURE, K::kFrame, "", 5, 12, 60, 48, kCsGrayFrame},
     {IDC_STATIC, K::kFrame, "", 0, 85, 220, 1, kCsEtchedHorz},
 };
@@ -153,8 +155,8 @@ inline constexpr CDialogTemplate kSplash{
     IDD_SPLASH, "", 60, 30, 221, 137, "ＭＳ ゴシック", 10,
     kDsCaption | kDsSysModal | kDsModalFrame | kDsPositioned, kSplashControls};
 
-// Template 101: the item input dialog. The unnumbered labels have no size
-// of their own in the layout; theirs fit their texts at 8 units a character.
+// Template 101: the item input dialog. The layout gives the unnumbered
+// labels a place only; their sizes here fit their texts.
 inline constexpr CControlTemplate kInputControls[] = {
     {IDC_TITLE, K::kEdit, "", 40, 5, 125, 12, kCsGroup | kCsAutoHScroll, 60},
     {IDC_PERSON, K::kEdit, "", 195, 5, 60, 12, kCsNone, 14},

@@ -213,6 +213,33 @@ TEST(ArchiveObjects, SharedHistoryListIsCopied) {
   EXPECT_EQ(doc.Item(1).m_pTraceYear[0], "95");
 }
 
+TEST(ArchiveObjects, SharedListsMayNotBlowUpASmallFile) {
+  // One list that every later item refers back to, five times each.
+  auto build = [](int items, int listSize) {
+    CBytes b;
+    b.Str(".").NewClass("CObArray", 0).Word(static_cast<uint16_t>(items));
+    b.NewClass("CSceduleData", 1);
+    for (int t = 0; t < 15; ++t) b.Str("");
+    b.NewClass("CStringArray", 0).Word(static_cast<uint16_t>(listSize));
+    for (int i = 0; i < listSize; ++i) b.Str("");
+    for (int l = 1; l < 5; ++l) b.Word(0x8005).Word(0);
+    b.Str("").Str("").Word(0);
+    for (int k = 1; k < items; ++k) {
+      b.Word(0x8003);
+      for (int t = 0; t < 15; ++t) b.Str("");
+      for (int l = 0; l < 5; ++l) b.Word(6);
+      b.Str("").Str("").Word(0);
+    }
+    DefaultTail(b);
+    return b.str();
+  };
+  CSceduleDoc doc;
+  ASSERT_EQ(doc.LoadFromBytes(build(3, 20)), EFileError::None);
+  EXPECT_EQ(doc.Item(2).m_pTraceActual.size(), 20u);
+  // 1.5 million copies from a file of a few kilobytes.
+  EXPECT_EQ(doc.LoadFromBytes(build(300, 1000)), EFileError::BadIndex);
+}
+
 TEST(ArchiveObjects, DamagedFilesAreRefused) {
   struct Case {
     const char* name;
