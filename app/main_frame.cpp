@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
@@ -297,6 +298,11 @@ void CMainFrame::AddFrame(CListFrame* frame) {
   if (m_pApp->Settings().m_bMaximizeChild != 0) {
     window->showMaximized();
   } else {
+    // Cascade: each new window one title bar below and right of the last.
+    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    const int count = static_cast<int>(m_pMdiArea->subWindowList().size()) - 1;
+    const int fit = std::max(1, (m_pMdiArea->height() - window->height()) / step);
+    window->move((count % fit) * step, (count % fit) * step);
     window->show();
   }
   m_pMdiArea->setActiveSubWindow(window);

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -303,6 +304,50 @@ TEST_F(AppTest, SplitWindowShowsTheSameDocumentInEveryPane) {
   box->click();
   EXPECT_EQ(frame->Rows(), 1);
   EXPECT_EQ(frame->Cols(), 2);
+}
+
+TEST_F(AppTest, MenusToolbarRecentFilesHelpAndMaximisedWindows) {
+  CSceduleDoc demo;
+  const QString a = Dir("a.scd");
+  const QString b = Dir("b.scd");
+  ASSERT_TRUE(demo.Save(a.toStdString()).Ok());
+  ASSERT_TRUE(demo.Save(b.toStdString()).Ok());
+  CSceduleApp& app = Start();
+  CMainFrame* main = app.MainFrame();
+  app.Settings().m_bMaximizeChild = 1;
+  ASSERT_NE(app.OpenDocumentFile(a), nullptr);
+  ASSERT_NE(app.OpenDocumentFile(b), nullptr);
+  EXPECT_EQ(app.RecentFiles(), (QStringList{b, a}));
+  EXPECT_TRUE(main->MdiArea()->activeSubWindow()->isMaximized());
+  EXPECT_EQ(main->Action(ID_FILE_MRU_FILE2)->text(), "&2 " + a);
+
+  // Recent entry 2 activates the open window of a.scd.
+  main->Action(ID_FILE_MRU_FILE2)->trigger();
+  EXPECT_EQ(main->ActiveFrame()->Title(), U("a.scd"));
+  EXPECT_EQ(WindowCount(), 2);
+
+  // Toolbar buttons are 30 x 30 with 24-pixel images, in the table's order.
+  QToolBar* bar = main->ToolBar();
+  EXPECT_EQ(bar->iconSize(), QSize(24, 24));
+  for (QAction* action : bar->actions()) {
+    if (action->isSeparator()) continue;
+    EXPECT_EQ(bar->widgetForAction(action)->size(), QSize(30, 30));
+    EXPECT_FALSE(action->icon().isNull());
+  }
+  // The window menu lists both windows; the help window shows the help page.
+  main->OnCommand(ID_HELP_INDEX);
+  auto* help = main->findChild<QWidget*>("helpWindow");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  auto* browser = help->findChild<QTextBrowser*>("helpBrowser");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->toPlainText().contains(U("ヒビノテ")));
+  EXPECT_TRUE(browser->toPlainText().contains(U("暗号化")));  // the password is not encryption
+  help->close();
+  main->OnCommand(ID_FILE_CLOSE);
+  main->OnCommand(ID_FILE_CLOSE);
+  QTRY_COMPARE(WindowCount(), 0);
+  EXPECT_EQ(main->menuBar()->actions().size(), 3);  // back to menu 2
 }
 
 // Start on a demo schedule, look at the overdue row's pixels, save as,
