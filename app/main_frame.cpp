@@ -281,6 +281,18 @@ void CMainFrame::AddFrame(CListFrame* frame) {
   QMdiSubWindow* window = m_pMdiArea->addSubWindow(frame);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowIcon(QIcon(":/images/app_icon.svg"));
+  // The window menu's prompts, in the order the menu lists its entries:
+  // restore, move, size, minimise, maximise, stay on top, close.
+  if (QMenu* menu = window->systemMenu()) {
+    const char* const tips[] = {"ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す", "ｳｨﾝﾄﾞｳを移動", "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更",
+                                "ｳｨﾝﾄﾞｳのｱｲｺﾝ化", "ｳｨﾝﾄﾞｳの最大表示", " ",
+                                "作業中のｳｨﾝﾄﾞｳを閉じ文書保管を確認"};
+    size_t next = 0;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || next >= std::size(tips)) continue;
+      action->setStatusTip(U(tips[next++]));
+    }
+  }
   window->resize(std::max(300, m_pMdiArea->width() * 3 / 4), std::max(200, m_pMdiArea->height() * 3 / 4));
   connect(frame, &CListFrame::documentChanged, this, &CMainFrame::UpdateCommandUI);
   connect(frame, &CListFrame::commandRequested, this, [this, window](int id) {
