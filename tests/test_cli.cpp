@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "file_test_util.h"
 #include "model/cp932.h"
 #include "model/schedule_doc.h"
 
@@ -28,6 +29,10 @@ namespace {
 
 using namespace hibinote;
 namespace fs = std::filesystem;
+using test::HasBytes;
+using test::Names;
+using test::ReadRaw;
+using test::WriteRaw;
 using Json = nlohmann::ordered_json;
 
 constexpr char kBadFormat[] = "予期しないファイル フォーマットです。";
@@ -38,38 +43,9 @@ std::string NotFoundMessage(const std::string& path) {
   return path + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
 }
 
-void WriteRaw(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  ASSERT_TRUE(out) << path;
-}
 
-std::string ReadRaw(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return "";
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
-// Compares a file with the bytes it should hold, reporting sizes and the
-// first difference instead of both contents.
-::testing::AssertionResult HasBytes(const std::string& path, const std::string& expected) {
-  const std::string actual = ReadRaw(path);
-  if (actual == expected) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  return ::testing::AssertionFailure() << path << " holds " << actual.size() << " bytes, expected "
-                                       << expected.size() << "; first difference at offset " << at;
-}
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string Utf8(const std::string& cp932) {
   const CCodecResult result = Cp932ToUtf8(cp932);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "file_test_util.h"
 #include "model/cp932.h"
 #include "model/file_io.h"
 #include "model/schedule_doc.h"
@@ -38,6 +39,10 @@ namespace {
 
 using namespace hibinote;
 namespace fs = std::filesystem;
+using test::HasBytes;
+using test::Names;
+using test::ReadRaw;
+using test::WriteRaw;
 
 // The texts the user must see, written out here so that a wrong entry in
 // the message table is caught too.
@@ -97,31 +102,8 @@ std::string BytesOf(void (*fill)(CSceduleDoc&)) {
   return bytes;
 }
 
-void WriteRaw(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  ASSERT_TRUE(out) << path;
-  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
 
-std::string ReadRaw(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return "";
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
-// Compares a file with the bytes it should hold, reporting sizes and the
-// first difference instead of both contents.
-::testing::AssertionResult HasBytes(const std::string& path, const std::string& expected) {
-  const std::string actual = ReadRaw(path);
-  if (actual == expected) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  return ::testing::AssertionFailure() << path << " holds " << actual.size() << " bytes, expected "
-                                       << expected.size() << "; first difference at offset " << at;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat st{};
@@ -204,13 +186,6 @@ CTree Snapshot(const std::string& root) {
 }
 
 // Entries of a folder (hidden ones too), sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The temporary file a save leaves when it is killed: "." + name + ".XXXXXX".
 bool IsTempName(const std::string& entry, const std::string& name) {
