@@ -7,6 +7,7 @@
 #include "app/list_frame.h"
 #include "app/scedule_app.h"
 #include "dialogs/font_dlg.h"
+#include "dialogs/input_dlg.h"
 #include "model/cp932.h"
 #include "model/doc_commands.h"
 #include "model/schedule_doc.h"
@@ -25,7 +26,7 @@ QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932
 // Commands whose dialogs exist; the rest stay disabled until they do.
 bool IsBuilt(int id) {
   switch (id) {
-    case ID_DELETE: case ID_EXECUTE: case ID_SELECT_ALL: case ID_FONT:
+    case ID_ADD: case ID_UPDATE: case ID_DELETE: case ID_EXECUTE: case ID_SELECT_ALL: case ID_FONT:
       return true;
     default:
       return false;
@@ -66,9 +67,36 @@ bool CDocumentCommands::OnCommand(int id) {
   return true;
 }
 
-void CDocumentCommands::OnAdd() {}
+void CDocumentCommands::OnAdd() {
+  CSceduleDoc& doc = Doc();
+  if (!doc.CanAddItem()) {
+    // The file format holds no more items than this.
+    Message(U(kMsgTooManyItems), kAppTitle, EMsgIcon::Exclamation, EMsgButtons::Ok);
+    return;
+  }
+  const CDate today = m_pApp->Clock().Today();  // read once, for presets and history
+  CInputDlg dialog(&m_pApp->Settings(), &m_pApp->Clock(), m_pFrame);
+  dialog.PresetNewItem(today);
+  if (dialog.exec() != kIdOk) return;
+  auto item = std::make_unique<CSceduleData>(
+      dialog.m_strPriority, dialog.m_strYear, dialog.m_strMonth, dialog.m_strDay, dialog.m_strAmPm,
+      dialog.m_strHour, dialog.m_strMinute, dialog.m_strTitle, dialog.m_strProgress, std::string(),
+      dialog.m_strPerson, dialog.m_strCheckYear, dialog.m_strCheckMonth, dialog.m_strCheckDay,
+      dialog.m_strCheckPlan, dialog.m_strAppPath, dialog.m_strAppParam, dialog.m_nReviewMode);
+  item->RestartTrace(today);
+  doc.AddItem(std::move(item));
+  doc.SetModifiedFlag();
+  Q_EMIT changed();
+}
 
-void CDocumentCommands::OnUpdate() {}
+void CDocumentCommands::OnUpdate() {
+  CSceduleDoc& doc = Doc();
+  CInputDlg dialog(&m_pApp->Settings(), &m_pApp->Clock(), m_pFrame);
+  dialog.m_pItemList = SelectedItems(doc);
+  if (dialog.exec() == kIdOk && dialog.m_bChanged != 0) doc.SetModifiedFlag();
+  ClearSelection(doc);
+  Q_EMIT changed();
+}
 
 void CDocumentCommands::OnDelete() {
   if (Message(U(kAskDelete), kCaptionConfirm, EMsgIcon::Question, EMsgButtons::YesNo) != kIdYes) return;

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "gui_wait.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
@@ -136,7 +137,8 @@ TEST_F(AppTest, NoDocumentEnablesOnlyExitNewOpenAbout) {
   app.OnFileNew();
   EXPECT_EQ(app.MainFrame()->menuBar()->actions().size(), 5);
   EXPECT_TRUE(app.MainFrame()->Action(ID_FILE_SAVE)->isEnabled());
-  EXPECT_FALSE(app.MainFrame()->Action(ID_ADD)->isEnabled());  // arrives with its dialog
+  EXPECT_TRUE(app.MainFrame()->Action(ID_ADD)->isEnabled());
+  EXPECT_FALSE(app.MainFrame()->Action(ID_OPTIONS)->isEnabled());  // arrives with its dialog
   EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - 備忘録1"));
   app.OnFileNew();
   EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - 備忘録2"));
@@ -252,7 +254,7 @@ TEST_F(AppTest, FailedSaveKeepsOldFileAndModifiedDocument) {
   EXPECT_EQ(CMessageBox::Shown()[0].m_strText, Dir("no/such/x.scd") + U(" への変更を保存しますか？"));
   EXPECT_EQ(CMessageBox::Shown()[0].m_eButtons, EMsgButtons::YesNoCancel);
   app.MainFrame()->OnCommand(ID_FILE_CLOSE);
-  QTRY_COMPARE(WindowCount(), 0);
+  HIBINOTE_WAIT_EQ(WindowCount(), 0);
   EXPECT_EQ(ReadAll(path), before);
 }
 
@@ -346,7 +348,7 @@ TEST_F(AppTest, MenusToolbarRecentFilesHelpAndMaximisedWindows) {
   help->close();
   main->OnCommand(ID_FILE_CLOSE);
   main->OnCommand(ID_FILE_CLOSE);
-  QTRY_COMPARE(WindowCount(), 0);
+  HIBINOTE_WAIT_EQ(WindowCount(), 0);
   EXPECT_EQ(main->menuBar()->actions().size(), 3);  // back to menu 2
 }
 
@@ -406,7 +408,7 @@ TEST_F(AppTest, EndToEndDemoScheduleDrawsSavesAndReopens) {
   EXPECT_EQ(frame->Title(), U("copy.scd"));
   frame->Document().SetModifiedFlag(false);
   app.MainFrame()->CloseAllDocuments(false);
-  QTRY_COMPARE(WindowCount(), 0);
+  HIBINOTE_WAIT_EQ(WindowCount(), 0);
   ASSERT_NE(app.OpenDocumentFile(Dir("copy.scd")), nullptr);
 
   auto dump = [](const QString& file) {

@@ -12,12 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gui_wait.h"
 #include "app/document_commands.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/scedule_app.h"
 #include "dialogs/font_dlg.h"
+#include "dialogs/input_dlg.h"
 #include "model/cp932.h"
 #include "model/schedule_doc.h"
 #include "modal_helper.h"
@@ -90,8 +92,11 @@ TEST_F(CommandTest, EnablingFollowsTheSelection) {
     bool none, one, two;
   };
   const Case cases[] = {
-      {ID_DELETE, false, true, true},     {ID_EXECUTE, false, true, false},
-      {ID_SELECT_ALL, true, true, true},  {ID_FONT, true, true, true},
+      {ID_ADD, true, true, true},        {ID_UPDATE, false, true, true},
+      {ID_DELETE, false, true, true},    {ID_EXECUTE, false, true, false},
+      {ID_SELECT_ALL, true, true, true}, {ID_FONT, true, true, true},
+      // Their dialogs come later: disabled whatever the selection.
+      {ID_MEMO_SET, false, false, false}, {ID_PROGRESS_CHART, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -211,18 +216,31 @@ TEST_F(CommandTest, DoubleAndRightClicksSelectAloneAndPostTheirCommand) {
   QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, row3);
   EXPECT_EQ(Selected(), std::vector<int>{3});
   EXPECT_EQ(Doc().m_nSelLast, 3);
-  QTRY_COMPARE(posted.count(), 1);
+  HIBINOTE_WAIT_EQ(posted.count(), 1);
   EXPECT_EQ(posted.at(0).at(0).toInt(), ID_EXECUTE);
   // The posted execute ran on row 3, which has no application.
-  QTRY_COMPARE(CMessageBox::Shown().size(), size_t{1});
+  HIBINOTE_WAIT_EQ(CMessageBox::Shown().size(), size_t{1});
   EXPECT_EQ(CMessageBox::Shown()[0].m_strText, U("この処理事項にはアプリケーションが関連付けられていません。"));
 
+  // The right click opens the item dialog on row 5 alone.
   ToggleSelection(Doc(), 0);
   ToggleSelection(Doc(), 6);
+  std::vector<CSceduleData*> edited;
+  test::WhenModal([&edited](QWidget* modal) {
+    auto* dialog = qobject_cast<CInputDlg*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    edited = dialog->m_pItemList;
+    dialog->reject();
+  });
   QTest::mousePress(View()->viewport(), Qt::RightButton, {}, At(CListLayout(14).RowTop(5) + 5));
   EXPECT_EQ(Selected(), std::vector<int>{5});
-  QTRY_COMPARE(posted.count(), 2);
+  QTest::mouseRelease(View()->viewport(), Qt::RightButton, {}, At(CListLayout(14).RowTop(5) + 5));
+  HIBINOTE_WAIT_EQ(posted.count(), 2);
   EXPECT_EQ(posted.at(1).at(0).toInt(), ID_UPDATE);
+  HIBINOTE_WAIT_EQ(edited.size(), size_t{1});
+  EXPECT_EQ(edited[0], &Doc().Item(5));
+  EXPECT_TRUE(Selected().empty());  // the update clears the selection afterwards
+  ToggleSelection(Doc(), 5);
 
   // A locked view ignores the mouse.
   View()->m_bLocked = 1;
