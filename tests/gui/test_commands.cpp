@@ -23,6 +23,7 @@
 #include "model/cp932.h"
 #include "model/schedule_doc.h"
 #include "modal_helper.h"
+#include "resources/dialog_templates.h"
 #include "resources/commands.h"
 #include "view/list_view.h"
 
@@ -139,6 +140,53 @@ TEST_F(CommandTest, DeleteAsksAndRemovesTheSelection) {
   EXPECT_EQ(Doc().m_nSelCount, 7);
   Run(ID_SELECT_ALL);
   EXPECT_EQ(Doc().m_nSelCount, 0);
+}
+
+TEST_F(CommandTest, AddIsRefusedAtTheFormatsLimitAndBoxesBeepWhenAsked) {
+  m_app->Settings().m_bBeep = 1;
+  while (Doc().CanAddItem()) Doc().AddItem(std::make_unique<CSceduleData>());
+  Doc().SetModifiedFlag(false);
+  Run(ID_ADD);  // no dialog opens: the test would wait on it otherwise
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_TRUE(CMessageBox::Shown()[0].m_strText.contains("5459"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eIcon, EMsgIcon::Exclamation);
+  EXPECT_TRUE(CMessageBox::Shown()[0].m_bBeeped);
+  EXPECT_EQ(CMessageBox::BeepCount(), 1);
+  EXPECT_EQ(Doc().ItemCount(), CSceduleDoc::kMaxItems);
+  EXPECT_FALSE(Doc().IsModified());
+}
+
+TEST_F(CommandTest, UpdateMarksModifiedOnlyWhenSomethingChanged) {
+  struct Case {
+    bool change;
+    bool ok;
+    bool modified;
+  };
+  for (const Case& c : {Case{false, true, false}, Case{true, true, true}, Case{true, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.change << c.ok);
+    Doc().SetModifiedFlag(false);
+    ToggleSelection(Doc(), 1);
+    ToggleSelection(Doc(), 4);
+    test::WhenModal([c](QWidget* modal) {
+      auto* dialog = qobject_cast<CInputDlg*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_EQ(dialog->m_pItemList.size(), 2u);
+      if (c.change) {
+        QComboBox* progress = dialog->DropList(IDC_PROGRESS);
+        progress->setCurrentIndex(progress->findText("50"));
+        Q_EMIT progress->activated(progress->currentIndex());
+      }
+      if (c.ok) {
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    });
+    Run(ID_UPDATE);
+    EXPECT_EQ(Doc().IsModified(), c.modified);
+    EXPECT_EQ(Doc().m_nSelCount, 0);
+    EXPECT_TRUE(Selected().empty());
+  }
 }
 
 TEST_F(CommandTest, StartApplication) {
