@@ -91,7 +91,8 @@ class CliTest : public ::testing::Test {
 
   // Runs the tool with input on stdin; output goes through files, so no
   // pipe can fill up. HOME and XDG_CONFIG_HOME point into the test folder.
-  CRun Cli(const std::vector<std::string>& args, const std::string& input = "") {
+  CRun Cli(const std::vector<std::string>& args, const std::string& input = "",
+           const std::vector<std::string>& prefix = {}) {
     const std::string in = m_strIo + "/stdin";
     const std::string out = m_strIo + "/stdout";
     const std::string err = m_strIo + "/stderr";
@@ -101,7 +102,8 @@ class CliTest : public ::testing::Test {
       const std::string entry = *e;
       if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) env.push_back(entry);
     }
-    std::vector<std::string> argv = {HIBINOTE_CLI_PATH};
+    std::vector<std::string> argv = prefix;
+    argv.push_back(HIBINOTE_CLI_PATH);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
     for (std::string& arg : argv) argp.push_back(arg.data());
@@ -146,6 +148,27 @@ class CliTest : public ::testing::Test {
   std::string m_strNew;
   std::string m_strLastOut;
 };
+
+// An unreadable file: permission bits do not stop root, so as root the
+// tool runs as an unprivileged user.
+TEST_F(CliTest, UnreadableFileIsAccessDenied) {
+  const std::string path = File("locked.scd");
+  WriteRaw(path, m_strSample, 0600);
+  std::vector<std::string> prefix;
+  if (::geteuid() == 0) {
+    const char* setpriv = "/usr/bin/setpriv";
+    if (::access(setpriv, X_OK) != 0) GTEST_SKIP() << "setpriv is missing";
+    prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+    for (const std::string& dir : {m_strDir, m_strFiles}) ASSERT_EQ(::chmod(dir.c_str(), 0711), 0);
+  } else {
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  }
+  const CRun run = Cli({"check", path}, "", prefix);
+  EXPECT_EQ(run.m_nExit, 1);
+  EXPECT_EQ(run.m_strErr, "他のマシンがオープンしたため、" + path + " から読み込むことができません。\n");
+  EXPECT_EQ(run.m_strOut, "");
+}
 
 // ---- new ----
 
