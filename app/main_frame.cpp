@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 
 #include "app/about_dlg.h"
 #include "app/document_commands.h"
+#include "app/lock_indicators.h"
 #include "app/list_frame.h"
 #include "app/scedule_app.h"
 #include "model/schedule_doc.h"
@@ -222,15 +224,31 @@ void CMainFrame::CreateStatusBar() {
   m_pReady = new QLabel(U(kPromptIdle), bar);
   m_pReady->setObjectName("messagePane");
   bar->addWidget(m_pReady, 1);
-  // The lock indicators: this platform does not tell the lock states, so
-  // they stay empty, as an indicator whose lock is off does.
-  for (const char* name : kIndicators) {
+  // The lock indicators show their text only while the lock is on; where
+  // the platform cannot tell, they stay empty.
+  for (size_t i = 0; i < std::size(kIndicators); ++i) {
     auto* pane = new QLabel(bar);
-    pane->setObjectName(QString("indicator_%1").arg(name));
-    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(name) + 8);
+    pane->setObjectName(QString("indicator_%1").arg(kIndicators[i]));
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(kIndicators[i]) + 8);
+    pane->setAlignment(Qt::AlignCenter);
     pane->setFrameShape(QFrame::Panel);
     pane->setFrameShadow(QFrame::Sunken);
     bar->addPermanentWidget(pane);
+    m_pIndicators[i] = pane;
+  }
+  if (ReadLockStates()) {
+    // The locks change outside the program too; a light poll follows them.
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
+    timer->start(250);
+    UpdateIndicators();
+  }
+}
+
+void CMainFrame::UpdateIndicators() {
+  const std::optional<CLockStates> states = ReadLockStates();
+  for (size_t i = 0; i < std::size(kIndicators); ++i) {
+    m_pIndicators[i]->setText(states && (*states)[i] ? QString(kIndicators[i]) : QString());
   }
 }
 

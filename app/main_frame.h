@@ -57,11 +57,13 @@ class CMainFrame : public QMainWindow {
   void OnSubWindowActivated(QMdiSubWindow* window);
   void ShowHelp();
   void UpdateTitle();
+  void UpdateIndicators();
 
   CSceduleApp* m_pApp;
   QMdiArea* m_pMdiArea;
   QToolBar* m_pToolBar = nullptr;
   QLabel* m_pReady = nullptr;
+  QLabel* m_pIndicators[4] = {};
   std::map<int, QAction*> m_actions;
   QAction* m_pRecentEmpty = nullptr;
   QAction* m_pRecent[4] = {};

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n
-  qt6-qpa-plugins
+  qt6-qpa-plugins libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
