@@ -60,7 +60,7 @@ std::unique_ptr<CSceduleData> MakeItem(int n) {
       Cp932FromLiteral(kProgress[static_cast<size_t>(n) % kProgress.size()]),
       Cp932FromLiteral(kMemos[static_cast<size_t>(n) % kMemos.size()]),
       Cp932FromLiteral(kPersons[static_cast<size_t>(n) % kPersons.size()]), "24", Two(month),
-      Two(1 + (n + 7) % 28), Two(5 * (n % 21)), n % 10 == 0 ? "/usr/bin/libreoffice" : "",
+      Two(1 + (n + 7) % 28), Two(5 * (n % 21)), n % 10 == 0 ? "/opt/tools/report-viewer" : "",
       n % 10 == 0 ? "--calc report.ods" : "", static_cast<int16_t>(n % 2));
   for (int point = 0; point < 5; ++point) {
     item->m_pTraceYear.push_back("24");
