@@ -2,7 +2,7 @@
 # Sets up, builds, makes a fresh demo schedule and starts the program on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh
+./scripts/build.sh hibinote hibinote-cli
 demo="${TMPDIR:-/tmp}/hibinote-demo.scd"
 ./build/cli/hibinote-cli sample "$demo"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
