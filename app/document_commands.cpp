@@ -131,11 +131,7 @@ void CDocumentCommands::OnSelectAll() {
 void CDocumentCommands::OnFont() {
   CSceduleDoc& doc = Doc();
   CListFont& font = doc.m_pListFont;
-  // The record's face name is refreshed from the stored one first.
-  font.m_logFont.lfFaceName[0] = '\0';
-  const size_t length = std::min(font.m_strFaceName.size(), kFaceNameSize - 1);
-  std::memcpy(font.m_logFont.lfFaceName, font.m_strFaceName.data(), length);
-  font.m_logFont.lfFaceName[length] = '\0';
+  font.RefreshFaceName();
   CFontDlg dialog(font.m_logFont, m_pFrame);
   if (dialog.exec() != QDialog::Accepted) return;
   font.m_logFont = dialog.LogFont();

@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <utility>
 
-#include "dialogs/classic_palette.h"
 #include "model/program_settings.h"
 
 namespace hibinote {
@@ -72,7 +71,6 @@ int CMessageBox::Show(QWidget* parent, const QString& text, const QString& capti
     if (QAbstractButton* button = box.button(id)) button->setText(QString::fromUtf8(label));
   }
   box.setObjectName("messageBox");
-  box.setPalette(ClassicDialogPalette());
   switch (box.exec()) {
     case QMessageBox::Ok: return kIdOk;
     case QMessageBox::Yes: return kIdYes;

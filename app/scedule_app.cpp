@@ -5,13 +5,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
-#include <QPalette>
 #include <QApplication>
 
 #include "app/list_frame.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/splash_dlg.h"
+#include "dialogs/classic_palette.h"
 #include "model/ini_file.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
@@ -76,12 +76,7 @@ void CSceduleApp::ReadSettings() {
 
 bool CSceduleApp::InitInstance(const QStringList& args, bool showSplash) {
   // Dialogs and message boxes on light grey with black text.
-  QPalette palette = QApplication::palette();
-  palette.setColor(QPalette::Window, QColor(192, 192, 192));
-  palette.setColor(QPalette::WindowText, Qt::black);
-  palette.setColor(QPalette::Button, QColor(192, 192, 192));
-  palette.setColor(QPalette::ButtonText, Qt::black);
-  QApplication::setPalette(palette);
+  QApplication::setPalette(ClassicDialogPalette());
   QApplication::setWindowIcon(QIcon(":/images/app_icon.svg"));
 
   ReadSettings();

@@ -47,9 +47,14 @@ void CListFont::MakeFont() {
   m_logFont.lfClipPrecision = m_nClipPrecision;
   m_logFont.lfQuality = m_nQuality;
   m_logFont.lfPitchAndFamily = m_nPitchAndFamily;
+  RefreshFaceName();
+  ++m_nGeneration;
+}
+
+void CListFont::RefreshFaceName() {
+  std::memset(m_logFont.lfFaceName, 0, kFaceNameSize);
   const size_t length = std::min(m_strFaceName.size(), kFaceNameSize - 1);
   std::memcpy(m_logFont.lfFaceName, m_strFaceName.data(), length);
-  ++m_nGeneration;
 }
 
 void CListFont::FromLogFont() {

@@ -43,6 +43,8 @@ class CListFont {
   // Record from the stored members; the escapement is always 0 and the
   // face name is cut to 31 bytes.
   void MakeFont();
+  // The record's face name from m_strFaceName (cut to 31 bytes).
+  void RefreshFaceName();
   // Stored members from the record, the escapement included.
   void FromLogFont();
   // The printer's copy: every stored member except m_nPointSize.
