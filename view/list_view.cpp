@@ -49,7 +49,7 @@ CListView::CListView(CSceduleDoc* doc, const CProgramSettings* settings, const C
   m_nTodayYear = static_cast<int16_t>(TwoDigitYear(today.m_nYear));
   m_nTodayMonth = static_cast<int16_t>(today.m_nMonth);
   m_nTodayDay = static_cast<int16_t>(today.m_nDay);
-  m_nTodayNumber = today.DayNumber();
+  m_today = today;
   m_strTodayCp932 = CListLayout::TodayText(today.m_nYear, today.m_nMonth, today.m_nDay);
   m_strToday = QString::fromStdString(Cp932ToUtf8Lossy(m_strTodayCp932));
 }
@@ -75,11 +75,7 @@ CListLayout CListView::Layout() const {
 CListContext CListView::Context() const {
   CListContext ctx;
   ctx.m_strToday = m_strTodayCp932;
-  ctx.m_nToday = m_nTodayNumber;
-  CCalendar horizon(*m_pClock);
-  horizon.AddDays(ReadNumber(m_pDoc->m_strFollowDays));
-  ctx.m_nHorizon = horizon.DayNumber();
-  ctx.m_bTimeInDeadline = m_pSettings != nullptr && m_pSettings->m_bTimeInDeadline != 0;
+  ctx.m_class = MakeClassifyContext(*m_pDoc, m_today, *m_pClock, m_pSettings);
   return ctx;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <vector>
 
+#include "model/calendar.h"
 #include "view/list_layout.h"
 
 namespace hibinote {
@@ -83,7 +84,7 @@ class CListView : public QAbstractScrollArea {
   const CProgramSettings* m_pSettings;
   const CClock* m_pClock;
   std::string m_strTodayCp932;
-  long m_nTodayNumber = 0;
+  CDate m_today;  // captured once, with its four-digit year
   QFont m_font;
   unsigned m_nFontGeneration = ~0u;
   QPixmap m_markSelected;
