@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/agenda_command.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/demo_schedule.h"
@@ -26,6 +27,9 @@ constexpr char kUsage[] =
     "  sample FILE                   write a demo schedule dated around today\n"
     "  check FILE                    print 'ok: N items', or the error (exit 1)\n"
     "  dump [--password-stdin] FILE  print the schedule as JSON (UTF-8)\n"
+    "  agenda [--today YYYY-MM-DD] [--json] [--time-of-day] [--password-stdin] FILE\n"
+    "                                what opening FILE would remind of that day\n"
+    "                                (the file is not changed)\n"
     "\n"
     "options:\n"
     "  --help       show this help\n"
@@ -163,6 +167,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "agenda") return RunAgenda(rest);
   bool passwordFromStdin = false;
   if (command == "dump" && !rest.empty() && rest[0] == "--password-stdin") {
     passwordFromStdin = true;
