@@ -1,5 +1,7 @@
 #include "cli/agenda_command.h"
 
+#include "cli/process_arena.h"
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -177,6 +179,7 @@ int RunAgenda(const std::vector<std::string>& args) {
   CAgendaOptions opt;
   if (const std::optional<int> exit = ParseOptions(args, opt)) return *exit;
   const CDate today = opt.m_today ? *opt.m_today : CSystemClock().Today();
+  UseProcessArena();
   // The tool ends right after printing: the document is deliberately left
   // for the process exit to reclaim instead of freeing its many small
   // blocks one by one.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/agenda_command.h"
+#include "cli/process_arena.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/demo_schedule.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     return Save(doc, path);
   }
   if (command == "check") {
+    UseProcessArena();
     CSceduleDoc doc;
     const CFileResult result = doc.Load(path);
     if (!result.Ok()) return ReportFileError(result);
