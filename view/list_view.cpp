@@ -7,16 +7,29 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+#include "app/message_box.h"
+#include "dialogs/check_point_dlg.h"
 #include "dialogs/font_mapping.h"
+#include "dialogs/notice_list_dlg.h"
+#include "dialogs/overdue_dlg.h"
 #include "model/calendar.h"
 #include "model/doc_commands.h"
 #include "model/cp932.h"
 #include "model/program_settings.h"
+#include "model/review.h"
 #include "model/schedule_doc.h"
 #include "model/text_number.h"
+#include "resources/app_strings.h"
 #include "resources/commands.h"
+#include "resources/review_strings.h"
 
 namespace hibinote {
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
 
 QColor ToQColor(uint32_t value) {
   return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
@@ -138,9 +151,56 @@ void CListView::mouseDoubleClickEvent(QMouseEvent* event) {
   PostCommand((event->buttons() & Qt::RightButton) ? ID_MEMO_VIEW : ID_EXECUTE);
 }
 
-void CListView::AutoDeleteItem(int) {}
-void CListView::ClassifyItem(CSceduleData&, int) {}
-void CListView::ShowNotices() {}
+void CListView::AutoDeleteItem(int index) {
+  if (hibinote::AutoDeleteItem(*m_pDoc, index, m_review)) m_bAutoDeleted = 1;
+}
+
+void CListView::ClassifyItem(CSceduleData& item, int) { hibinote::ClassifyItem(*m_pDoc, item, m_review); }
+
+void CListView::ShowNotices() {
+  CSceduleDoc& doc = *m_pDoc;
+  doc.m_bFirstDraw = 0;
+  if (m_bAutoDeleted) {
+    CMessageBox::Show(this, U(kMsgAutoDeleted), U(kAppTitle), EMsgIcon::Information, EMsgButtons::Ok,
+                      m_pSettings);
+  }
+  if (doc.m_bOverdue) {
+    COverdueDlg notice(m_pSettings, m_pClock, this);
+    notice.m_pListItems = doc.m_pOverdueItems;
+    if (notice.exec() == kReviewReplanned) {
+      doc.SetModifiedFlag();
+      m_bNeedUpdate = 1;
+    }
+  }
+  if (doc.m_bCheckPoint) {
+    // Opening the notice traces every listed item, reviewed or not.
+    AddCheckPointTracePoints(doc.m_pCheckPointItems);
+    CCheckPointDlg notice(m_pClock, this);
+    notice.m_pListItems = doc.m_pCheckPointItems;
+    notice.exec();
+    doc.SetModifiedFlag();
+    m_bNeedUpdate = 1;
+  }
+  if (doc.m_bDueToday) {
+    CMessageBox::Beep(EMsgIcon::Information, m_pSettings);
+    CDueTodayDlg notice(this);
+    notice.m_pListItems = SortedNoticeLines(doc.m_pDueTodayList);
+    notice.exec();
+  }
+  if (doc.m_bFollowUp && m_review.m_bFollowUp) {
+    CFollowUpDlg notice(this);
+    notice.m_pListItems = SortedNoticeLines(doc.m_pFollowUpList);
+    notice.exec();
+  }
+  if (m_bNeedUpdate || m_bAutoDeleted) {
+    viewport()->update();
+    Q_EMIT selectionChanged();  // every other view of the document redraws
+    m_bNeedUpdate = 0;
+  }
+  // The ordinary save command; it reports its own failures, and a failed
+  // save leaves the document modified so that closing still asks.
+  if (doc.IsModified()) Q_EMIT commandPosted(ID_FILE_SAVE);
+}
 bool CListView::CheckPassword() { return true; }
 
 void CListView::paintEvent(QPaintEvent* event) {
@@ -159,8 +219,10 @@ void CListView::OnDraw(QPainter& painter, int canvasTop, int canvasBottom) {
   const bool firstDraw = m_pDoc->m_bFirstDraw != 0;
   m_pDoc->m_bFontChanged = 0;
   if (firstDraw) {
+    m_review = MakeClassifyContext(*m_pDoc, m_today, *m_pClock, m_pSettings);
     for (int i = m_pDoc->ItemCount() - 1; i >= 0; --i) AutoDeleteItem(i);
     for (int i = 0; i < m_pDoc->ItemCount(); ++i) ClassifyItem(m_pDoc->Item(i), i);
+    if (m_bAutoDeleted) UpdateScrollRanges();
   }
   m_ops.clear();
   Layout().Build(*m_pDoc, Context(), canvasTop, canvasBottom, m_ops);

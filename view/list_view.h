@@ -45,7 +45,9 @@ class CListView : public QAbstractScrollArea {
   // Canvas y of a window point, and the row under it (or -1).
   int HitTest(const QPoint& windowPos) const;
 
-  // Open-time review steps; the review fills them in.
+  // Open-time review steps (the rules are model/review.h): deletion of a
+  // completed item, filing one item into the notice lists, and the notices
+  // with the redraw and the save that follow them.
   void AutoDeleteItem(int index);
   void ClassifyItem(CSceduleData& item, int index);
   void ShowNotices();
@@ -85,6 +87,7 @@ class CListView : public QAbstractScrollArea {
   const CClock* m_pClock;
   std::string m_strTodayCp932;
   CDate m_today;  // captured once, with its four-digit year
+  CClassifyContext m_review;  // the open-time review's context, made at its start
   QFont m_font;
   unsigned m_nFontGeneration = ~0u;
   QPixmap m_markSelected;
