@@ -9,7 +9,7 @@
 
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "app/splash_dlg.h"
 #include "dialogs/classic_palette.h"
 #include "model/ini_file.h"

@@ -22,7 +22,7 @@
 #include "gui_wait.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "app/scedule_app.h"
 #include "model/demo_schedule.h"
 #include "model/file_io.h"
