@@ -25,7 +25,7 @@ enum class EFileError {
   SaveFailed,         // any other failure while writing (e.g. text too long)
 };
 
-struct CFileResult {
+struct [[nodiscard]] CFileResult {
   EFileError m_eError = EFileError::None;
   int m_nErrno = 0;       // the system's error number where one caused it
   std::string m_strPath;  // the file's path as given

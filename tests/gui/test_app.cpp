@@ -158,6 +158,36 @@ TEST_F(AppTest, StatusPromptsAndShortcutsComeFromTheTables) {
   EXPECT_TRUE(frame->findChild<QAction*>("cmd_recent_empty")->isVisible());
 }
 
+// A settings file that cannot be read leaves the defaults and is never
+// replaced (that would lose its other lines); one that cannot be written is
+// reported at exit. Either way the program starts and exits normally.
+TEST_F(AppTest, SettingsFileFailuresAreReportedAndLoseNothing) {
+  ASSERT_TRUE(QDir().mkpath(IniPath()));  // a folder where the file should be
+  CSceduleApp& app = Start();
+  EXPECT_EQ(app.Placement().m_nWidth, 750);
+  CMessageBox::ClearShown();
+  ASSERT_TRUE(app.OnAppExit());
+  app.ExitInstance();
+  ASSERT_EQ(CMessageBox::Shown().size(), 2u);  // the settings, then the recent files
+  EXPECT_TRUE(CMessageBox::Shown()[0].m_strText.contains(IniPath())) << CMessageBox::Shown()[0].m_strText.toStdString();
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eIcon, EMsgIcon::Exclamation);
+  EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+  m_app.reset();
+
+  // The configuration folder lies under a plain file: nothing can be created there.
+  QFile blocker(m_config.filePath("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("XDG_CONFIG_HOME", m_config.filePath("blocker/config").toLocal8Bit());
+  CSceduleApp& second = Start();
+  CMessageBox::ClearShown();
+  ASSERT_TRUE(second.OnAppExit());
+  second.ExitInstance();
+  ASSERT_EQ(CMessageBox::Shown().size(), 2u);
+  EXPECT_TRUE(CMessageBox::Shown()[1].m_strText.contains("blocker/config/hibinote.ini"));
+  m_app.reset();
+}
+
 TEST_F(AppTest, DamagedAndMissingFilesOpenNoWindow) {
   const QString damaged = Dir("damaged.scd");
   QFile file(damaged);
