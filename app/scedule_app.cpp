@@ -34,6 +34,14 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Open documents are told apart by the file they are, so a link to an open
+// file finds its window instead of opening a second copy.
+QString CanonicalPath(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
 int16_t Flag(int value) { return value != 0 ? 1 : 0; }
 
 }  // namespace
@@ -187,7 +195,7 @@ void CSceduleApp::ReportFileError(const CFileResult& result, const QString& path
 }
 
 CListFrame* CSceduleApp::OpenDocumentFile(const QString& path) {
-  const QString canonical = QFileInfo(path).absoluteFilePath();
+  const QString canonical = CanonicalPath(path);
   if (CListFrame* open = m_pMainFrame->FindFrame(canonical)) {
     m_pMainFrame->Activate(open);
     return open;
@@ -238,7 +246,7 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
     ReportFileError(result, path);
     return false;
   }
-  const QString canonical = QFileInfo(path).absoluteFilePath();
+  const QString canonical = CanonicalPath(path);
   doc.SetPathName(LocalPath(canonical));
   frame->SetTitle(QFileInfo(path).fileName());
   AddRecentFile(canonical);

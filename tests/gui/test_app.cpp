@@ -188,6 +188,23 @@ TEST_F(AppTest, SettingsFileFailuresAreReportedAndLoseNothing) {
   m_app.reset();
 }
 
+// Two windows on one file would each save over the other's edits.
+TEST_F(AppTest, FileOpenedThroughALinkFindsItsOpenWindow) {
+  CSceduleDoc demo;
+  FillDemoSchedule(demo, m_clock.Today());
+  const QString path = Dir("real.scd");
+  ASSERT_TRUE(demo.Save(path.toStdString()).Ok());
+  ASSERT_TRUE(QFile::link(path, Dir("link.scd")));
+  ASSERT_TRUE(QDir().mkpath(Dir("sub")));
+  CSceduleApp& app = Start();
+  CListFrame* first = app.OpenDocumentFile(path);
+  ASSERT_NE(first, nullptr);
+  for (const QString& other : {Dir("link.scd"), Dir("sub/../real.scd")}) {
+    EXPECT_EQ(app.OpenDocumentFile(other), first) << other.toStdString();
+    EXPECT_EQ(WindowCount(), 1);
+  }
+}
+
 TEST_F(AppTest, DamagedAndMissingFilesOpenNoWindow) {
   const QString damaged = Dir("damaged.scd");
   QFile file(damaged);
