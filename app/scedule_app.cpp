@@ -13,6 +13,7 @@
 #include "dialogs/message_box.h"
 #include "app/splash_dlg.h"
 #include "dialogs/classic_palette.h"
+#include "dialogs/classic_style.h"
 #include "model/ini_file.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
@@ -87,6 +88,10 @@ void CSceduleApp::ReadSettings() {
 bool CSceduleApp::InitInstance(const QStringList& args, bool showSplash) {
   // Dialogs and message boxes on light grey with black text.
   QApplication::setPalette(ClassicDialogPalette());
+  // Message boxes, the toolkit's dialogs and the menus look like the
+  // program's own dialogs; menus show no toolbar pictures.
+  QApplication::setStyle(CClassicStyle::Instance());
+  QApplication::setAttribute(Qt::AA_DontShowIconsInMenus);
   QApplication::setWindowIcon(QIcon(":/images/app_icon.svg"));
 
   ReadSettings();
