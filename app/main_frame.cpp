@@ -149,7 +149,12 @@ void CMainFrame::AddEntries(QMenu* menu, const CMenuEntry*& entry, const CMenuEn
 
 void CMainFrame::BuildMenuBar(bool documentMenu) {
   m_bDocumentMenu = documentMenu;
-  auto* bar = new QMenuBar(this);
+  // The bar itself stays: a maximised document window keeps its restore,
+  // minimise and close controls in its corners, and a new bar would not
+  // have them.
+  QMenuBar* bar = menuBar();
+  for (QMenu* menu : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) menu->deleteLater();
+  bar->clear();
   const CMenuEntry* begin = documentMenu ? std::begin(kMenuDocument) : std::begin(kMenuNoDocument);
   const CMenuEntry* end = documentMenu ? std::end(kMenuDocument) : std::end(kMenuNoDocument);
   for (const CMenuEntry* entry = begin; entry != end; ++entry) {
@@ -159,9 +164,8 @@ void CMainFrame::BuildMenuBar(bool documentMenu) {
     AddEntries(menu, entry, end);
   }
   for (QMenu* menu : bar->findChildren<QMenu*>()) {
-    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI, Qt::UniqueConnection);
   }
-  setMenuBar(bar);
 }
 
 void CMainFrame::FillWindowMenu(QMenu* menu) {
@@ -339,7 +343,18 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow*) {
 
 void CMainFrame::UpdateTitle() {
   CListFrame* frame = ActiveFrame();
-  setWindowTitle(frame != nullptr ? U(kAppTitle) + " - " + frame->Title() : U(kAppTitle));
+  m_strTitle = frame != nullptr ? U(kAppTitle) + " - " + frame->Title() : U(kAppTitle);
+  setWindowTitle(m_strTitle);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A maximised document window writes "title - [document]" over the
+  // program's title; the title is always the program's name and the
+  // document's alone.
+  if (event->type() == QEvent::WindowTitleChange && !m_strTitle.isEmpty() && windowTitle() != m_strTitle) {
+    setWindowTitle(m_strTitle);
+  }
 }
 
 void CMainFrame::UpdateRecentMenu() {

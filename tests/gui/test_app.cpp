@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QStyle>
+#include <QMenu>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +24,7 @@
 #include "gui_wait.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
+#include "dialogs/classic_style.h"
 #include "dialogs/message_box.h"
 #include "app/scedule_app.h"
 #include "model/demo_schedule.h"
@@ -397,6 +400,59 @@ TEST_F(AppTest, MenusToolbarRecentFilesHelpAndMaximisedWindows) {
   main->OnCommand(ID_FILE_CLOSE);
   HIBINOTE_WAIT_EQ(WindowCount(), 0);
   EXPECT_EQ(main->menuBar()->actions().size(), 3);  // back to menu 2
+}
+
+// The first document window that opens maximised rebuilds the menu bar to
+// the document menus; its window controls must stay on the bar, and the
+// title must not get the toolkit's bracketed document name.
+TEST_F(AppTest, MaximisedFirstWindowKeepsItsControlsAndThePlainTitle) {
+  CSceduleDoc demo;
+  const QString a = Dir("a.scd");
+  const QString b = Dir("b.scd");
+  ASSERT_TRUE(demo.Save(a.toStdString()).Ok());
+  ASSERT_TRUE(demo.Save(b.toStdString()).Ok());
+  CSceduleApp& app = Start();
+  CMainFrame* main = app.MainFrame();
+  app.Settings().m_bMaximizeChild = 1;
+  ASSERT_NE(app.OpenDocumentFile(a), nullptr);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(main->MdiArea()->activeSubWindow()->isMaximized());
+  EXPECT_EQ(main->menuBar()->actions().size(), 5);  // the document menus
+  QWidget* controls = main->menuBar()->cornerWidget(Qt::TopRightCorner);
+  ASSERT_NE(controls, nullptr);
+  EXPECT_TRUE(controls->isVisible());
+  EXPECT_EQ(main->windowTitle(), U("ヒビノテ - a.scd"));
+  ASSERT_NE(app.OpenDocumentFile(b), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->windowTitle(), U("ヒビノテ - b.scd"));
+  ASSERT_NE(main->menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
+  EXPECT_TRUE(main->menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible());
+}
+
+// Greyed items show their prompt too, and the program's boxes and menus
+// have the one classic look: no pictures on buttons or beside menu items.
+TEST_F(AppTest, GreyedMenuItemsShowTheirPromptAndTheLookIsClassic) {
+  CSceduleApp& app = Start();
+  CMainFrame* main = app.MainFrame();
+  app.OnFileNew();
+  QCoreApplication::processEvents();
+  QAction* update = main->Action(ID_UPDATE);
+  ASSERT_FALSE(update->isEnabled());  // nothing selected
+  QMenu* menu = nullptr;
+  for (QAction* top : main->menuBar()->actions()) {
+    if (top->menu() != nullptr && top->menu()->actions().contains(update)) menu = top->menu();
+  }
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(0, 0));
+  HIBINOTE_WAIT_TRUE(menu->isVisible());
+  menu->setActiveAction(update);
+  EXPECT_EQ(menu->activeAction(), update);
+  HIBINOTE_WAIT_EQ(main->statusBar()->currentMessage(), update->statusTip());
+  menu->hide();
+
+  EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+  EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
+  EXPECT_NE(qobject_cast<CClassicStyle*>(QApplication::style()), nullptr);
 }
 
 // Start on a demo schedule, look at the overdue row's pixels, save as,
