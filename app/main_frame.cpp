@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <span>
 
+#include "dialogs/qt_text.h"
 #include "app/about_dlg.h"
 #include "app/document_commands.h"
 #include "app/lock_indicators.h"
@@ -31,17 +32,6 @@
 #include "view/list_view.h"
 
 namespace hibinote {
-
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
-
-bool CMainFrame::IsCommandAvailable(int id) {
-  // Printing arrives in a later stage.
-  return id != ID_FILE_PRINT && id != ID_FILE_PRINT_SETUP;
-}
 
 CMainFrame::CMainFrame(CSceduleApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
   setObjectName("mainFrame");
@@ -159,7 +149,12 @@ void CMainFrame::AddEntries(QMenu* menu, const CMenuEntry*& entry, const CMenuEn
 
 void CMainFrame::BuildMenuBar(bool documentMenu) {
   m_bDocumentMenu = documentMenu;
-  auto* bar = new QMenuBar(this);
+  // The bar itself stays: a maximised document window keeps its restore,
+  // minimise and close controls in its corners, and a new bar would not
+  // have them.
+  QMenuBar* bar = menuBar();
+  for (QMenu* menu : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) menu->deleteLater();
+  bar->clear();
   const CMenuEntry* begin = documentMenu ? std::begin(kMenuDocument) : std::begin(kMenuNoDocument);
   const CMenuEntry* end = documentMenu ? std::end(kMenuDocument) : std::end(kMenuNoDocument);
   for (const CMenuEntry* entry = begin; entry != end; ++entry) {
@@ -169,9 +164,8 @@ void CMainFrame::BuildMenuBar(bool documentMenu) {
     AddEntries(menu, entry, end);
   }
   for (QMenu* menu : bar->findChildren<QMenu*>()) {
-    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI, Qt::UniqueConnection);
   }
-  setMenuBar(bar);
 }
 
 void CMainFrame::FillWindowMenu(QMenu* menu) {
@@ -349,7 +343,18 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow*) {
 
 void CMainFrame::UpdateTitle() {
   CListFrame* frame = ActiveFrame();
-  setWindowTitle(frame != nullptr ? U(kAppTitle) + " - " + frame->Title() : U(kAppTitle));
+  m_strTitle = frame != nullptr ? U(kAppTitle) + " - " + frame->Title() : U(kAppTitle);
+  setWindowTitle(m_strTitle);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A maximised document window writes "title - [document]" over the
+  // program's title; the title is always the program's name and the
+  // document's alone.
+  if (event->type() == QEvent::WindowTitleChange && !m_strTitle.isEmpty() && windowTitle() != m_strTitle) {
+    setWindowTitle(m_strTitle);
+  }
 }
 
 void CMainFrame::UpdateRecentMenu() {
@@ -383,7 +388,7 @@ void CMainFrame::UpdateCommandUI() {
         if (DocumentCommandRule(static_cast<uint16_t>(id)) != nullptr) {
           enabled = hasDoc && frame->Commands()->IsEnabled(id);
         } else {
-          enabled = hasDoc && IsCommandAvailable(id);
+          enabled = hasDoc && IsCommandBuilt(static_cast<uint16_t>(id));
         }
         break;
     }

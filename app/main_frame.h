@@ -41,11 +41,10 @@ class CMainFrame : public QMainWindow {
   void UpdateRecentMenu();
   // Closes every document with its save prompt; false when one stayed open.
   bool CloseAllDocuments(bool quitAfter);
-  // True while a command of a later stage is not built yet.
-  static bool IsCommandAvailable(int id);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateActions();
@@ -69,6 +68,7 @@ class CMainFrame : public QMainWindow {
   QAction* m_pRecent[4] = {};
   QWidget* m_pHelp = nullptr;
   bool m_bDocumentMenu = false;
+  QString m_strTitle;  // what UpdateTitle set; the title is kept at it
   bool m_bClosing = false;
 };
 

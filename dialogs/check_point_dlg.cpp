@@ -3,7 +3,7 @@
 #include <QListWidget>
 
 #include "dialogs/check_point_review_dlg.h"
-#include "model/cp932.h"
+#include "dialogs/qt_text.h"
 #include "model/review.h"
 
 namespace hibinote {
@@ -16,7 +16,7 @@ void CCheckPointDlg::setVisible(bool visible) {
     QListWidget* list = ListBox(IDC_CHECK_POINT_LIST);
     list->clear();
     for (const CSceduleData* item : m_pListItems) {
-      list->addItem(QString::fromStdString(Cp932ToUtf8Lossy(item->m_strTitle)));
+      list->addItem(FromCp932(item->m_strTitle));
     }
   }
   CTemplateDialog::setVisible(visible);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "dialogs/qt_text.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/text_number.h"
@@ -10,8 +11,6 @@
 namespace hibinote {
 
 namespace {
-
-QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8Lossy(text)); }
 
 // The list entries are program texts that CP932 holds.
 std::string ToCp932(const QString& text) { return Utf8ToCp932(text.toStdString()).m_strText; }

@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-#include "model/cp932.h"
+#include "dialogs/qt_text.h"
 
 namespace hibinote {
 
@@ -14,7 +14,7 @@ void CNoticeListDlg::setVisible(bool visible) {
     QListWidget* list = ListBox(m_nListId);
     list->clear();
     for (const std::string& line : m_pListItems) {
-      list->addItem(QString::fromStdString(Cp932ToUtf8Lossy(line)));
+      list->addItem(FromCp932(line));
     }
   }
   CTemplateDialog::setVisible(visible);

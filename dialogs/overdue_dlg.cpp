@@ -2,18 +2,16 @@
 
 #include <QListWidget>
 
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "dialogs/input_dlg.h"
+#include "dialogs/qt_text.h"
 #include "model/calendar.h"
-#include "model/cp932.h"
 #include "model/review.h"
 #include "resources/app_strings.h"
 
 namespace hibinote {
 
 namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
 
 void Preset(CInputDlg& dialog, const CReplanFields& f) {
   dialog.m_strTitle = f.m_strTitle;
@@ -67,7 +65,7 @@ void COverdueDlg::setVisible(bool visible) {
     QListWidget* list = ListBox(IDC_OVERDUE_LIST);
     list->clear();
     for (const CSceduleData* item : m_pListItems) {
-      list->addItem(QString::fromStdString(Cp932ToUtf8Lossy(item->m_strTitle)));
+      list->addItem(FromCp932(item->m_strTitle));
     }
   }
   CTemplateDialog::setVisible(visible);

@@ -7,7 +7,8 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
-#include "app/message_box.h"
+#include "dialogs/qt_text.h"
+#include "dialogs/message_box.h"
 #include "dialogs/check_point_dlg.h"
 #include "dialogs/font_mapping.h"
 #include "dialogs/notice_list_dlg.h"
@@ -24,12 +25,6 @@
 #include "resources/review_strings.h"
 
 namespace hibinote {
-
-namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
-
-}  // namespace
 
 QColor ToQColor(uint32_t value) {
   return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),

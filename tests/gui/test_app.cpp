@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QStyle>
+#include <QMenu>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,7 +24,8 @@
 #include "gui_wait.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
+#include "dialogs/classic_style.h"
+#include "dialogs/message_box.h"
 #include "app/scedule_app.h"
 #include "model/demo_schedule.h"
 #include "model/file_io.h"
@@ -156,6 +159,53 @@ TEST_F(AppTest, StatusPromptsAndShortcutsComeFromTheTables) {
   EXPECT_EQ(frame->findChild<QWidget*>("messagePane")->property("text").toString(), U("ﾚﾃﾞｨ"));
   EXPECT_TRUE(frame->Action(ID_FILE_MRU_FILE1)->isVisible() == false);
   EXPECT_TRUE(frame->findChild<QAction*>("cmd_recent_empty")->isVisible());
+}
+
+// A settings file that cannot be read leaves the defaults and is never
+// replaced (that would lose its other lines); one that cannot be written is
+// reported at exit. Either way the program starts and exits normally.
+TEST_F(AppTest, SettingsFileFailuresAreReportedAndLoseNothing) {
+  ASSERT_TRUE(QDir().mkpath(IniPath()));  // a folder where the file should be
+  CSceduleApp& app = Start();
+  EXPECT_EQ(app.Placement().m_nWidth, 750);
+  CMessageBox::ClearShown();
+  ASSERT_TRUE(app.OnAppExit());
+  app.ExitInstance();
+  ASSERT_EQ(CMessageBox::Shown().size(), 2u);  // the settings, then the recent files
+  EXPECT_TRUE(CMessageBox::Shown()[0].m_strText.contains(IniPath())) << CMessageBox::Shown()[0].m_strText.toStdString();
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eIcon, EMsgIcon::Exclamation);
+  EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+  m_app.reset();
+
+  // The configuration folder lies under a plain file: nothing can be created there.
+  QFile blocker(m_config.filePath("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("XDG_CONFIG_HOME", m_config.filePath("blocker/config").toLocal8Bit());
+  CSceduleApp& second = Start();
+  CMessageBox::ClearShown();
+  ASSERT_TRUE(second.OnAppExit());
+  second.ExitInstance();
+  ASSERT_EQ(CMessageBox::Shown().size(), 2u);
+  EXPECT_TRUE(CMessageBox::Shown()[1].m_strText.contains("blocker/config/hibinote.ini"));
+  m_app.reset();
+}
+
+// Two windows on one file would each save over the other's edits.
+TEST_F(AppTest, FileOpenedThroughALinkFindsItsOpenWindow) {
+  CSceduleDoc demo;
+  FillDemoSchedule(demo, m_clock.Today());
+  const QString path = Dir("real.scd");
+  ASSERT_TRUE(demo.Save(path.toStdString()).Ok());
+  ASSERT_TRUE(QFile::link(path, Dir("link.scd")));
+  ASSERT_TRUE(QDir().mkpath(Dir("sub")));
+  CSceduleApp& app = Start();
+  CListFrame* first = app.OpenDocumentFile(path);
+  ASSERT_NE(first, nullptr);
+  for (const QString& other : {Dir("link.scd"), Dir("sub/../real.scd")}) {
+    EXPECT_EQ(app.OpenDocumentFile(other), first) << other.toStdString();
+    EXPECT_EQ(WindowCount(), 1);
+  }
 }
 
 TEST_F(AppTest, DamagedAndMissingFilesOpenNoWindow) {
@@ -350,6 +400,59 @@ TEST_F(AppTest, MenusToolbarRecentFilesHelpAndMaximisedWindows) {
   main->OnCommand(ID_FILE_CLOSE);
   HIBINOTE_WAIT_EQ(WindowCount(), 0);
   EXPECT_EQ(main->menuBar()->actions().size(), 3);  // back to menu 2
+}
+
+// The first document window that opens maximised rebuilds the menu bar to
+// the document menus; its window controls must stay on the bar, and the
+// title must not get the toolkit's bracketed document name.
+TEST_F(AppTest, MaximisedFirstWindowKeepsItsControlsAndThePlainTitle) {
+  CSceduleDoc demo;
+  const QString a = Dir("a.scd");
+  const QString b = Dir("b.scd");
+  ASSERT_TRUE(demo.Save(a.toStdString()).Ok());
+  ASSERT_TRUE(demo.Save(b.toStdString()).Ok());
+  CSceduleApp& app = Start();
+  CMainFrame* main = app.MainFrame();
+  app.Settings().m_bMaximizeChild = 1;
+  ASSERT_NE(app.OpenDocumentFile(a), nullptr);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(main->MdiArea()->activeSubWindow()->isMaximized());
+  EXPECT_EQ(main->menuBar()->actions().size(), 5);  // the document menus
+  QWidget* controls = main->menuBar()->cornerWidget(Qt::TopRightCorner);
+  ASSERT_NE(controls, nullptr);
+  EXPECT_TRUE(controls->isVisible());
+  EXPECT_EQ(main->windowTitle(), U("ヒビノテ - a.scd"));
+  ASSERT_NE(app.OpenDocumentFile(b), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->windowTitle(), U("ヒビノテ - b.scd"));
+  ASSERT_NE(main->menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
+  EXPECT_TRUE(main->menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible());
+}
+
+// Greyed items show their prompt too, and the program's boxes and menus
+// have the one classic look: no pictures on buttons or beside menu items.
+TEST_F(AppTest, GreyedMenuItemsShowTheirPromptAndTheLookIsClassic) {
+  CSceduleApp& app = Start();
+  CMainFrame* main = app.MainFrame();
+  app.OnFileNew();
+  QCoreApplication::processEvents();
+  QAction* update = main->Action(ID_UPDATE);
+  ASSERT_FALSE(update->isEnabled());  // nothing selected
+  QMenu* menu = nullptr;
+  for (QAction* top : main->menuBar()->actions()) {
+    if (top->menu() != nullptr && top->menu()->actions().contains(update)) menu = top->menu();
+  }
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(0, 0));
+  HIBINOTE_WAIT_TRUE(menu->isVisible());
+  menu->setActiveAction(update);
+  EXPECT_EQ(menu->activeAction(), update);
+  HIBINOTE_WAIT_EQ(main->statusBar()->currentMessage(), update->statusTip());
+  menu->hide();
+
+  EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+  EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
+  EXPECT_NE(qobject_cast<CClassicStyle*>(QApplication::style()), nullptr);
 }
 
 // Start on a demo schedule, look at the overdue row's pixels, save as,
