@@ -268,7 +268,7 @@ inline constexpr CDialogTemplate kOverdue{
 // Template 146: items whose checkpoint is today.
 inline constexpr CControlTemplate kCheckPointControls[] = {
     {IDC_STATIC, K::kIcon, "2", 5, 5, 21, 20},
-    {IDC_STATIC, K::kLabel, kCheckPointPrompt, 26, 5, 140, 18},
+    {IDC_STATIC, K::kLabel, kCheckPointPrompt, 26, 5, 144, 18},
     {IDC_CHECK_POINT_LIST, K::kListBox, "", 10, 30, 150, 55, kCsGroup | kCsVScroll | kCsMultipleSel},
     {IDOK, K::kDefPushButton, kCheckPointReview, 30, 95, 50, 14, kCsGroup},
     {IDCANCEL, K::kPushButton, kNoticeIgnore, 85, 95, 50, 14},
