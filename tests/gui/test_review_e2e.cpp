@@ -154,8 +154,12 @@ TEST_F(ReviewEndToEnd, AnswerEveryNoticeThenCompareTheSavedFile) {
         notice->Button(IDOK)->click();
       },
   });
+  m_app->Settings().m_bBeep = 1;
   CListFrame* frame = OpenAndReview();
   ASSERT_NE(frame, nullptr);
+  // The information beep before the deletion message and before the
+  // due-today notice, the question's before the memo question.
+  EXPECT_EQ(CMessageBox::BeepCount(), 3);
 
   // The deletion message came first, then the memo question.
   ASSERT_GE(CMessageBox::Shown().size(), 2u);
