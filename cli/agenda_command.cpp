@@ -91,23 +91,6 @@ bool PasswordAccepted(const CSceduleDoc& doc, bool fromStdin) {
   return typed.m_bOk && typed.m_strText == doc.m_strPassword;
 }
 
-// Stored CP932 text as UTF-8; a damaged text is named once on stderr.
-class CText {
- public:
-  std::string operator()(const std::string& cp932) {
-    bool damaged = false;
-    std::string text = Cp932ToUtf8Lossy(cp932, &damaged);
-    if (damaged && !m_bWarned) {
-      std::cerr << "hibinote-cli: warning: some texts hold bytes that are not CP932; shown as U+FFFD\n";
-      m_bWarned = true;
-    }
-    return text;
-  }
-
- private:
-  bool m_bWarned = false;
-};
-
 struct CAgenda {
   std::vector<std::string> m_autoDelete;
   std::vector<std::string> m_overdue;
@@ -116,18 +99,52 @@ struct CAgenda {
   std::vector<std::string> m_followUp;
 };
 
+// Turns every CP932 text of the agenda into UTF-8 in one pass of the
+// converter: a call per text costs more than converting the text. A line
+// break (never part of a CP932 double-byte character) separates the texts
+// in the pass; a text that holds one is converted on its own. Damaged
+// bytes become U+FFFD and are named once on stderr.
+void ToUtf8(CAgenda& a) {
+  std::vector<std::string>* sections[] = {&a.m_autoDelete, &a.m_overdue, &a.m_checkPoint, &a.m_dueToday,
+                                          &a.m_followUp};
+  bool damaged = false;
+  std::string joined;
+  for (const auto* section : sections) {
+    for (const std::string& text : *section) {
+      if (text.find('\n') == std::string::npos) joined.append(text).push_back('\n');
+    }
+  }
+  bool bad = false;
+  const std::string converted = Cp932ToUtf8Lossy(joined, &bad);
+  damaged |= bad;
+  size_t at = 0;
+  for (auto* section : sections) {
+    for (std::string& text : *section) {
+      if (text.find('\n') != std::string::npos) {
+        text = Cp932ToUtf8Lossy(text, &bad);
+        damaged |= bad;
+        continue;
+      }
+      const size_t end = converted.find('\n', at);
+      text.assign(converted, at, end - at);
+      at = end + 1;
+    }
+  }
+  if (damaged) std::cerr << "hibinote-cli: warning: some texts hold bytes that are not CP932; shown as U+FFFD\n";
+}
+
 CAgenda BuildAgenda(CSceduleDoc& doc, const CClassifyContext& ctx) {
   CAgenda agenda;
-  CText text;
   for (int i = 0; i < doc.ItemCount(); ++i) {
-    if (WouldAutoDelete(doc.Item(i), ctx)) agenda.m_autoDelete.push_back(text(doc.Item(i).m_strTitle));
+    if (WouldAutoDelete(doc.Item(i), ctx)) agenda.m_autoDelete.push_back(doc.Item(i).m_strTitle);
   }
   // The review itself, on the copy in memory; nothing is saved.
   RunReviewClassification(doc, ctx);
-  for (const CSceduleData* item : doc.m_pOverdueItems) agenda.m_overdue.push_back(text(item->m_strTitle));
-  for (const CSceduleData* item : doc.m_pCheckPointItems) agenda.m_checkPoint.push_back(text(item->m_strTitle));
-  for (const std::string& line : SortedNoticeLines(doc.m_pDueTodayList)) agenda.m_dueToday.push_back(text(line));
-  for (const std::string& line : SortedNoticeLines(doc.m_pFollowUpList)) agenda.m_followUp.push_back(text(line));
+  for (const CSceduleData* item : doc.m_pOverdueItems) agenda.m_overdue.push_back(item->m_strTitle);
+  for (const CSceduleData* item : doc.m_pCheckPointItems) agenda.m_checkPoint.push_back(item->m_strTitle);
+  agenda.m_dueToday = SortedNoticeLines(std::move(doc.m_pDueTodayList));
+  agenda.m_followUp = SortedNoticeLines(std::move(doc.m_pFollowUpList));
+  ToUtf8(agenda);
   return agenda;
 }
 

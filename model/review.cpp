@@ -84,7 +84,7 @@ void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& 
     doc.m_bDueToday = 1;
     doc.m_pDueTodayList.push_back(DueTodayLine(item, ctx.m_bTimeInDeadline));
   }
-  if (ctx.m_bFollowUp && NeedsFollowUp(item, ctx)) {
+  if (ctx.m_bFollowUp && NeedsFollowUp(item, due, ctx)) {
     doc.m_bFollowUp = 1;
     doc.m_pFollowUpList.push_back(FollowUpLine(item));
   }

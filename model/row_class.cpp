@@ -36,16 +36,21 @@ bool IsDueOn(const CSceduleData& item, const CDate& today) {
          ReadNumber(item.m_strMonth) == today.m_nMonth && ReadNumber(item.m_strDay) == today.m_nDay;
 }
 
-bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx) {
-  return !item.IsComplete() && item.DayNumber() <= ctx.m_nHorizon &&
+bool NeedsFollowUp(const CSceduleData& item, long dayNumber, const CClassifyContext& ctx) {
+  return !item.IsComplete() && dayNumber <= ctx.m_nHorizon &&
          ctx.m_nFollowThreshold >= ReadNumber(item.m_strProgress);
+}
+
+bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx) {
+  return NeedsFollowUp(item, item.DayNumber(), ctx);
 }
 
 ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx) {
   if (item.IsComplete()) return ERowClass::Normal;
-  if (item.DayNumber() < ctx.m_nToday) return ERowClass::Overdue;
+  const long due = item.DayNumber();
+  if (due < ctx.m_nToday) return ERowClass::Overdue;
   if (IsDueOn(item, ctx.m_today)) return ERowClass::DueToday;
-  if (NeedsFollowUp(item, ctx)) return ERowClass::FollowUp;
+  if (NeedsFollowUp(item, due, ctx)) return ERowClass::FollowUp;
   return ERowClass::Normal;
 }
 

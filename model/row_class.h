@@ -40,6 +40,8 @@ bool IsDueOn(const CSceduleData& item, const CDate& today);
 // The item lags: due at or before the horizon, its progress at or below the
 // threshold, and not done.
 bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx);
+// The same with the item's deadline day number already at hand.
+bool NeedsFollowUp(const CSceduleData& item, long dayNumber, const CClassifyContext& ctx);
 
 ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx);
 
