@@ -101,6 +101,24 @@ TEST_F(AgendaTest, AnotherDayAndNothingToRemind) {
   EXPECT_EQ(run.m_strOut, "agenda for 2026-12-21\nnothing to remind of\n");
 }
 
+// Titles are converted together; one that is not CP932, or that holds a
+// line break, still comes out in its own place.
+TEST_F(AgendaTest, DamagedAndMultiLineTitles) {
+  CSceduleDoc doc;
+  test::FillReviewSchedule(doc);
+  doc.Item(0).m_strTitle = "bad \x81";
+  doc.Item(3).m_strTitle = "two\nlines";
+  doc.Item(4).m_strTitle = "\xff";
+  ASSERT_TRUE(doc.Save(m_strFile).Ok());
+  const test::CCliRun run = Agenda({"--json", "--today", "2026-12-20", m_strFile});
+  ASSERT_EQ(run.m_nExit, 0);
+  EXPECT_EQ(run.m_strErr, "hibinote-cli: warning: some texts hold bytes that are not CP932; shown as U+FFFD\n");
+  const Json json = Json::parse(run.m_strOut);
+  EXPECT_EQ(json["overdue"], Json({"bad \uFFFD"}));
+  EXPECT_EQ(json["checkpoint"], Json({"two\nlines", "\uFFFD"}));
+  EXPECT_EQ(json["dueToday"], Json({"　「定例会議の資料」"}));
+}
+
 TEST_F(AgendaTest, DamagedMissingAndProtectedFiles) {
   WriteRaw(m_strDir + "/cut.scd", m_strBytes.substr(0, m_strBytes.size() / 2));
   CSceduleDoc locked;
