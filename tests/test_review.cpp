@@ -551,6 +551,20 @@ TEST_F(ReplanTest, ShowsAndTakesBackTheModeAndTheApplication) {
   EXPECT_EQ(m_items[1]->TraceCount(), 2u);
 }
 
+TEST(YearLists, NinetyFourToTenYearsAheadWithinTheWindow) {
+  struct Case {
+    int today;
+    size_t count;
+    const char* last;
+  };
+  for (const Case& c : {Case{2026, 43, "36"}, Case{1995, 12, "05"}, Case{2090, 100, "93"}}) {
+    const std::vector<std::string> years = YearListEntries(c.today);
+    ASSERT_EQ(years.size(), c.count) << c.today;
+    EXPECT_EQ(years.front(), "94");
+    EXPECT_EQ(years.back(), c.last);
+  }
+}
+
 TEST(ReplanSelection, AscendingAndAtMost255) {
   std::vector<int> many;
   for (int i = 299; i >= 0; --i) many.push_back(i);

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "dialogs/message_box.h"
 #include "gui_wait.h"
 #include "modal_sequence.h"
+#include "model/cp932.h"
 #include "model/file_io.h"
 #include "model/schedule_doc.h"
 #include "resources/dialog_templates.h"
@@ -211,6 +213,30 @@ TEST_F(ReviewEndToEnd, AnswerEveryNoticeThenCompareTheSavedFile) {
   EXPECT_EQ(again["overdue"], Json::array());
   EXPECT_EQ(again["checkpoint"], Json::array());
   EXPECT_EQ(again["dueToday"], agenda["dueToday"]);
+}
+
+TEST_F(ReviewEndToEnd, DeletingTheOnlyItemLeavesAnEmptyListAndSavesIt) {
+  CSceduleDoc doc;
+  doc.m_strAutoDelete = "TRUE";
+  doc.AddItem(test::ReviewItem("完了した作業", {2026, 12, 10}, "完", 1, {2026, 12, 20}, {2026, 12, 10}));
+  ASSERT_TRUE(doc.Save(m_strFile).Ok());
+  // A done item whose checkpoint is today is deleted before it could be
+  // listed: no notice opens.
+  m_answers = std::make_unique<test::CModalSequence>(std::vector<test::CModalSequence::CStep>{});
+  CListFrame* frame = OpenAndReview();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Document().ItemCount(), 0);
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eIcon, EMsgIcon::Information);
+  EXPECT_FALSE(frame->Document().IsModified());
+  EXPECT_EQ(Cli({"dump", m_strFile})["items"], Json::array());
+  // The list shows its empty-list text.
+  std::vector<CDrawOp> ops;
+  CListView* view = frame->View(0, 0);
+  view->Layout().Build(frame->Document(), view->Context(), 0, 4000, ops);
+  EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [](const CDrawOp& op) {
+    return op.m_eKind == CDrawOp::EKind::Text && op.m_strText == Cp932FromLiteral("処理項目なし。");
+  }));
 }
 
 TEST_F(ReviewEndToEnd, AFailedReviewSaveIsReportedAndKeepsTheDocumentModified) {
