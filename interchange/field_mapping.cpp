@@ -77,8 +77,10 @@ int PriorityNumber(std::string_view letter) {
 std::string PriorityLetter(int number) {
   if (number >= 1 && number <= 7) return std::string(1, kLetters[number - 1]);
   if (number == 8 || number == 9) return "G";
-  return "";
+  return kDefaultPriority;
 }
+
+bool PriorityDefined(int number) { return number >= 1 && number <= 9; }
 
 // ---- progress ----
 

@@ -24,11 +24,12 @@ namespace hibinote {
 
 // 1 ... 7 for "A" ... "G"; 0 (undefined) for any other text.
 int PriorityNumber(std::string_view letter);
-// "A" ... "G" for 1 ... 7, "G" for the lower priorities 8 and 9; empty for
-// 0 and anything else (the caller chooses a default then).
-std::string PriorityLetter(int number);
-// The letter an undefined priority takes on import: the middle of A ... G.
+// The letter an undefined priority takes: the middle of A ... G.
 inline constexpr char kDefaultPriority[] = "D";
+// "A" ... "G" for 1 ... 7, "G" for the lower priorities 8 and 9; the
+// default for 0 (undefined) and anything else.
+std::string PriorityLetter(int number);
+bool PriorityDefined(int number);
 
 // ---- progress: percent and status ----
 

@@ -229,7 +229,8 @@ class CTodoReader {
       if (args.size() == 3) Note(text, {args[0], args[1], args[2]});
     }
     if (!due) {
-      Note(kNoteNoDue, {});
+      // A to-do of this program may have had no deadline.
+      if (First(m_x, ics::kReviewMode) == nullptr) Note(kNoteNoDue, {});
       return {};
     }
     if (!InCenturyWindow(due->m_nYear)) {
@@ -245,11 +246,8 @@ class CTodoReader {
     if (const std::optional<std::string> raw = Raw(ics::kRawPriority); raw && PriorityNumber(*raw) == number) {
       return *raw;
     }
-    std::string letter = PriorityLetter(number);
-    if (letter.empty()) {
-      letter = kDefaultPriority;
-      Note(kNoteNoPriority, {letter});
-    }
+    const std::string letter = PriorityLetter(number);
+    if (!PriorityDefined(number)) Note(kNoteNoPriority, {letter});
     return letter;
   }
 
