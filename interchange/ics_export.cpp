@@ -145,7 +145,7 @@ std::string ExportIcs(const CSceduleDoc& doc, std::time_t now) {
   icalcomponent* cal = calendar.get();
   icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
   icalcomponent_add_property(cal, icalproperty_new_prodid(ics::kProdId));
-  AddX(cal, ics::kCalName, CalendarText(doc.m_strSubTitle));
+  if (!doc.m_strSubTitle.empty()) AddX(cal, ics::kCalName, CalendarText(doc.m_strSubTitle));
   AddX(cal, ics::kDateSep, EncodeField(doc.m_strDateSep));
   AddX(cal, ics::kFollowUp, EncodeField(doc.m_strFollowUp));
   AddX(cal, ics::kFollowDays, EncodeField(doc.m_strFollowDays));

@@ -13,6 +13,7 @@
 #include "field_mapping.h"
 #include "ics_names.h"
 #include "model/archive.h"
+#include "model/calendar.h"
 #include "resources/interchange_messages.h"
 
 namespace hibinote {
@@ -166,18 +167,29 @@ class CTodoReader {
     return std::move(back.m_strCp932);
   }
 
+  using CNotes = std::vector<std::pair<const char*, std::vector<std::string>>>;
+
   // The due date in local wall-clock time, with notes on how it was found.
-  std::optional<CDue> FileDue(std::vector<std::pair<const char*, std::vector<std::string>>>& notes) {
+  std::optional<CDue> FileDue(CNotes& notes) {
     icalproperty* prop = icalcomponent_get_first_property(m_todo, ICAL_DUE_PROPERTY);
     if (prop == nullptr &&
         (icalcomponent_get_first_property(m_todo, ICAL_DTSTART_PROPERTY) == nullptr ||
          icalcomponent_get_first_property(m_todo, ICAL_DURATION_PROPERTY) == nullptr)) {
       return std::nullopt;
     }
+    const char* what = prop != nullptr ? "DUE" : "DTSTART";
     if (prop == nullptr) prop = icalcomponent_get_first_property(m_todo, ICAL_DTSTART_PROPERTY);
     // DUE, or DTSTART plus DURATION.
     const icaltimetype when = icalcomponent_get_due(m_todo);
-    if (icaltime_is_null_time(when) || !icaltime_is_valid_time(when)) return std::nullopt;
+    if (icaltime_is_null_time(when)) return std::nullopt;
+    const bool validDate = when.month >= 1 && when.month <= 12 && when.day >= 1 &&
+                           when.day <= DaysInMonth(when.year, when.month);
+    const bool validTime = when.is_date || (when.hour >= 0 && when.hour <= 23 && when.minute >= 0 &&
+                                            when.minute <= 59 && when.second >= 0 && when.second <= 60);
+    if (!validDate || !validTime) {
+      notes.push_back({kNoteDamagedProperty, {what}});
+      return std::nullopt;
+    }
     CDue due{when.year, when.month, when.day, !when.is_date, when.hour, when.minute};
     if (when.is_date) return due;
     icalparameter* tzid = icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER);
@@ -187,27 +199,23 @@ class CTodoReader {
       std::tm local{};
       if (localtime_r(&t, &local) == nullptr) return std::nullopt;
       due = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, true, local.tm_hour, local.tm_min};
-      const char* zone = icaltime_is_utc(when) ? "UTC" : icaltimezone_get_tzid(const_cast<icaltimezone*>(when.zone));
-      if (zone == nullptr) zone = "";
-      notes.push_back({kNoteZoneConverted, {original, zone, DueText(due)}});
+      const char* zone =
+          icaltime_is_utc(when) ? "UTC" : icaltimezone_get_tzid(const_cast<icaltimezone*>(when.zone));
+      notes.push_back({kNoteZoneConverted, {original, zone != nullptr ? zone : "", DueText(due)}});
     } else if (tzid != nullptr) {
       const char* name = icalparameter_get_tzid(tzid);
       notes.push_back({kNoteZoneUnknown, {name != nullptr ? name : "", original}});
     }
     if (due.m_nMinute % 5 != 0 || when.second != 0) {
-      const CDue rounded = [&] {
-        CDue r = due;
-        r.m_nMinute -= r.m_nMinute % 5;
-        return r;
-      }();
-      notes.push_back({kNoteMinuteRounded, {TimeText(due.m_nHour, due.m_nMinute) + (when.second != 0 ? ":" + std::to_string(when.second) : ""),
-                                            TimeText(rounded.m_nHour, rounded.m_nMinute)}});
+      std::string exact = TimeText(due.m_nHour, due.m_nMinute);
+      if (when.second != 0) exact += ":" + std::string(when.second < 10 ? "0" : "") + std::to_string(when.second);
+      notes.push_back({kNoteMinuteRounded, {exact, TimeText(due.m_nHour, due.m_nMinute - due.m_nMinute % 5)}});
     }
     return due;
   }
 
   CDeadlineTexts Deadline() {
-    std::vector<std::pair<const char*, std::vector<std::string>>> notes;
+    CNotes notes;
     const std::optional<CDue> due = FileDue(notes);
     if (const std::string* raw = First(m_x, ics::kRawDeadline)) {
       const std::vector<std::string> fields = SplitFields(*raw);
@@ -225,12 +233,13 @@ class CTodoReader {
       }
     }
     for (const auto& [text, args] : notes) {
-      if (args.size() == 2) Note(text, {args[0], args[1]});
-      if (args.size() == 3) Note(text, {args[0], args[1], args[2]});
+      std::vector<std::string_view> all = {m_strName};
+      all.insert(all.end(), args.begin(), args.end());
+      m_result.m_vNotes.push_back(Format(text, all));
     }
     if (!due) {
       // A to-do of this program may have had no deadline.
-      if (First(m_x, ics::kReviewMode) == nullptr) Note(kNoteNoDue, {});
+      if (First(m_x, ics::kReviewMode) == nullptr && notes.empty()) Note(kNoteNoDue, {});
       return {};
     }
     if (!InCenturyWindow(due->m_nYear)) {

@@ -536,6 +536,39 @@ TEST(IcsImport, RefusesWhatTheScheduleCannotHold) {
   }
 }
 
+TEST(IcsImport, DamagedValuesAreNotedAndLeftOut) {
+  const std::string calendar =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n"
+      "X-HIBINOTE-COLORS:255/blue\r\nX-HIBINOTE-FONT:-14/0\r\nX-HIBINOTE-SUBTITLE:%ZZ\r\n" +
+      Todo("month 13", "DUE;VALUE=DATE:20251340\r\nPRIORITY:1\r\n") +
+      Todo("hour 25", "DUE:20250228T250000\r\nPRIORITY:1\r\n") +
+      Todo("ours", "DUE;VALUE=DATE:20250301\r\nPRIORITY:1\r\nX-HIBINOTE-REVIEW-MODE:1\r\n"
+                   "X-HIBINOTE-CHECKPOINT:25/3\r\nX-HIBINOTE-TRACE:25/3/1/0/0\r\nX-HIBINOTE-TRACE:25/*/2/0/0\r\n"
+                   "X-HIBINOTE-TRACE:25/3/3/0/0\r\n") +
+      "END:VCALENDAR\r\n";
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(calendar, kToday, doc);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(result.m_vNotes, (std::vector<std::string>{
+                                 "備忘録の設定 X-HIBINOTE-SUBTITLE が壊れているため、既定値にしました。",
+                                 "備忘録の設定 X-HIBINOTE-COLORS が壊れているため、既定値にしました。",
+                                 "備忘録の設定 X-HIBINOTE-FONT が壊れているため、既定値にしました。",
+                                 "1 番目の ToDo「month 13」: DUE が壊れているため、読み込みませんでした。",
+                                 "2 番目の ToDo「hour 25」: DUE が壊れているため、読み込みませんでした。",
+                                 "3 番目の ToDo「ours」: X-HIBINOTE-CHECKPOINT が壊れているため、読み込みませんでした。",
+                                 "3 番目の ToDo「ours」: X-HIBINOTE-TRACE が壊れているため、読み込みませんでした。",
+                             }));
+  EXPECT_EQ(DeadlineTexts(doc.Item(0)), CDeadlineTexts{});
+  EXPECT_EQ(DeadlineTexts(doc.Item(1)), CDeadlineTexts{});
+  EXPECT_EQ(doc.m_strSubTitle, kDefaultSubTitle);
+  EXPECT_EQ(doc.m_pColorArray, DefaultColors());
+  EXPECT_EQ(doc.m_pListFont.m_strFaceName, "FixedSys");
+  // A damaged history starts afresh, as a new item's does.
+  EXPECT_EQ(doc.Item(2).m_nReviewMode, 1);
+  EXPECT_EQ(doc.Item(2).m_pTraceDay, std::vector<std::string>{"10"});
+  EXPECT_EQ(doc.Item(2).m_strCheckYear, "");
+}
+
 TEST(IcsImport, AtMost5459ToDos) {
   std::string todos;
   for (int i = 1; i <= CSceduleDoc::kMaxItems; ++i) {
