@@ -1,5 +1,7 @@
 #include "interchange_command.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -36,6 +38,19 @@ bool PasswordGiven(const CSceduleDoc& doc, bool fromStdin) {
 
 bool IsOption(const std::string& arg) { return !arg.empty() && arg[0] == '-'; }
 
+// Writing over the file being read would lose it (export -o FILE, a typo).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+int RefuseSameFile(const std::string& out) {
+  std::cerr << FormatInterchangeMessage(kMsgOutIsInput, {out}) << "\n";
+  return 1;
+}
+
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args, FnUsage usage) {
@@ -63,6 +78,7 @@ int RunExport(const std::vector<std::string>& args, FnUsage usage) {
   if (!ics) return usage("'export' needs --ics or --csv");
   if (!file) return usage("'export' takes exactly one FILE");
 
+  if (out && SameFile(*file, *out)) return RefuseSameFile(*out);
   CSceduleDoc doc;
   const CFileResult loaded = doc.Load(*file);
   if (!loaded.Ok()) return ReportFileError(loaded);
@@ -107,6 +123,7 @@ int RunImport(const std::vector<std::string>& args, FnUsage usage) {
   const std::string& in = files[0];
   const std::string& out = files[1];
 
+  if (SameFile(in, out)) return RefuseSameFile(out);
   std::string text;
   const CFileResult read = ReadWholeFile(in, text);
   if (!read.Ok()) return ReportFileError(read);

@@ -114,26 +114,16 @@ class CTodoReader {
 
  private:
   void Refuse(const char* text, std::initializer_list<std::string_view> more) {
-    std::vector<std::string_view> args = {m_strName};
-    args.insert(args.end(), more.begin(), more.end());
-    m_result.m_vRefusals.push_back(Format(text, args));
+    m_result.m_vRefusals.push_back(Format(text, more));
   }
   void Note(const char* text, std::initializer_list<std::string_view> more) {
+    m_result.m_vNotes.push_back(Format(text, more));
+  }
+  // The message with the to-do's name as %1 and the others after it.
+  std::string Format(const char* text, std::initializer_list<std::string_view> more) const {
     std::vector<std::string_view> args = {m_strName};
     args.insert(args.end(), more.begin(), more.end());
-    m_result.m_vNotes.push_back(Format(text, args));
-  }
-  static std::string Format(const char* text, const std::vector<std::string_view>& args) {
-    switch (args.size()) {
-      case 1:
-        return FormatInterchangeMessage(text, {args[0]});
-      case 2:
-        return FormatInterchangeMessage(text, {args[0], args[1]});
-      case 3:
-        return FormatInterchangeMessage(text, {args[0], args[1], args[2]});
-      default:
-        return FormatInterchangeMessage(text, {args[0], args[1], args[2], args[3]});
-    }
+    return FormatInterchangeMessage(text, args);
   }
 
   void CheckLength(const std::string& text, const char* what) {
@@ -235,7 +225,7 @@ class CTodoReader {
     for (const auto& [text, args] : notes) {
       std::vector<std::string_view> all = {m_strName};
       all.insert(all.end(), args.begin(), args.end());
-      m_result.m_vNotes.push_back(Format(text, all));
+      m_result.m_vNotes.push_back(FormatInterchangeMessage(text, all));
     }
     if (!due) {
       // A to-do of this program may have had no deadline.

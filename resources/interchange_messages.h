@@ -2,9 +2,9 @@
 // Texts of calendar export and import (UTF-8). %1, %2, ... are filled in
 // by FormatInterchangeMessage.
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hibinote {
 
@@ -24,6 +24,8 @@ inline constexpr char kMsgTooManyTodos[] =
     "%1: ToDo が %2 件あります。処理事項は 5459 件までしか登録できません。";
 inline constexpr char kMsgNotCalendar[] = "%1 は iCalendar (RFC 5545) のファイルではありません。";
 inline constexpr char kMsgNothingWritten[] = "%1 は書き込みませんでした。";
+// The file to write is the file being read.
+inline constexpr char kMsgOutIsInput[] = "%1 は読み込むファイルそのものです。書き込み先には別のファイルを指定してください。";
 
 // Notes on what changed on the way in; the import still succeeds.
 inline constexpr char kNoteRepeats[] =
@@ -46,14 +48,13 @@ inline constexpr char kNoteDamagedSetting[] = "備忘録の設定 %1 が壊れ�
 inline constexpr char kMsgImported[] = "%1 件の ToDo を %2 に読み込みました。";
 
 // Fills %1, %2, ... in order.
-inline std::string FormatInterchangeMessage(std::string_view text,
-                                            std::initializer_list<std::string_view> args) {
+inline std::string FormatInterchangeMessage(std::string_view text, const std::vector<std::string_view>& args) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
       const size_t n = static_cast<size_t>(text[i + 1] - '1');
       if (n < args.size()) {
-        out.append(*(args.begin() + n));
+        out.append(args[n]);
         ++i;
         continue;
       }

@@ -778,6 +778,30 @@ TEST_F(InterchangeCli, RefusedImportWritesNothing) {
   }
 }
 
+TEST_F(InterchangeCli, NeverWritesOverTheFileItReads) {
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Save(File("s.scd")).Ok());
+  const std::string scd = ReadRaw(File("s.scd"));
+  WriteRaw(File("c.ics"), Calendar(""));
+  fs::create_directory(File("sub"));
+  const struct {
+    std::vector<std::string> m_args;
+    std::string m_strFile;  // the one named in the message
+  } cases[] = {
+      {{"export", "--ics", File("s.scd"), "-o", File("s.scd")}, File("s.scd")},
+      {{"export", "--csv", File("s.scd"), "-o", File("sub/../s.scd")}, File("sub/../s.scd")},
+      {{"import", "--ics", File("c.ics"), File("sub/../c.ics")}, File("sub/../c.ics")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.m_args));
+    const CRun run = Cli(c.m_args);
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_EQ(run.m_strErr, c.m_strFile + " は読み込むファイルそのものです。書き込み先には別のファイルを指定してください。\n");
+    EXPECT_TRUE(HasBytes(File("s.scd"), scd));
+    EXPECT_TRUE(HasBytes(File("c.ics"), Calendar("")));
+  }
+}
+
 TEST_F(InterchangeCli, CommandLineIsCheckedBeforeAnyWork) {
   CSceduleDoc doc;
   ASSERT_TRUE(doc.Save(File("s.scd")).Ok());
