@@ -250,7 +250,7 @@ void FillEveryField(CSceduleDoc& doc) {
   // A time of day, done, a history ending in "完".
   doc.AddItem(Item("G", "26", " 1", " 5", "PM", "12", "30", Sjis("年始の挨拶"), kProgressDone, "", "", 0));
   doc.Item(1).m_pTraceActual.back() = kProgressDone;
-  doc.Item(1).m_strAppPath = "/usr/bin/libreoffice";
+  doc.Item(1).m_strAppPath = "/opt/tools/report";
   doc.Item(1).m_strAppParam = Sjis("--calc \"売上 2025.ods\"");
   // Midnight, no progress yet, before 2000.
   doc.AddItem(Item("D", "99", "12", "31", "AM", "12", "00", "Y2K", " 0", "", "", 1));
@@ -275,7 +275,7 @@ TEST(IcsRoundTrip, ExportThenImportGivesTheSameBytes) {
   ASSERT_TRUE(result.Ok());
   EXPECT_EQ(result.m_nTodos, doc.ItemCount());
   EXPECT_EQ(result.m_vNotes,
-            (std::vector<std::string>{"2 番目の ToDo「年始の挨拶」: アプリケーション「/usr/bin/libreoffice」が関連付けられています。"}))
+            (std::vector<std::string>{"2 番目の ToDo「年始の挨拶」: アプリケーション「/opt/tools/report」が関連付けられています。"}))
       << "its own export needs no notes beyond the application";
   EXPECT_EQ(Bytes(back), Bytes(doc));
   EXPECT_EQ(ExportIcs(back, kExportTime), ics) << "exporting again writes the same calendar";
@@ -521,9 +521,9 @@ TEST(IcsImport, RefusesWhatTheScheduleCannotHold) {
       {"summary CP932 cannot hold", Calendar(okTodo + Todo("Café", "")),
        {"2 番目の ToDo「Café」: SUMMARY の「é」はこのプログラムでは保存できない文字です。"}},
       {"memo and person CP932 cannot hold",
-       Calendar(Todo("mixed", "DESCRIPTION:ok\\nnot 😀\r\nCONTACT:Zoë\r\n")),
+       Calendar(Todo("mixed", "DESCRIPTION:ok\\nnot 😀\r\nCONTACT:naïve\r\n")),
        {"1 番目の ToDo「mixed」: DESCRIPTION の「😀」はこのプログラムでは保存できない文字です。",
-        "1 番目の ToDo「mixed」: CONTACT の「ë」はこのプログラムでは保存できない文字です。"}},
+        "1 番目の ToDo「mixed」: CONTACT の「ï」はこのプログラムでは保存できない文字です。"}},
       {"memo too long for the file", Calendar(Todo("long", "DESCRIPTION:" + std::string(65536, 'x') + "\r\n")),
        {"1 番目の ToDo「long」: DESCRIPTION が長すぎます (65536 バイト)。65535 バイトまでしか保存できません。"}},
   };
@@ -618,14 +618,14 @@ TEST(CsvExport, FieldsQuotedAsRfc4180Says) {
                    Sjis("一行目\r\n二行目"), Sjis("山田"), 1));
   doc.AddItem(Item("G", "99", "12", "31", "", "", "", "plain", kProgressDone, "", "", 0));
   doc.Item(1).m_pTraceActual.back() = kProgressDone;
-  doc.Item(1).m_strAppPath = "/usr/bin/gedit";
+  doc.Item(1).m_strAppPath = "/opt/tools/editor";
   bool damaged = true;
   EXPECT_EQ(ExportCsv(doc, &damaged),
             "title,due,time,priority,progress,status,memo,person,checkpoint,checkPlan,reviewMode,trace,appPath,"
             "appParam\r\n"
             "\"見積, \"\"至急\"\"\",2025-06-30,13:05,B,40,IN-PROCESS,\"一行目\r\n二行目\",山田,2025-06-20,50,1,"
             "2025-06-01 0/0,,\r\n"
-            "plain,1999-12-31,,G,100,COMPLETED,,,2025-06-20,50,0,2025-06-01 0/100,/usr/bin/gedit,\r\n");
+            "plain,1999-12-31,,G,100,COMPLETED,,,2025-06-20,50,0,2025-06-01 0/100,/opt/tools/editor,\r\n");
   EXPECT_FALSE(damaged);
   doc.Item(1).m_strTitle = "bad \x81";
   ExportCsv(doc, &damaged);
