@@ -9,6 +9,7 @@
 
 #include "field_mapping.h"
 #include "ics_names.h"
+#include "model/item_texts.h"
 
 namespace hibinote {
 
@@ -37,13 +38,7 @@ std::string Uid(const CSceduleData& item, int index) {
     hash ^= 0xFF;
     hash *= 0x100000001b3ULL;
   };
-  for (const std::string* text :
-       {&item.m_strPriority, &item.m_strYear, &item.m_strMonth, &item.m_strDay, &item.m_strAmPm,
-        &item.m_strHour, &item.m_strMinute, &item.m_strTitle, &item.m_strProgress, &item.m_strMemo,
-        &item.m_strPerson, &item.m_strCheckYear, &item.m_strCheckMonth, &item.m_strCheckDay,
-        &item.m_strCheckPlan, &item.m_strAppPath, &item.m_strAppParam}) {
-    mix(*text);
-  }
+  for (const CItemText& text : kItemTexts) mix(item.*text.m_pMember);
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%016llx-%d@hibinote", static_cast<unsigned long long>(hash), index + 1);
   return buffer;

@@ -23,6 +23,7 @@
 #include "interchange/ics_export.h"
 #include "interchange/ics_import.h"
 #include "model/cp932.h"
+#include "model/item_texts.h"
 #include "model/schedule_doc.h"
 
 extern char** environ;
@@ -269,6 +270,11 @@ void FillEveryField(CSceduleDoc& doc) {
 TEST(IcsRoundTrip, ExportThenImportGivesTheSameBytes) {
   CSceduleDoc doc;
   FillEveryField(doc);
+  for (const CItemText& text : kItemTexts) {
+    bool held = false;
+    for (int i = 0; i < doc.ItemCount(); ++i) held = held || !(doc.Item(i).*text.m_pMember).empty();
+    EXPECT_TRUE(held) << "the fixture must give " << text.m_pszName << " a value";
+  }
   const std::string ics = ExportIcs(doc, kExportTime);
   CSceduleDoc back;
   const CIcsImport result = ImportIcs(ics, kToday, back);
