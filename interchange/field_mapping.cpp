@@ -193,6 +193,10 @@ CTextBack StoredText(std::string_view utf8, bool memo) {
   size_t end = converted.m_nErrorOffset + 1;
   while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
   back.m_strBadChar = text.substr(converted.m_nErrorOffset, end - converted.m_nErrorOffset);
+  // Bytes that are no UTF-8 at all are shown as the replacement character.
+  const auto lead = static_cast<unsigned char>(back.m_strBadChar[0]);
+  const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length != back.m_strBadChar.size()) back.m_strBadChar = "\xEF\xBF\xBD";
   return back;
 }
 

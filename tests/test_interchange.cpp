@@ -163,6 +163,8 @@ TEST(FieldMapping, TextsAndTheirLineBreaks) {
   const CTextBack bad = StoredText("Café 😀", false);
   EXPECT_FALSE(bad.m_bOk);
   EXPECT_EQ(bad.m_strBadChar, "é");
+  EXPECT_EQ(StoredText("a\xFF b", false).m_strBadChar, "\xEF\xBF\xBD") << "no UTF-8: U+FFFD";
+  EXPECT_EQ(StoredText("a\xE3\x81", false).m_strBadChar, "\xEF\xBF\xBD") << "cut short";
 
   const struct {
     const char* m_pszName;
@@ -573,6 +575,34 @@ TEST(IcsImport, DamagedValuesAreNotedAndLeftOut) {
   EXPECT_EQ(doc.Item(2).m_nReviewMode, 1);
   EXPECT_EQ(doc.Item(2).m_pTraceDay, std::vector<std::string>{"10"});
   EXPECT_EQ(doc.Item(2).m_strCheckYear, "");
+}
+
+TEST(IcsImport, ProgressFromStatusAndPercent) {
+  const struct {
+    const char* m_pszProperties;
+    const char* m_pszProgress;
+    bool m_bCancelledNote;
+  } cases[] = {
+      {"", " 0", false},
+      {"PERCENT-COMPLETE:100\r\n", kProgressDone, false},
+      {"STATUS:COMPLETED\r\nPERCENT-COMPLETE:60\r\n", kProgressDone, false},
+      {"STATUS:CANCELLED\r\nPERCENT-COMPLETE:45\r\n", "45", true},
+      {"STATUS:IN-PROCESS\r\nPERCENT-COMPLETE:5\r\n", " 5", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszProperties);
+    CSceduleDoc doc;
+    const CIcsImport result =
+        ImportIcs(Calendar(Todo("t", std::string("DUE;VALUE=DATE:20250101\r\nPRIORITY:2\r\n") + c.m_pszProperties)),
+                  kToday, doc);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(doc.Item(0).m_strProgress, c.m_pszProgress);
+    EXPECT_EQ(result.m_vNotes.size(), c.m_bCancelledNote ? 1u : 0u);
+    if (c.m_bCancelledNote) {
+      EXPECT_EQ(result.m_vNotes[0],
+                "1 番目の ToDo「t」: 取り消し (CANCELLED) の ToDo です。進捗はそのまま読み込みました。");
+    }
+  }
 }
 
 TEST(IcsImport, AtMost5459ToDos) {
