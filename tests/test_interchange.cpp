@@ -855,6 +855,9 @@ TEST_F(InterchangeCli, CommandLineIsCheckedBeforeAnyWork) {
       {"import", "--ics", s, File("o.scd"), File("p.scd")},
       {"import", "--csv", s, File("o.scd")},
   };
+  const CRun help = Cli({"--help"});
+  EXPECT_NE(help.m_strOut.find("export --ics|--csv"), std::string::npos) << help.m_strOut;
+  EXPECT_NE(help.m_strOut.find("import --ics IN.ics OUT.scd"), std::string::npos) << help.m_strOut;
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
     const CRun run = Cli(args);
