@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QScreen>
 
+#include "dialogs/qt_text.h"
 #include "app/list_frame.h"
 #include "dialogs/font_dlg.h"
 #include "dialogs/input_dlg.h"
@@ -15,14 +16,6 @@
 #include "view/list_view.h"
 
 namespace hibinote {
-
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8Lossy(text)); }
-
-}  // namespace
 
 CDocumentCommands::CDocumentCommands(CListFrame* frame, const CProgramSettings* settings,
                                      const CClock* clock)

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <span>
 
+#include "dialogs/qt_text.h"
 #include "app/about_dlg.h"
 #include "app/document_commands.h"
 #include "app/lock_indicators.h"
@@ -31,12 +32,6 @@
 #include "view/list_view.h"
 
 namespace hibinote {
-
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
 
 CMainFrame::CMainFrame(CSceduleApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
   setObjectName("mainFrame");

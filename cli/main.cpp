@@ -13,12 +13,13 @@
 #include "model/item_texts.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
+#include "resources/version.h"
 
 using namespace hibinote;
 
 namespace {
 
-constexpr char kVersion[] = "2.7";
+constexpr char kVersion[] = HIBINOTE_VERSION;
 
 constexpr char kUsage[] =
     "usage: hibinote-cli COMMAND FILE\n"

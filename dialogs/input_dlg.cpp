@@ -13,6 +13,7 @@
 #include <QStyleOptionComboBox>
 #include <algorithm>
 
+#include "dialogs/qt_text.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/edit_validator.h"
 #include "model/calendar.h"
@@ -27,10 +28,6 @@
 namespace hibinote {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8Lossy(text)); }
 
 // The year lists offer "94" up to ten years after today, within the
 // two-digit window 1994-2093.
