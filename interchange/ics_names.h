@@ -2,6 +2,8 @@
 // Names of this program's X- properties in calendar files. Changing one
 // breaks reading the calendars written before.
 
+#include "resources/version.h"
+
 namespace hibinote::ics {
 
 // On the VCALENDAR: the document's settings.
@@ -34,6 +36,6 @@ inline constexpr char kRawPriority[] = "X-HIBINOTE-PRIORITY";
 inline constexpr char kRawProgress[] = "X-HIBINOTE-PROGRESS";
 inline constexpr char kRawDeadline[] = "X-HIBINOTE-DEADLINE";
 
-inline constexpr char kProdId[] = "-//Hibinote//hibinote-cli 2.7//JA";
+inline constexpr char kProdId[] = "-//Hibinote//hibinote-cli " HIBINOTE_VERSION "//JA";
 
 }  // namespace hibinote::ics
