@@ -184,7 +184,7 @@ void CMainFrame::FillWindowMenu(QMenu* menu) {
     QAction* action = menu->addAction(QString("&%1 %2").arg(n).arg(window->windowTitle()));
     action->setCheckable(true);
     action->setChecked(window == active);
-    action->setStatusTip(U("このｳｨﾝﾄﾞｳをｱｸﾃｨﾌﾞ化"));
+    action->setStatusTip(U(kPromptActivateWindow));
     connect(action, &QAction::triggered, this, [this, window] { m_pMdiArea->setActiveSubWindow(window); });
   }
 }
@@ -296,9 +296,7 @@ void CMainFrame::AddFrame(CListFrame* frame) {
   // The window menu's prompts, in the order the menu lists its entries:
   // restore, move, size, minimise, maximise, stay on top, close.
   if (QMenu* menu = window->systemMenu()) {
-    const char* const tips[] = {"ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す", "ｳｨﾝﾄﾞｳを移動", "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更",
-                                "ｳｨﾝﾄﾞｳのｱｲｺﾝ化", "ｳｨﾝﾄﾞｳの最大表示", " ",
-                                "作業中のｳｨﾝﾄﾞｳを閉じ文書保管を確認"};
+    const auto& tips = kSystemMenuPrompts;
     size_t next = 0;
     for (QAction* action : menu->actions()) {
       if (action->isSeparator() || next >= std::size(tips)) continue;

@@ -169,7 +169,7 @@ CListFrame* CSceduleApp::AddDocument(std::unique_ptr<CSceduleDoc> doc, const QSt
 }
 
 CListFrame* CSceduleApp::OnFileNew() {
-  auto doc = std::make_unique<CSceduleDoc>(&m_settings);
+  auto doc = std::make_unique<CSceduleDoc>();
   return AddDocument(std::move(doc), U(kDocBaseName) + QString::number(++m_nUntitledCount));
 }
 
@@ -204,7 +204,7 @@ CListFrame* CSceduleApp::OpenDocumentFile(const QString& path) {
     m_pMainFrame->Activate(open);
     return open;
   }
-  auto doc = std::make_unique<CSceduleDoc>(&m_settings);
+  auto doc = std::make_unique<CSceduleDoc>();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const CFileResult result = doc->Load(LocalPath(path));
   QApplication::restoreOverrideCursor();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/agenda_command.h"
+#include "cli/interchange_command.h"
 #include "cli/process_arena.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
@@ -33,12 +34,18 @@ constexpr char kUsage[] =
     "  agenda [--today YYYY-MM-DD] [--json] [--time-of-day] [--password-stdin] FILE\n"
     "                                what opening FILE would remind of that day\n"
     "                                (the file is not changed)\n"
+    "  export --ics|--csv [--password-stdin] FILE [-o OUT]\n"
+    "                                write the schedule as an iCalendar file of\n"
+    "                                to-dos, or as CSV (UTF-8); standard output\n"
+    "                                without -o\n"
+    "  import --ics IN.ics OUT.scd   write a schedule made from the calendar's to-dos\n"
     "\n"
     "options:\n"
     "  --help       show this help\n"
     "  --version    show the version\n"
     "  --password-stdin  read the schedule's password from the first line of\n"
-    "                    standard input (needed to dump a protected schedule)\n";
+    "                    standard input (needed to dump, export or list the\n"
+    "                    agenda of a protected schedule)\n";
 
 int Usage(const std::string& complaint) {
   std::cerr << "hibinote-cli: " << complaint << "\n" << kUsage;
@@ -162,6 +169,8 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "agenda") return RunAgenda(rest);
+  if (command == "export") return RunExport(rest, Usage);
+  if (command == "import") return RunImport(rest, Usage);
   bool passwordFromStdin = false;
   if (command == "dump" && !rest.empty() && rest[0] == "--password-stdin") {
     passwordFromStdin = true;

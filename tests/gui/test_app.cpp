@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QMenu>
 #include <QFile>
@@ -356,6 +357,48 @@ TEST_F(AppTest, SplitWindowShowsTheSameDocumentInEveryPane) {
   box->click();
   EXPECT_EQ(frame->Rows(), 1);
   EXPECT_EQ(frame->Cols(), 2);
+}
+
+// Dragging a split box drops the split where the mouse is let go; a drop
+// at the edge leaves the window whole.
+TEST_F(AppTest, DraggedSplitBoxSplitsWhereItIsDropped) {
+  CSceduleApp& app = Start();
+  CListFrame* frame = app.OnFileNew();
+  frame->parentWidget()->showMaximized();
+  QApplication::processEvents();
+  const auto drag = [](QWidget* box, QPoint to) {
+    const QPoint from = box->rect().center();
+    const auto send = [box](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, local, box->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(box, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, box->mapFromGlobal(to), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, box->mapFromGlobal(to), Qt::NoButton);
+  };
+  auto* rows = frame->View(0, 0)->findChild<QWidget*>("splitRows");
+  ASSERT_NE(rows, nullptr);
+  drag(rows, frame->mapToGlobal(QPoint(50, 120)));
+  QApplication::processEvents();
+  ASSERT_EQ(frame->Rows(), 2);
+  EXPECT_EQ(frame->Cols(), 1);
+  EXPECT_EQ(frame->View(0, 0)->height(), 120);
+
+  auto* cols = frame->View(1, 0)->findChild<QWidget*>("splitCols");
+  ASSERT_NE(cols, nullptr);
+  drag(cols, frame->mapToGlobal(QPoint(200, 50)));
+  QApplication::processEvents();
+  ASSERT_EQ(frame->Cols(), 2);
+  EXPECT_EQ(frame->View(0, 0)->width(), 200);
+  EXPECT_EQ(frame->View(1, 0)->width(), 200);
+  EXPECT_EQ(frame->View(0, 0)->height(), 120);  // the rows keep their split
+
+  // At the very edge there is no room for a pane: nothing changes.
+  auto* again = frame->View(0, 0)->findChild<QWidget*>("splitRows");
+  drag(again, frame->mapToGlobal(QPoint(50, 2)));
+  QApplication::processEvents();
+  EXPECT_EQ(frame->Rows(), 2);
+  EXPECT_EQ(frame->View(0, 0)->height(), 120);
 }
 
 TEST_F(AppTest, MenusToolbarRecentFilesHelpAndMaximisedWindows) {
