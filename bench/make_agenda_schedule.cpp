@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
         std::string(1, static_cast<char>('A' + n % 7)), YearListText(due.m_nYear),
         MonthDayListText(due.m_nMonth), MonthDayListText(due.m_nDay), timed ? "PM" : "",
         timed ? MonthDayListText(1 + n % 12) : "", timed ? "30" : "", title + std::to_string(n),
-        n % 50 == 0 ? Cp932FromLiteral("完") : progress[n % 9], memo, person,
-        YearListText(check.m_nYear), MonthDayListText(check.m_nMonth), MonthDayListText(check.m_nDay),
-        MonthDayListText(5 * (n % 21)), "", "", static_cast<int16_t>(n % 4 == 0 ? 0 : 1));
+        n % 50 == 0 ? Cp932FromLiteral("完") : progress[n % 9], memo, person, YearListText(check.m_nYear),
+        MonthDayListText(check.m_nMonth), MonthDayListText(check.m_nDay), MonthDayListText(5 * (n % 21)), "",
+        "", static_cast<int16_t>(n % 4 == 0 ? 0 : 1));
     for (int point = 0; point < 5; ++point) {
       const CDate traced = AddDaysTo(today, -7 * (5 - point));
       item->m_pTraceYear.push_back(PlainText(TwoDigitYear(traced.m_nYear)));

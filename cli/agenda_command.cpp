@@ -45,8 +45,8 @@ std::optional<CDate> ParseDay(const std::string& text) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
   }
   const CDate day{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
-  if (day.m_nYear < 1994 || day.m_nYear > 2093 || day.m_nMonth < 1 || day.m_nMonth > 12 ||
-      day.m_nDay < 1 || day.m_nDay > DaysInMonth(day.m_nYear, day.m_nMonth)) {
+  if (day.m_nYear < 1994 || day.m_nYear > 2093 || day.m_nMonth < 1 || day.m_nMonth > 12 || day.m_nDay < 1 ||
+      day.m_nDay > DaysInMonth(day.m_nYear, day.m_nMonth)) {
     return std::nullopt;
   }
   return day;
@@ -130,7 +130,8 @@ void ToUtf8(CAgenda& a) {
       at = end + 1;
     }
   }
-  if (damaged) std::cerr << "hibinote-cli: warning: some texts hold bytes that are not CP932; shown as U+FFFD\n";
+  if (damaged)
+    std::cerr << "hibinote-cli: warning: some texts hold bytes that are not CP932; shown as U+FFFD\n";
 }
 
 CAgenda BuildAgenda(CSceduleDoc& doc, const CClassifyContext& ctx) {

@@ -38,7 +38,9 @@ void* Allocate(size_t size, size_t align) {
       return p;
     }
   }
-  void* p = align <= alignof(std::max_align_t) ? std::malloc(size) : std::aligned_alloc(align, (size + align - 1) / align * align);
+  void* p = align <= alignof(std::max_align_t)
+                ? std::malloc(size)
+                : std::aligned_alloc(align, (size + align - 1) / align * align);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
@@ -55,7 +57,8 @@ void UseProcessArena() {
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (base == MAP_FAILED) return;  // the ordinary heap serves instead
   // Huge pages need an aligned start.
-  char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1));
+  char* aligned =
+      reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1));
   ::madvise(aligned, kReserve, MADV_HUGEPAGE);
   g_arena.m_pBase = aligned;
   g_arena.m_pNext = aligned;

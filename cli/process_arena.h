@@ -6,7 +6,8 @@
 // itself. While the arena is on, operator new hands out memory from one
 // large reservation backed by huge pages where the system offers them, and
 // operator delete of such memory does nothing: the process exit reclaims
-// it all at once. Off (the default), the ordinary heap is used.
+// it all at once. Off (the default), the ordinary heap is used. The tool
+// is single-threaded; the arena takes no lock.
 
 #include <cstddef>
 

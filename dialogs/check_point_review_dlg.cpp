@@ -76,8 +76,8 @@ void CCheckPointReviewDlg::setVisible(bool visible) {
   if (visible && !isVisible()) {
     ShowMembers();
     // A daily item keeps its date: the next review is tomorrow.
-    for (int id : {IDC_CHECK_YEAR, IDC_CHECK_MONTH, IDC_CHECK_DAY, IDC_CHECK_YEAR_LABEL, IDC_CHECK_MONTH_LABEL,
-                   IDC_CHECK_DAY_LABEL}) {
+    for (int id : {IDC_CHECK_YEAR, IDC_CHECK_MONTH, IDC_CHECK_DAY, IDC_CHECK_YEAR_LABEL,
+                   IDC_CHECK_MONTH_LABEL, IDC_CHECK_DAY_LABEL}) {
       EnableControl(id, m_bDaily == 0);
     }
     EnableControl(IDC_TOMORROW, m_bDaily != 0);

@@ -94,8 +94,8 @@ void COverdueDlg::OnReplan() {
     if (list->item(i)->isSelected()) selected.push_back(i);
   }
   if (selected.empty()) {
-    CMessageBox::Show(this, U(kMsgNothingSelected), U(kCaptionOperationError), EMsgIcon::Stop, EMsgButtons::Ok,
-                      m_pSettings);
+    CMessageBox::Show(this, U(kMsgNothingSelected), U(kCaptionOperationError), EMsgIcon::Stop,
+                      EMsgButtons::Ok, m_pSettings);
     return;
   }
   const CSystemClock systemClock;

@@ -24,8 +24,7 @@ const CLinePieces& Pieces() {
   return pieces;
 }
 
-bool IsOn(const CDate& today, const std::string& year, const std::string& month,
-          const std::string& day) {
+bool IsOn(const CDate& today, const std::string& year, const std::string& month, const std::string& day) {
   return FullYear(ReadNumber(year)) == today.m_nYear && ReadNumber(month) == today.m_nMonth &&
          ReadNumber(day) == today.m_nDay;
 }

@@ -20,8 +20,8 @@ namespace hibinote {
 enum EReviewResult : int {
   kReviewOk = 1,
   kReviewCancel = 2,
-  kReviewStop = 3,       // "中止": the run ends here
-  kReviewYes = 6,        // the memo question
+  kReviewStop = 3,  // "中止": the run ends here
+  kReviewYes = 6,   // the memo question
   kReviewNo = 7,
   kReviewReplanned = 114,  // the overdue notice changed at least one item
 };

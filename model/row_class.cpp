@@ -16,8 +16,8 @@ CDate DateOfDayNumber(long dayNumber) {
 
 }  // namespace
 
-CClassifyContext MakeClassifyContext(const CSceduleDoc& doc, const CDate& today,
-                                     const CClock& clock, const CProgramSettings* settings) {
+CClassifyContext MakeClassifyContext(const CSceduleDoc& doc, const CDate& today, const CClock& clock,
+                                     const CProgramSettings* settings) {
   CClassifyContext ctx;
   ctx.m_today = today;
   ctx.m_nToday = today.DayNumber();
@@ -54,8 +54,7 @@ ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx) {
   return ERowClass::Normal;
 }
 
-ERowClass ClassifyRow(const CSceduleData& item, long today, long horizon,
-                      const std::string& followProgress) {
+ERowClass ClassifyRow(const CSceduleData& item, long today, long horizon, const std::string& followProgress) {
   CClassifyContext ctx;
   ctx.m_today = DateOfDayNumber(today);
   ctx.m_nToday = today;

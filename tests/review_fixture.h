@@ -21,8 +21,8 @@ inline std::unique_ptr<CSceduleData> ReviewItem(const char* title, CDate due, co
   auto item = std::make_unique<CSceduleData>(
       "B", YearListText(due.m_nYear), MonthDayListText(due.m_nMonth), MonthDayListText(due.m_nDay), "", "",
       "", Cp932FromLiteral(title), Cp932FromLiteral(progress), "", Cp932FromLiteral("山田"),
-      YearListText(check.m_nYear), MonthDayListText(check.m_nMonth), MonthDayListText(check.m_nDay), "50",
-      "", "", mode);
+      YearListText(check.m_nYear), MonthDayListText(check.m_nMonth), MonthDayListText(check.m_nDay), "50", "",
+      "", mode);
   item->RestartTrace(traced);
   return item;
 }

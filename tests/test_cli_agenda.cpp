@@ -53,19 +53,20 @@ TEST_F(AgendaTest, PrintsEachNoticeUnderItsHeading) {
   const test::CCliRun run = Agenda({"--today", "2026-12-20", m_strFile});
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
   EXPECT_EQ(run.m_strErr, "");
-  EXPECT_EQ(run.m_strOut,
-            "agenda for 2026-12-20\n"
-            "would delete 1 completed item\n"
-            "  完了した作業\n"
-            "\n[期限ですよ]\n以下の項目は期限を超過しています。\n計画を見直しますか？\n"
-            "  企画書を提出する\n"
-            "\n[チェックポイント]\nチェックポイントが今日に設定されて\nいる項目です。レビューをしてください。\n"
-            "  月次報告書\n"
-            "  日報\n"
-            "\n[期限ですよ！]\n今日、期限となる項目です。\n"
-            "  　「定例会議の資料」\n"
-            "\n[フォローアップ！！]\n以下の項目は遅れ気味です。\n急ぎましょう！！\n"
-            "   5%完了 「予算案の検討」\n");
+  EXPECT_EQ(
+      run.m_strOut,
+      "agenda for 2026-12-20\n"
+      "would delete 1 completed item\n"
+      "  完了した作業\n"
+      "\n[期限ですよ]\n以下の項目は期限を超過しています。\n計画を見直しますか？\n"
+      "  企画書を提出する\n"
+      "\n[チェックポイント]\nチェックポイントが今日に設定されて\nいる項目です。レビューをしてください。\n"
+      "  月次報告書\n"
+      "  日報\n"
+      "\n[期限ですよ！]\n今日、期限となる項目です。\n"
+      "  　「定例会議の資料」\n"
+      "\n[フォローアップ！！]\n以下の項目は遅れ気味です。\n急ぎましょう！！\n"
+      "   5%完了 「予算案の検討」\n");
   EXPECT_TRUE(HasBytes(m_strFile, m_strBytes)) << "agenda must not change the file";
 }
 
@@ -112,7 +113,8 @@ TEST_F(AgendaTest, DamagedAndMultiLineTitles) {
   ASSERT_TRUE(doc.Save(m_strFile).Ok());
   const test::CCliRun run = Agenda({"--json", "--today", "2026-12-20", m_strFile});
   ASSERT_EQ(run.m_nExit, 0);
-  EXPECT_EQ(run.m_strErr, "hibinote-cli: warning: some texts hold bytes that are not CP932; shown as U+FFFD\n");
+  EXPECT_EQ(run.m_strErr,
+            "hibinote-cli: warning: some texts hold bytes that are not CP932; shown as U+FFFD\n");
   const Json json = Json::parse(run.m_strOut);
   EXPECT_EQ(json["overdue"], Json({"bad \uFFFD"}));
   EXPECT_EQ(json["checkpoint"], Json({"two\nlines", "\uFFFD"}));
@@ -135,10 +137,18 @@ TEST_F(AgendaTest, DamagedMissingAndProtectedFiles) {
   const std::string missing = m_strDir + "/missing.scd";
   const Case cases[] = {
       {"damaged", {m_strDir + "/cut.scd"}, "", 1, "予期しないファイル フォーマットです。\n"},
-      {"missing", {missing}, "", 1,
-       missing + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。\n"},
+      {"missing",
+       {missing},
+       "",
+       1,
+       missing + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してくださ"
+                 "い。\n"},
       {"protected", {m_strDir + "/locked.scd"}, "secret\n", 1, "パスワード入力エラー\n"},
-      {"wrong password", {"--password-stdin", m_strDir + "/locked.scd"}, "nope\n", 1, "パスワード入力エラー\n"},
+      {"wrong password",
+       {"--password-stdin", m_strDir + "/locked.scd"},
+       "nope\n",
+       1,
+       "パスワード入力エラー\n"},
       {"password", {"--password-stdin", m_strDir + "/locked.scd"}, "secret\n", 0, ""},
   };
   for (const Case& c : cases) {

@@ -264,11 +264,8 @@ TEST(ReviewClassify, DailyItemOncePerDay) {
     doc.AddItem(std::move(item));
     ASSERT_EQ(doc.SaveToBytes(bytes), EFileError::None);
   }
-  const std::pair<CDate, bool> openings[] = {{kToday, true},
-                                             {kToday, false},
-                                             {{2026, 12, 21}, true},
-                                             {{2026, 12, 21}, false},
-                                             {{2027, 1, 1}, true}};
+  const std::pair<CDate, bool> openings[] = {
+      {kToday, true}, {kToday, false}, {{2026, 12, 21}, true}, {{2026, 12, 21}, false}, {{2027, 1, 1}, true}};
   for (const auto& [day, listed] : openings) {
     SCOPED_TRACE(day.DayNumber());
     CSceduleDoc doc;
@@ -321,9 +318,9 @@ TEST(ReviewNoticeLines, SortedNotInItemOrder) {
   EXPECT_EQ(Utf8(SortedNoticeLines(doc.m_pFollowUpList)),
             (std::vector<std::string>{" 0%完了 「会議」", " 0%完了 「見積書」", " 5%完了 「会議」",
                                       "10%完了 「ｱﾝｹｰﾄ」", "50%完了 「請求書」"}));
-  EXPECT_EQ(Utf8(SortedNoticeLines(doc.m_pDueTodayList)),
-            (std::vector<std::string>{"　「会議」", "　「会議」", "　「見積書」", "　「請求書」",
-                                      "　「ｱﾝｹｰﾄ」"}));
+  EXPECT_EQ(
+      Utf8(SortedNoticeLines(doc.m_pDueTodayList)),
+      (std::vector<std::string>{"　「会議」", "　「会議」", "　「見積書」", "　「請求書」", "　「ｱﾝｹｰﾄ」"}));
 }
 
 TEST(ReviewNoticeLines, TimesSortByTheClock) {
@@ -495,13 +492,34 @@ TEST_F(ReplanTest, MemoQuestionAndStop) {
   const Case cases[] = {
       {"yes keeps the memo", {0}, {kReviewOk}, {kReviewYes}, true, {"30", " 1", " 1"}, {true, true, true}},
       {"no empties it", {0}, {kReviewOk}, {kReviewNo}, true, {"30", " 1", " 1"}, {false, true, true}},
-      {"cancel leaves the item", {0}, {kReviewOk}, {kReviewCancel}, false, {" 1", " 1", " 1"}, {true, true, true}},
-      {"dialog cancel goes on", {0, 2}, {kReviewCancel, kReviewOk}, {kReviewYes}, true, {" 1", " 1", "30"},
+      {"cancel leaves the item",
+       {0},
+       {kReviewOk},
+       {kReviewCancel},
+       false,
+       {" 1", " 1", " 1"},
        {true, true, true}},
-      {"stop on the second of three", {0, 1, 2}, {kReviewOk, kReviewStop}, {kReviewNo}, true,
-       {"30", " 1", " 1"}, {false, true, true}},
-      {"selection in ascending order", {2, 0}, {kReviewOk, kReviewStop}, {kReviewYes}, true,
-       {"30", " 1", " 1"}, {true, true, true}},
+      {"dialog cancel goes on",
+       {0, 2},
+       {kReviewCancel, kReviewOk},
+       {kReviewYes},
+       true,
+       {" 1", " 1", "30"},
+       {true, true, true}},
+      {"stop on the second of three",
+       {0, 1, 2},
+       {kReviewOk, kReviewStop},
+       {kReviewNo},
+       true,
+       {"30", " 1", " 1"},
+       {false, true, true}},
+      {"selection in ascending order",
+       {2, 0},
+       {kReviewOk, kReviewStop},
+       {kReviewYes},
+       true,
+       {"30", " 1", " 1"},
+       {true, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

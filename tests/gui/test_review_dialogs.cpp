@@ -58,8 +58,8 @@ void Click(CTemplateDialog* dlg, int id) {
 }
 
 std::unique_ptr<CSceduleData> Item(const char* title, const char* plan, int16_t mode) {
-  auto item = std::make_unique<CSceduleData>(
-      "A", "26", "12", "15", "", "", "", B(title), "40", "", "", "26", "12", "20", plan, "", "", mode);
+  auto item = std::make_unique<CSceduleData>("A", "26", "12", "15", "", "", "", B(title), "40", "", "", "26",
+                                             "12", "20", plan, "", "", mode);
   item->RestartTrace({2026, 12, 1});
   item->AddTracePoint();  // the checkpoint notice's point
   return item;
@@ -285,7 +285,8 @@ TEST(LineNotices, ShowTheLinesInTheGivenOrder) {
     } else {
       notice = std::make_unique<CFollowUpDlg>();
     }
-    notice->m_pListItems = SortedNoticeLines({B("50%完了 「b」"), B(" 0%完了 「見積書送付」"), B("10%完了 「a」")});
+    notice->m_pListItems =
+        SortedNoticeLines({B("50%完了 「b」"), B(" 0%完了 「見積書送付」"), B("10%完了 「a」")});
     test::CModalSequence answers({[&](QDialog*) {
       EXPECT_EQ(notice->windowTitle(), U(c.caption));
       QListWidget* list = notice->ListBox(c.list);

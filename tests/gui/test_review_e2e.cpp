@@ -66,10 +66,10 @@ class ReviewEndToEnd : public ::testing::Test {
     CMessageBox::ClearShown();
     // The deletion message: OK; the memo question: keep it; closing: no.
     CMessageBox::SetScript([](const CMessageRequest& request) {
-      return static_cast<int>(request.m_eButtons == EMsgButtons::YesNoCancel &&
-                                      request.m_strCaption == U("確認")
-                                  ? kIdYes
-                                  : request.m_eButtons == EMsgButtons::Ok ? kIdOk : kIdNo);
+      return static_cast<int>(
+          request.m_eButtons == EMsgButtons::YesNoCancel && request.m_strCaption == U("確認") ? kIdYes
+          : request.m_eButtons == EMsgButtons::Ok                                             ? kIdOk
+                                                                                              : kIdNo);
     });
     m_app = std::make_unique<CSceduleApp>(&m_clock);
     m_app->InitInstance({}, false);
@@ -95,8 +95,8 @@ class ReviewEndToEnd : public ::testing::Test {
     EXPECT_NE(frame, nullptr);
     if (frame == nullptr) return nullptr;
     frame->parentWidget()->showMaximized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->Document().m_bFirstDraw == 0 && m_answers->AllAnswered(); },
-                                10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return frame->Document().m_bFirstDraw == 0 && m_answers->AllAnswered(); }, 10000));
     QApplication::processEvents();
     return frame;
   }
@@ -188,8 +188,8 @@ TEST_F(ReviewEndToEnd, AnswerEveryNoticeThenCompareTheSavedFile) {
   ASSERT_EQ(items.size(), 6u);
   std::vector<std::string> titles;
   for (const Json& item : items) titles.push_back(item["title"]);
-  EXPECT_EQ(titles, (std::vector<std::string>{"企画書を提出する", "定例会議の資料", "予算案の検討", "月次報告書",
-                                              "日報", "来年の計画"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"企画書を提出する", "定例会議の資料", "予算案の検討",
+                                              "月次報告書", "日報", "来年の計画"}));
   const Json& replanned = items[0];
   EXPECT_EQ(replanned["day"], "28");
   EXPECT_EQ(replanned["memo"], "先方に確認済み");
@@ -199,8 +199,8 @@ TEST_F(ReviewEndToEnd, AnswerEveryNoticeThenCompareTheSavedFile) {
   EXPECT_EQ(monthly["checkDay"], "27");
   EXPECT_EQ(monthly["checkPlan"], " 80");
   ASSERT_EQ(monthly["trace"].size(), 2u);
-  EXPECT_EQ(monthly["trace"][1], Json({{"year", "26"}, {"month", "12"}, {"day", "20"}, {"plan", "50"},
-                                       {"actual", "50"}}));
+  EXPECT_EQ(monthly["trace"][1],
+            Json({{"year", "26"}, {"month", "12"}, {"day", "20"}, {"plan", "50"}, {"actual", "50"}}));
   const Json& daily = items[4];
   EXPECT_EQ(daily["checkDay"], "20");  // a daily item's checkpoint is today
   EXPECT_EQ(daily["checkPlan"], " 50");
@@ -257,7 +257,8 @@ TEST_F(ReviewEndToEnd, AFailedReviewSaveIsReportedAndKeepsTheDocumentModified) {
   m_app->m_pFileOps = nullptr;
   HIBINOTE_WAIT_EQ(CMessageBox::Shown().size(), 2u);
   const QString path = QString::fromStdString(m_strFile);
-  EXPECT_TRUE(CMessageBox::Shown()[1].m_strText.contains(path)) << CMessageBox::Shown()[1].m_strText.toStdString();
+  EXPECT_TRUE(CMessageBox::Shown()[1].m_strText.contains(path))
+      << CMessageBox::Shown()[1].m_strText.toStdString();
   EXPECT_EQ(CMessageBox::Shown()[1].m_eIcon, EMsgIcon::Exclamation);
   EXPECT_TRUE(frame->Document().IsModified()) << "closing must still ask";
   EXPECT_EQ(test::SlurpFile(m_strFile), before);
