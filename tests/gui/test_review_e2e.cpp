@@ -159,6 +159,9 @@ TEST_F(ReviewEndToEnd, AnswerEveryNoticeThenCompareTheSavedFile) {
   m_app->Settings().m_bBeep = 1;
   CListFrame* frame = OpenAndReview();
   ASSERT_NE(frame, nullptr);
+  if (!qEnvironmentVariable("HIBINOTE_SHOTS").isEmpty()) {
+    m_app->MainFrame()->grab().save(qEnvironmentVariable("HIBINOTE_SHOTS") + "/review_after.png");
+  }
   // The information beep before the deletion message and before the
   // due-today notice, the question's before the memo question.
   EXPECT_EQ(CMessageBox::BeepCount(), 3);
