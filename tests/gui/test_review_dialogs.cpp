@@ -22,6 +22,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/notice_list_dlg.h"
 #include "dialogs/overdue_dlg.h"
+#include "dialogs/picture_widget.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/program_settings.h"
@@ -298,6 +299,16 @@ TEST(LineNotices, ShowTheLinesInTheGivenOrder) {
       Click(notice.get(), IDOK);
     }});
     EXPECT_EQ(notice->exec(), kReviewOk);
+  }
+}
+
+TEST(NoticeIcons, EachNoticeShowsItsPicture) {
+  for (const int id : {IDD_DUE_TODAY, IDD_FOLLOW_UP, IDD_OVERDUE, IDD_CHECK_POINT}) {
+    SCOPED_TRACE(id);
+    CTemplateDialog notice(id);
+    auto* icon = qobject_cast<CPictureWidget*>(notice.ControlAt(0));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->IsLoaded()) << icon->ResourcePath().toStdString();
   }
 }
 
