@@ -10,6 +10,7 @@
 #include "model/cp932.h"
 #include "model/demo_schedule.h"
 #include "model/schedule_doc.h"
+#include "predict_command.h"
 #include "resources/file_messages.h"
 
 using namespace hibinote;
@@ -26,6 +27,8 @@ constexpr char kUsage[] =
     "  sample FILE                   write a demo schedule dated around today\n"
     "  check FILE                    print 'ok: N items', or the error (exit 1)\n"
     "  dump [--password-stdin] FILE  print the schedule as JSON (UTF-8)\n"
+    "  predict [--password-stdin] FILE INDEX [--now \"YYYY-MM-DD HH:MM\"]\n"
+    "                                print the completion forecast of item INDEX (0-based)\n"
     "\n"
     "options:\n"
     "  --help       show this help\n"
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "predict") return RunPredict(rest, Usage);
   bool passwordFromStdin = false;
   if (command == "dump" && !rest.empty() && rest[0] == "--password-stdin") {
     passwordFromStdin = true;
