@@ -161,3 +161,54 @@ TEST(Sort, ChoiceFromTheDialogsButtons) {
 
 }  // namespace
 }  // namespace hibinote
+
+namespace hibinote {
+namespace {
+
+// The neighbour-swap passes the command is defined by, on the stored
+// texts; for priority and progress the sort must give exactly their order.
+void PassSort(std::vector<CSceduleData>& items, ESortKey key, bool ascending) {
+  const auto text = [key](const CSceduleData& item) {
+    return key == ESortKey::Priority ? item.m_strPriority : item.m_strProgress;
+  };
+  const size_t n = items.size();
+  for (size_t p = 1; p < n; ++p) {
+    for (size_t j = 0; j + p < n; ++j) {
+      const int order = text(items[j]).compare(text(items[j + 1]));
+      if (ascending ? order > 0 : order < 0) std::swap(items[j], items[j + 1]);
+    }
+  }
+}
+
+TEST(Sort, SameOrderAsTheSwapPasses) {
+  const char* priorities[] = {"A", "B", "C", "G"};
+  const std::string progress[] = {" 0", " 5", "10", "95", kProgressDone};
+  unsigned seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 50; ++round) {
+    std::vector<CSceduleData> items(next() % 12 + 1);
+    for (size_t i = 0; i < items.size(); ++i) {
+      items[i].m_strTitle = std::to_string(i);
+      items[i].m_strPriority = priorities[next() % 4];
+      items[i].m_strProgress = progress[next() % 5];
+    }
+    for (ESortKey key : {ESortKey::Priority, ESortKey::Progress}) {
+      for (bool ascending : {true, false}) {
+        CSceduleDoc doc;
+        for (const CSceduleData& item : items) ASSERT_TRUE(doc.AddItem(std::make_unique<CSceduleData>(item)));
+        std::vector<CSceduleData> expected = items;
+        PassSort(expected, key, ascending);
+        SortItems(doc, {key, ascending ? ESortOrder::Ascending : ESortOrder::Descending});
+        std::vector<std::string> want;
+        for (const CSceduleData& item : expected) want.push_back(item.m_strTitle);
+        EXPECT_EQ(Titles(doc), want) << "round " << round;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hibinote
