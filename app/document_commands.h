@@ -6,7 +6,7 @@
 #include <QObject>
 
 #include "app/app_launcher.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 
 namespace hibinote {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "dialogs/dialog_builder.h"
 
 namespace hibinote {

@@ -4,13 +4,12 @@
 
 #include <vector>
 
+#include "resources/commands.h"
 #include "schedule_doc.h"
 
 namespace hibinote {
 
-// When a command is enabled: n items, s selected.
-enum class EEnable { Always, HasItems, AnySelected, AnySelectedWithItems, OneSelected };
-
+// Whether a command with that rule is enabled: n items, s selected.
 bool IsEnabled(EEnable rule, int itemCount, int selCount);
 
 // The one selected item: the first set flag scanning from m_nSelLast down;

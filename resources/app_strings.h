@@ -12,6 +12,10 @@ inline constexpr char kOpenTitle[] = "開く";
 inline constexpr char kSaveAsTitle[] = "名前を付けて保存";
 inline constexpr char kAskSaveChanges[] = "%1 への変更を保存しますか？";
 inline constexpr char kUntitled[] = "Untitled";
+// The program's settings file could not be read or written (%1 its path);
+// the file message of the error follows on the next line.
+inline constexpr char kSettingsNotRead[] = "設定ファイル %1 を読み込めないため、設定を保存しませんでした。";
+inline constexpr char kSettingsNotWritten[] = "設定ファイル %1 に設定を保存できませんでした。";
 inline constexpr char kEmptyList[] = "処理項目なし。";
 inline constexpr char kVersionText[] = "ヒビノテ Version 2.7/A";
 inline constexpr char kSplashVersionText[] = "ヒビノテ  Version 2.7/A";

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
-#include "model/doc_commands.h"
-
 namespace hibinote {
+
+// When a command is enabled; model/doc_commands decides from the item and
+// selection counts.
+enum class EEnable { Always, HasItems, AnySelected, AnySelectedWithItems, OneSelected };
 
 enum ECommand : uint16_t {
   ID_SORT = 32768,

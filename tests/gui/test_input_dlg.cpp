@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "gui_wait.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/input_dlg.h"
 #include "model/calendar.h"
