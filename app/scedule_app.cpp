@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QApplication>
 
+#include "dialogs/qt_text.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
 #include "dialogs/message_box.h"
@@ -31,8 +32,6 @@ constexpr char kSecRecent[] = "Recent File List";
 constexpr char kSecSettings[] = "Settings";
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Open documents are told apart by the file they are, so a link to an open
 // file finds its window instead of opening a second copy.

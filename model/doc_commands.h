@@ -33,4 +33,19 @@ void ToggleSelection(CSceduleDoc& doc, int index);
 // number removed; the document is marked modified when it is not 0.
 int DeleteSelectedItems(CSceduleDoc& doc);
 
+// The add command: a new item from the item dialog's fields (no memo) whose
+// history starts today, appended and the document marked modified. False,
+// and nothing changed, when the document holds all the items it can.
+bool AddItemFromFields(CSceduleDoc& doc, const CSceduleData& fields, const CDate& today);
+
+// The update command works on the items in place; the document is marked
+// modified only when one of them really differs from before.
+std::vector<CSceduleData> SnapshotItems(const std::vector<CSceduleData*>& items);
+bool MarkModifiedIfChanged(CSceduleDoc& doc, const std::vector<CSceduleData*>& items,
+                           const std::vector<CSceduleData>& before);
+
+// The font command: the chosen logical font (with its point size in tenths)
+// becomes the list font, made anew; the view applies it on its next drawing.
+void SetListFont(CSceduleDoc& doc, const CLogFont& logFont, int16_t pointSizeTenths);
+
 }  // namespace hibinote

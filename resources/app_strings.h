@@ -1,6 +1,8 @@
 #pragma once
 // Fixed texts of the window program (UTF-8).
 
+#include "resources/version.h"
+
 namespace hibinote {
 
 inline constexpr char kAppTitle[] = "ヒビノテ";
@@ -17,8 +19,8 @@ inline constexpr char kUntitled[] = "Untitled";
 inline constexpr char kSettingsNotRead[] = "設定ファイル %1 を読み込めないため、設定を保存しませんでした。";
 inline constexpr char kSettingsNotWritten[] = "設定ファイル %1 に設定を保存できませんでした。";
 inline constexpr char kEmptyList[] = "処理項目なし。";
-inline constexpr char kVersionText[] = "ヒビノテ Version 2.7/A";
-inline constexpr char kSplashVersionText[] = "ヒビノテ  Version 2.7/A";
+inline constexpr char kVersionText[] = "ヒビノテ Version " HIBINOTE_VERSION "/A";
+inline constexpr char kSplashVersionText[] = "ヒビノテ  Version " HIBINOTE_VERSION "/A";
 inline constexpr char kAboutCaption[] = "バージョン情報";
 inline constexpr char kHelpCaption[] = "ヒビノテ ヘルプ";
 
