@@ -215,5 +215,106 @@ TEST_F(MemoDlgTest, ViewerCopiesExactlyTheSelection) {
   EXPECT_EQ(dlg.result(), kIdOk);
 }
 
+// ---- the commands on a document window ----
+
+class MemoCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    CMessageBox::ClearShown();
+    CMessageBox::SetScript([](const CMessageRequest&) { return kIdOk; });
+    m_app = std::make_unique<CSceduleApp>(&m_clock);
+    m_app->InitInstance({}, false);
+    m_frame = m_app->OnFileNew();
+    for (const char* memo : {"", "memo\r\none"}) {
+      auto item = std::make_unique<CSceduleData>();
+      item->m_strTitle = "t";
+      item->m_strMemo = memo;
+      Doc().AddItem(std::move(item));
+    }
+    Doc().SetModifiedFlag(false);
+  }
+  void TearDown() override {
+    Doc().SetModifiedFlag(false);
+    m_app->MainFrame()->CloseAllDocuments(false);
+    m_app.reset();
+    CMessageBox::ClearScript();
+  }
+  CSceduleDoc& Doc() { return m_frame->Document(); }
+  // Selects one row and runs a command; act answers the dialog.
+  void RunOn(int row, int id, std::function<void(QWidget*)> act) {
+    SelectOnly(Doc(), row);
+    if (act) test::WhenModal(act);
+    m_app->MainFrame()->OnCommand(id);
+  }
+
+  QTemporaryDir m_config;
+  CFixedClock m_clock{CDate{2026, 12, 20}};
+  std::unique_ptr<CSceduleApp> m_app;
+  CListFrame* m_frame = nullptr;
+};
+
+TEST_F(MemoCommandTest, EditMemoSavesDeselectsAndMarksModified) {
+  RunOn(1, ID_MEMO_SET, [](QWidget* modal) {
+    auto* dlg = qobject_cast<CMemoDlg*>(modal);
+    ASSERT_NE(dlg, nullptr);
+    dlg->Edit()->setPlainText(U("新しい\nメモ"));
+    dlg->MenuAction(1)->trigger();
+  });
+  EXPECT_EQ(Doc().Item(1).m_strMemo, B("新しい\r\nメモ"));
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_FALSE(Doc().IsSelected(1));
+  EXPECT_EQ(Doc().m_nSelCount, 0);
+}
+
+TEST_F(MemoCommandTest, EditedButDiscardedStillMarksModified) {
+  RunOn(1, ID_MEMO_SET, [](QWidget* modal) {
+    auto* dlg = qobject_cast<CMemoDlg*>(modal);
+    ASSERT_NE(dlg, nullptr);
+    dlg->Edit()->setPlainText(U("捨てる"));
+    dlg->MenuAction(2)->trigger();
+  });
+  EXPECT_EQ(Doc().Item(1).m_strMemo, "memo\r\none");
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_EQ(Doc().m_nSelCount, 0);
+}
+
+TEST_F(MemoCommandTest, ViewMemo) {
+  RunOn(1, ID_MEMO_VIEW, [](QWidget* modal) {
+    auto* dlg = qobject_cast<CMemoViewDlg*>(modal);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Edit()->toPlainText(), U("memo\none"));
+    dlg->PushButton(IDOK)->click();
+  });
+  EXPECT_TRUE(CMessageBox::Shown().empty());
+  EXPECT_EQ(Doc().m_nSelCount, 0);
+  EXPECT_FALSE(Doc().IsModified());
+
+  // An empty memo: only the message, and the item is deselected all the same.
+  RunOn(0, ID_MEMO_VIEW, nullptr);
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strText, U("表示すべきメモはありません．"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strCaption, U("メモ表示"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eIcon, EMsgIcon::Information);
+  EXPECT_FALSE(Doc().IsSelected(0));
+  EXPECT_EQ(Doc().m_nSelCount, 0);
+  EXPECT_FALSE(Doc().IsModified());
+}
+
+// CR LF reaches the file.
+TEST_F(MemoCommandTest, CrLfKeptInTheFile) {
+  RunOn(0, ID_MEMO_SET, [](QWidget* modal) {
+    auto* dlg = qobject_cast<CMemoDlg*>(modal);
+    ASSERT_NE(dlg, nullptr);
+    dlg->Edit()->setPlainText(U("a\nb"));
+    dlg->MenuAction(1)->trigger();
+  });
+  const QString path = m_config.filePath(QStringLiteral("memo.scd"));
+  ASSERT_TRUE(Doc().Save(path.toStdString()).Ok());
+  CSceduleDoc back;
+  ASSERT_TRUE(back.Load(path.toStdString()).Ok());
+  EXPECT_EQ(back.Item(0).m_strMemo, "a\r\nb");
+}
+
 }  // namespace
 }  // namespace hibinote

@@ -145,3 +145,46 @@ TEST_F(ProgressChartTest, ScalesWithTheFontAndTheSize) {
 
 }  // namespace
 }  // namespace hibinote
+
+#include "resources/commands.h"
+#include "tests/gui/command_fixture.h"
+
+namespace hibinote {
+namespace {
+
+class ProgressChartCommandTest : public test::CCommandFixture {};
+
+// The selected items in list order, the document's bar colours, and the
+// selection cleared afterwards.
+TEST_F(ProgressChartCommandTest, SelectedItemsThenSelectionCleared) {
+  for (const char* title : {"a", "b", "c"}) {
+    auto item = Item(title, {{"12", "1", "0", "0"}});
+    Doc().AddItem(std::move(item));
+  }
+  Doc().m_pColorArray[kColorPlanBar] = kPlan;
+  Doc().SetSelected(2, true);
+  Doc().SetSelected(0, true);
+  Doc().SetModifiedFlag(false);
+  std::vector<QString> titles;
+  Run(ID_PROGRESS_CHART, [&titles](QWidget* modal) {
+    auto* dlg = qobject_cast<CProgressChartDlg*>(modal);
+    ASSERT_NE(dlg, nullptr);
+    titles.push_back(dlg->GetText(IDC_TITLE));
+    dlg->ArrowButton(IDC_NEXT)->click();
+    titles.push_back(dlg->GetText(IDC_TITLE));
+    EXPECT_FALSE(dlg->IsControlEnabled(IDC_NEXT));
+    const auto ops = dlg->ChartOps();
+    bool planBar = false;
+    for (const CChartOp& op : ops) planBar = planBar || (op.m_eKind == CChartOp::EKind::Fill && op.m_crColor == kPlan);
+    EXPECT_TRUE(planBar);
+    dlg->PushButton(IDOK)->click();
+  });
+  EXPECT_EQ(titles, (std::vector<QString>{U("a"), U("c")}));
+  EXPECT_EQ(Doc().m_nSelCount, 0);
+  EXPECT_FALSE(Doc().IsSelected(0));
+  EXPECT_FALSE(Doc().IsSelected(2));
+  EXPECT_FALSE(Doc().IsModified());
+}
+
+}  // namespace
+}  // namespace hibinote
