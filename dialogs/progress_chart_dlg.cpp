@@ -66,7 +66,8 @@ CProgressChartDlg::CProgressChartDlg(std::vector<CSceduleData*> items, uint32_t 
       m_crActual(actualColor) {
   // The chart's pixels are those of the template at its own font.
   const CDialogTemplate& tpl = Template();
-  const CDialogBaseUnits units = DialogBaseUnits(DialogFont(tpl.m_pszFaceName, tpl.m_nPointSize));
+  m_fontReference = DialogFont(tpl.m_pszFaceName, tpl.m_nPointSize);
+  const CDialogBaseUnits units = DialogBaseUnits(m_fontReference);
   m_sizeReference = QSize(DluToPixelsX(tpl.m_nWidth, units), DluToPixelsY(tpl.m_nHeight, units));
 
   EnableControl(IDC_PREV, false);
@@ -149,16 +150,22 @@ void CProgressChartDlg::PaintOps(QPainter& painter, const std::vector<CChartOp>&
   }
 }
 
-void CProgressChartDlg::paintEvent(QPaintEvent* event) {
-  CTemplateDialog::paintEvent(event);
+QFont CProgressChartDlg::ChartFont() const {
+  // The text grows with the chart from the template's own font, whatever
+  // font the controls were made with.
   const double scale = ChartScale();
-  QFont chartFont = font();
+  QFont chartFont = m_fontReference;
   if (scale != 1.0) {
-    const int pixels = QFontInfo(font()).pixelSize();
+    const int pixels = QFontInfo(m_fontReference).pixelSize();
     chartFont.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * scale))));
   }
+  return chartFont;
+}
+
+void CProgressChartDlg::paintEvent(QPaintEvent* event) {
+  CTemplateDialog::paintEvent(event);
   QPainter painter(this);
-  PaintOps(painter, ChartOps(), chartFont);
+  PaintOps(painter, ChartOps(), ChartFont());
 }
 
 }  // namespace hibinote

@@ -32,6 +32,8 @@ class CProgressChartDlg : public CTemplateDialog {
   double ChartScale() const;
   // What the next paint draws.
   std::vector<CChartOp> ChartOps() const;
+  // The font of the chart's texts: the template's, grown with the scale.
+  QFont ChartFont() const;
   // The client size at which the chart is drawn at scale 1.
   QSize ReferenceSize() const { return m_sizeReference; }
 
@@ -51,6 +53,7 @@ class CProgressChartDlg : public CTemplateDialog {
   uint32_t m_crPlan;
   uint32_t m_crActual;
   QSize m_sizeReference;
+  QFont m_fontReference;  // the template's font: the chart's text at scale 1
 };
 
 }  // namespace hibinote

@@ -11,6 +11,7 @@
 #include "model/cp932.h"
 #include "model/predict.h"
 #include "resources/commands.h"
+#include "screenshot.h"
 #include "tests/gui/command_fixture.h"
 
 namespace hibinote {
@@ -40,6 +41,13 @@ TEST(PredictDlg, ShowsTheForecastText) {
   CPredictDlg dlg(item.get(), {2026, 12, 20});
   EXPECT_EQ(dlg.windowTitle(), U("作業完了日の予測"));
   EXPECT_EQ(dlg.Text(), U(kForecast));
+  dlg.show();
+  test::SaveScreenshot(&dlg, QStringLiteral("predict"));
+  // Every line of the text fits above the OK button.
+  const QLabel* label = dlg.Label(IDC_PREDICT_TEXT);
+  EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+  EXPECT_GE(dlg.Control(IDOK)->y(), label->geometry().bottom());
+  EXPECT_LE(dlg.Control(IDOK)->geometry().bottom(), dlg.height());
   CPredictDlg none(nullptr, {2026, 12, 20});
   EXPECT_EQ(none.Text(), QString());
 }

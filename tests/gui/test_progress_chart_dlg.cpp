@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <memory>
@@ -135,12 +136,18 @@ TEST_F(ProgressChartTest, ScalesWithTheFontAndTheSize) {
 
   CTemplateOptions larger;
   larger.m_nPointSize = 15;
-  CProgressChartDlg big(Items(1), kPlan, kActual, nullptr, larger);
+  CProgressChartDlg big(Items(3), kPlan, kActual, nullptr, larger);
   EXPECT_GT(big.ChartScale(), 1.3);
   big.show();
+  test::SaveScreenshot(&big, QStringLiteral("progress_chart_15pt"));
   const QImage image = big.grab().toImage();
   const int frameTop = static_cast<int>(75 * big.ChartScale());
   EXPECT_EQ(Pixel(image, static_cast<int>(200 * big.ChartScale()), frameTop), 0x808080u);
+  // The chart's text grows from the template's font, not from the larger one.
+  CProgressChartDlg normal(Items(1), kPlan, kActual);
+  EXPECT_EQ(normal.ChartFont(), normal.font());
+  const int base = QFontInfo(normal.font()).pixelSize();
+  EXPECT_NEAR(QFontInfo(big.ChartFont()).pixelSize(), base * big.ChartScale(), 1.0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "dialogs/sort_dlg.h"
 #include "resources/commands.h"
+#include "screenshot.h"
 #include "tests/gui/command_fixture.h"
 
 namespace hibinote {
@@ -46,6 +47,8 @@ TEST(SortDlg, ChoiceFromTheButtons) {
     EXPECT_EQ(dlg.m_choice, c.m_choice);
   }
   CSortDlg dlg;
+  dlg.show();
+  test::SaveScreenshot(&dlg, QStringLiteral("sort"));
   EXPECT_EQ(dlg.PushButton(IDOK)->text(), U("ｿｰﾄ開始"));
   EXPECT_EQ(dlg.PushButton(IDCANCEL)->text(), U("ｷｬﾝｾﾙ"));
 }
