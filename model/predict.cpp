@@ -128,6 +128,7 @@ CPrediction PredictCompletion(const CSceduleData* item, const CDate& today) {
   const long d2 = CalendarDaysBetween(today, StoredDate(item->m_strYear, item->m_strMonth, item->m_strDay));
   float rate = 100.0f - static_cast<float>(ReadDecimal(item->m_strProgress));
   if (d2 != 0) rate = rate / static_cast<float>(d2);
+  if (rate == 0.0f) rate = 0.0f;  // 0 / -n: no "-0.00"
   if (rate < 0.0f) {
     text += Text(kPredictEndOverdue);
     result.m_eEnd = EPredictEnd::Overdue;

@@ -105,6 +105,13 @@ const CPredictCase kCases[] = {
      EPredictEnd::TooSlow,
      "現在の進捗度： 5 % 完了\n\n平均の進捗度：0.00 %／日\n\n"
      "\n\n\n\n現在のペースでは完了日を予測できません。\n（完了までの日数が大きすぎます。）"},
+    // "100" written out (not "完") past the deadline: nothing left to do, no "-0.00".
+    {"HundredWrittenOut", kToday, "100", {{"26", "12", "10"}, {"26", "12", "15"}}, {"26", "12", "19"},
+     EPredictEnd::Rate,
+     "現在の進捗度：100 % 完了\n\n平均の進捗度：10.00 %／日\n\n"
+     "現状の進捗具合での予測完了日\n     26 年 12 月 20 日 \n\n"
+     "現在設定されている期限\n     26 年 12 月 19 日 \n\n"
+     "期限に間に合わせるためには 0.00%/日の割合で作業を進めてください。"},
     // A damaged file without any trace point: no crash, nothing to predict.
     {"NoTracePoint", kToday, "20", {}, {"27", " 1", "31"}, EPredictEnd::NoCheckpoint,
      "現在の進捗度：20 % 完了\n\n平均の進捗度：20.00 %／日\n\n\n\n\n\nチェックポイント未通過です。"},
