@@ -1,4 +1,4 @@
-#include "predict_command.h"
+#include "cli/predict_command.h"
 
 #include <charconv>
 #include <iostream>
