@@ -1,4 +1,4 @@
-#include "cli/predict_command.h"
+#include "predict_command.h"
 
 #include <charconv>
 #include <iostream>
@@ -27,8 +27,8 @@ bool ReadDigits(const std::string& text, size_t at, size_t count, int& value) {
 bool ParseNow(const std::string& text, CDate& date) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
   if (text.size() != 10 && text.size() != 16) return false;
-  if (!ReadDigits(text, 0, 4, year) || text[4] != '-' || !ReadDigits(text, 5, 2, month) ||
-      text[7] != '-' || !ReadDigits(text, 8, 2, day)) {
+  if (!ReadDigits(text, 0, 4, year) || text[4] != '-' || !ReadDigits(text, 5, 2, month) || text[7] != '-' ||
+      !ReadDigits(text, 8, 2, day)) {
     return false;
   }
   if (text.size() == 16 && (text[10] != ' ' || !ReadDigits(text, 11, 2, hour) || text[13] != ':' ||
@@ -51,8 +51,7 @@ bool ParseIndex(const std::string& text, long& index) {
 
 }  // namespace
 
-int RunPredict(const std::vector<std::string>& args,
-               const std::function<int(const std::string&)>& usage) {
+int RunPredict(const std::vector<std::string>& args, const std::function<int(const std::string&)>& usage) {
   bool passwordFromStdin = false;
   bool haveNow = false;
   CDate today;
@@ -100,9 +99,10 @@ int RunPredict(const std::vector<std::string>& args,
     }
   }
   if (index >= doc.ItemCount()) {
-    const std::string range =
-        doc.ItemCount() == 0 ? "it has no items" : "it has " + std::to_string(doc.ItemCount()) +
-                                                       " items, 0 to " + std::to_string(doc.ItemCount() - 1);
+    const std::string range = doc.ItemCount() == 0
+                                  ? "it has no items"
+                                  : "it has " + std::to_string(doc.ItemCount()) + " items, 0 to " +
+                                        std::to_string(doc.ItemCount() - 1);
     return usage("item INDEX " + std::to_string(index) + " is out of range: " + range);
   }
   if (!haveNow) today = CSystemClock().Today();

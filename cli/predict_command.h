@@ -11,7 +11,6 @@ namespace hibinote {
 // args: what follows "predict": [--password-stdin] FILE INDEX
 // [--now "YYYY-MM-DD HH:MM"]. usage reports a usage error and returns its
 // exit code. Returns the tool's exit code.
-int RunPredict(const std::vector<std::string>& args,
-               const std::function<int(const std::string&)>& usage);
+int RunPredict(const std::vector<std::string>& args, const std::function<int(const std::string&)>& usage);
 
 }  // namespace hibinote

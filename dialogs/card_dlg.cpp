@@ -9,8 +9,11 @@
 
 namespace hibinote {
 
-CCardDlg::CCardDlg(const CSceduleDoc* doc, bool timeInDeadline, QWidget* parent, const CTemplateOptions& options)
-    : CTemplateDialog(*FindDialogTemplate(IDD_CARD), parent, options), m_pDoc(doc), m_bTimeInDeadline(timeInDeadline) {
+CCardDlg::CCardDlg(const CSceduleDoc* doc, bool timeInDeadline, QWidget* parent,
+                   const CTemplateOptions& options)
+    : CTemplateDialog(*FindDialogTemplate(IDD_CARD), parent, options),
+      m_pDoc(doc),
+      m_bTimeInDeadline(timeInDeadline) {
   // The next button starts enabled whatever the number of items.
   EnableControl(IDC_PREV, false);
   m_nIndex = 0;

@@ -22,9 +22,7 @@ CMemoDlg::CMemoDlg(const CProgramSettings* settings, QWidget* parent, const CTem
   QMenu* menu = nullptr;
   for (const CMenuEntry& entry : kMenuMemo) {
     switch (entry.m_eKind) {
-      case EMenuKind::Popup:
-        menu = m_pMenuBar->addMenu(U(entry.m_pszText));
-        break;
+      case EMenuKind::Popup: menu = m_pMenuBar->addMenu(U(entry.m_pszText)); break;
       case EMenuKind::Command: {
         QAction* action = menu->addAction(U(entry.m_pszText));
         action->setObjectName(QStringLiteral("cmd_%1").arg(entry.m_nId));
@@ -32,11 +30,8 @@ CMemoDlg::CMemoDlg(const CProgramSettings* settings, QWidget* parent, const CTem
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         break;
       }
-      case EMenuKind::Separator:
-        menu->addSeparator();
-        break;
-      default:
-        break;
+      case EMenuKind::Separator: menu->addSeparator(); break;
+      default: break;
     }
   }
   const int barHeight = m_pMenuBar->sizeHint().height();
@@ -98,14 +93,14 @@ void CMemoDlg::OnOK() {
   if (!encoded.m_bOk) {
     const QString rest = QString::fromStdString(text.toStdString().substr(encoded.m_nErrorOffset));
     const QString character = rest.left(!rest.isEmpty() && rest.at(0).isHighSurrogate() ? 2 : 1);
-    CMessageBox::Show(this, U(kMsgCharNotStorable).arg(character), U(kCaptionInputError), EMsgIcon::Exclamation,
-                      EMsgButtons::Ok, m_pSettings);
+    CMessageBox::Show(this, U(kMsgCharNotStorable).arg(character), U(kCaptionInputError),
+                      EMsgIcon::Exclamation, EMsgButtons::Ok, m_pSettings);
     return;
   }
   const std::string stored = MemoStoredText(encoded.m_strText);
   if (!MemoFits(stored)) {
-    CMessageBox::Show(this, U(kMsgMemoTooLong).arg(stored.size()), U(kCaptionInputError), EMsgIcon::Exclamation,
-                      EMsgButtons::Ok, m_pSettings);
+    CMessageBox::Show(this, U(kMsgMemoTooLong).arg(stored.size()), U(kCaptionInputError),
+                      EMsgIcon::Exclamation, EMsgButtons::Ok, m_pSettings);
     return;
   }
   m_strMemo = stored;

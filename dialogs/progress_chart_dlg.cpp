@@ -131,12 +131,11 @@ void CProgressChartDlg::PaintOps(QPainter& painter, const std::vector<CChartOp>&
     switch (op.m_eKind) {
       case CChartOp::EKind::Fill:
         if (op.m_nX2 > op.m_nX1 && op.m_nY2 > op.m_nY1) {
-          painter.fillRect(QRect(op.m_nX1, op.m_nY1, op.m_nX2 - op.m_nX1, op.m_nY2 - op.m_nY1), ColorOf(op.m_crColor));
+          painter.fillRect(QRect(op.m_nX1, op.m_nY1, op.m_nX2 - op.m_nX1, op.m_nY2 - op.m_nY1),
+                           ColorOf(op.m_crColor));
         }
         break;
-      case CChartOp::EKind::Line:
-        PaintLine(painter, op);
-        break;
+      case CChartOp::EKind::Line: PaintLine(painter, op); break;
       case CChartOp::EKind::Text: {
         const QString text = FromCp932(op.m_strText);
         // Opaque text: the background box first, then the letters.

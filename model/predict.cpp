@@ -72,8 +72,8 @@ CPrediction PredictCompletion(const CSceduleData* item, const CDate& today) {
   const size_t points = item->TraceCount();
   long d1 = 0;
   if (points > 0) {
-    d1 = CalendarDaysBetween(
-        StoredDate(item->m_pTraceYear[0], item->m_pTraceMonth[0], item->m_pTraceDay[0]), today);
+    d1 = CalendarDaysBetween(StoredDate(item->m_pTraceYear[0], item->m_pTraceMonth[0], item->m_pTraceDay[0]),
+                             today);
   }
   const int progress = done ? 100 : ReadNumber(item->m_strProgress);
   const float average =

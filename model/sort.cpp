@@ -38,10 +38,8 @@ CSortChoice SortChoiceFromButtons(int keyIndex, int orderIndex) {
 
 bool SortKeyLess(ESortKey key, const CSceduleData& a, const CSceduleData& b) {
   switch (key) {
-    case ESortKey::Priority:
-      return a.m_strPriority < b.m_strPriority;
-    case ESortKey::Progress:
-      return a.m_strProgress < b.m_strProgress;
+    case ESortKey::Priority: return a.m_strPriority < b.m_strPriority;
+    case ESortKey::Progress: return a.m_strProgress < b.m_strProgress;
     case ESortKey::Deadline: {
       // The stored texts break ties the numbers leave (" 5" against "5"),
       // so the order stays total.
@@ -51,8 +49,7 @@ bool SortKeyLess(ESortKey key, const CSceduleData& a, const CSceduleData& b) {
       };
       return keyOf(a) < keyOf(b);
     }
-    case ESortKey::None:
-      break;
+    case ESortKey::None: break;
   }
   return false;
 }

@@ -36,7 +36,8 @@ class CliPredictTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-predict-XXXXXX";
+    std::string templ =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-predict-XXXXXX";
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     m_strDir = templ;
   }
@@ -115,7 +116,8 @@ TEST_F(CliPredictTest, PrintsTheForecastTheDialogShows) {
   const CRun done = Cli({"predict", "--now", "2026-12-20", path, "1"});
   EXPECT_EQ(done.m_nExit, 0) << done.m_strErr;
   EXPECT_EQ(done.m_strOut,
-            "現在の進捗度：100 % 完了\n\n平均の進捗度：33.33 %／日\n\n\n\n\n\n本処理事項は作業を完了しています。\n");
+            "現在の進捗度：100 % 完了\n\n平均の進捗度：33.33 "
+            "%／日\n\n\n\n\n\n本処理事項は作業を完了しています。\n");
 }
 
 TEST_F(CliPredictTest, UsageErrorsExitWithTwo) {
@@ -154,8 +156,9 @@ TEST_F(CliPredictTest, UsageErrorsExitWithTwo) {
 TEST_F(CliPredictTest, FileAndPasswordErrors) {
   const CRun missing = Cli({"predict", m_strDir + "/none.scd", "0"});
   EXPECT_EQ(missing.m_nExit, 1);
-  EXPECT_EQ(missing.m_strErr, m_strDir + "/none.scd\nこのファイルは見つかりません。\n"
-                                         "パスとファイル名が正しいことを確認してから設定してください。\n");
+  EXPECT_EQ(missing.m_strErr, m_strDir +
+                                  "/none.scd\nこのファイルは見つかりません。\n"
+                                  "パスとファイル名が正しいことを確認してから設定してください。\n");
   const std::string path = WriteSchedule("pw");
   const CRun refused = Cli({"predict", path, "0", "--now", "2026-12-20 10:00"});
   EXPECT_EQ(refused.m_nExit, 1);

@@ -52,8 +52,8 @@ void TypeText(QWidget* widget, const QString& text) {
 }
 
 std::unique_ptr<CSceduleData> Item(const char* title, const char* priority, const char* progress) {
-  auto item = std::make_unique<CSceduleData>("", "27", " 1", "31", "", "", "", Cp932FromLiteral(title), progress, "",
-                                             "", "26", "12", "19", " 50", "", "", 1);
+  auto item = std::make_unique<CSceduleData>("", "27", " 1", "31", "", "", "", Cp932FromLiteral(title),
+                                             progress, "", "", "26", "12", "19", " 50", "", "", 1);
   item->m_strPriority = priority;
   item->m_pTraceYear = {"26", "26"};
   item->m_pTraceMonth = {"12", "12"};
@@ -87,7 +87,9 @@ TEST(BrowseEndToEnd, MemoSortForecastChartCardSaveAndReload) {
   CListView* view = frame->View(0, 0);
   CSceduleDoc& doc = frame->Document();
   QApplication::processEvents();
-  const auto rowY = [&](int row) { return CListLayout(14).RowTop(row) + 5 - view->verticalScrollBar()->value(); };
+  const auto rowY = [&](int row) {
+    return CListLayout(14).RowTop(row) + 5 - view->verticalScrollBar()->value();
+  };
   const auto click = [&](int row) {
     QApplication::setActiveWindow(main);
     view->setFocus();

@@ -105,7 +105,8 @@ TEST(CardDlg, RulingLines) {
   int lines = 0;
   for (int i = 0; i < dlg.ControlCount(); ++i) {
     auto* frame = qobject_cast<QFrame*>(dlg.ControlAt(i));
-    if (frame == nullptr || qobject_cast<QLabel*>(frame) != nullptr || frame->inherits("QAbstractScrollArea")) continue;
+    if (frame == nullptr || qobject_cast<QLabel*>(frame) != nullptr || frame->inherits("QAbstractScrollArea"))
+      continue;
     if (!frame->autoFillBackground()) continue;
     ++lines;
   }

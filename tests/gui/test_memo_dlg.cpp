@@ -69,7 +69,8 @@ TEST_F(MemoDlgTest, MenuBar) {
   EXPECT_EQ(menus[1]->text(), U("編集(&E)"));
   QStringList texts;
   for (QAction* action : menus[0]->menu()->actions()) texts << action->text();
-  EXPECT_EQ(texts, (QStringList{U("最初からやり直し(&R)"), U(""), U("保管して終了(&E)"), U("保管せずに終了(&Q）")}));
+  EXPECT_EQ(texts,
+            (QStringList{U("最初からやり直し(&R)"), U(""), U("保管して終了(&E)"), U("保管せずに終了(&Q）")}));
   EXPECT_EQ(dlg->MenuAction(ID_MEMO_COPY)->text(), U("コピー(&C)\tCtrl+C"));
   EXPECT_EQ(dlg->windowTitle(), U("メモの登録(更新)"));
   // The edit field lies below the menu bar and keeps the template's size.

@@ -20,8 +20,8 @@ namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 std::unique_ptr<CSceduleData> TracedItem() {
-  auto item = std::make_unique<CSceduleData>("A", "27", " 1", "31", "", "", "", "t", "10", "", "me", "26", "12",
-                                             "19", " 50", "", "", 1);
+  auto item = std::make_unique<CSceduleData>("A", "27", " 1", "31", "", "", "", "t", "10", "", "me", "26",
+                                             "12", "19", " 50", "", "", 1);
   item->m_pTraceYear = {"26", "26"};
   item->m_pTraceMonth = {"12", "12"};
   item->m_pTraceDay = {"17", "19"};
@@ -74,8 +74,8 @@ TEST_F(PredictCommandTest, SameTextAsTheCommandLineAndDeselects) {
   const QString path = m_config.filePath(QStringLiteral("predict.scd"));
   ASSERT_TRUE(Doc().Save(path.toStdString()).Ok());
   QProcess cli;
-  cli.start(QStringLiteral(HIBINOTE_CLI_PATH),
-            {QStringLiteral("predict"), path, QStringLiteral("0"), QStringLiteral("--now"), QStringLiteral("2026-12-20 09:30")});
+  cli.start(QStringLiteral(HIBINOTE_CLI_PATH), {QStringLiteral("predict"), path, QStringLiteral("0"),
+                                                QStringLiteral("--now"), QStringLiteral("2026-12-20 09:30")});
   ASSERT_TRUE(cli.waitForFinished(10000));
   EXPECT_EQ(cli.exitCode(), 0);
   EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()), shown + QLatin1Char('\n'));

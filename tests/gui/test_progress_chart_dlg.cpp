@@ -42,7 +42,8 @@ std::unique_ptr<CSceduleData> Item(const char* title, const std::vector<std::vec
 class ProgressChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_items.push_back(Item("三点の履歴", {{"12", " 1", "0", "0"}, {"12", " 8", " 50", "30"}, {"12", "15", " 80", "70"}}));
+    m_items.push_back(
+        Item("三点の履歴", {{"12", " 1", "0", "0"}, {"12", " 8", " 50", "30"}, {"12", "15", " 80", "70"}}));
     m_items.push_back(Item("最初の点だけ", {{"12", "20", "0", "0"}}));
     m_items.push_back(Item("完了", {{"12", " 1", "0", "0"}, {"12", "10", "100", "完"}}));
   }
@@ -102,18 +103,18 @@ TEST_F(ProgressChartTest, PaintedChartAtItsPixels) {
   ASSERT_GE(image.width(), 402);
   ASSERT_GE(image.height(), 162);
   const QRgb plan = 0x0080FF, actual = 0xFF0000, grey = 0x808080, white = 0xFFFFFF, black = 0;
-  EXPECT_EQ(Pixel(image, 100, 110), plan);    // plan 80: 60 … 299
+  EXPECT_EQ(Pixel(image, 100, 110), plan);  // plan 80: 60 … 299
   EXPECT_EQ(Pixel(image, 298, 110), plan);
-  EXPECT_EQ(Pixel(image, 299, 110), black);   // the newest point's line over the bar's end
+  EXPECT_EQ(Pixel(image, 299, 110), black);  // the newest point's line over the bar's end
   EXPECT_NE(Pixel(image, 300, 110), plan);
   EXPECT_EQ(Pixel(image, 100, 145), actual);  // actual 70: 60 … 269
   EXPECT_NE(Pixel(image, 270, 145), actual);
-  EXPECT_EQ(Pixel(image, 200, 75), grey);     // frame top
-  EXPECT_EQ(Pixel(image, 200, 76), white);    // its highlight
-  EXPECT_EQ(Pixel(image, 209, 100), black);   // plan 50's line going down
-  EXPECT_EQ(Pixel(image, 149, 145), black);   // … and on at actual 30
-  EXPECT_EQ(Pixel(image, 149, 160), grey);    // the line stops short of y 160
-  EXPECT_EQ(Pixel(image, 100, 105), black);   // the plan bar's top edge
+  EXPECT_EQ(Pixel(image, 200, 75), grey);    // frame top
+  EXPECT_EQ(Pixel(image, 200, 76), white);   // its highlight
+  EXPECT_EQ(Pixel(image, 209, 100), black);  // plan 50's line going down
+  EXPECT_EQ(Pixel(image, 149, 145), black);  // … and on at actual 30
+  EXPECT_EQ(Pixel(image, 149, 160), grey);   // the line stops short of y 160
+  EXPECT_EQ(Pixel(image, 100, 105), black);  // the plan bar's top edge
 }
 
 TEST_F(ProgressChartTest, ScalesWithTheFontAndTheSize) {
@@ -182,7 +183,8 @@ TEST_F(ProgressChartCommandTest, SelectedItemsThenSelectionCleared) {
     EXPECT_FALSE(dlg->IsControlEnabled(IDC_NEXT));
     const auto ops = dlg->ChartOps();
     bool planBar = false;
-    for (const CChartOp& op : ops) planBar = planBar || (op.m_eKind == CChartOp::EKind::Fill && op.m_crColor == kPlan);
+    for (const CChartOp& op : ops)
+      planBar = planBar || (op.m_eKind == CChartOp::EKind::Fill && op.m_crColor == kPlan);
     EXPECT_TRUE(planBar);
     dlg->PushButton(IDOK)->click();
   });

@@ -21,7 +21,7 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(SortDlg, ChoiceFromTheButtons) {
   struct Case {
-    int m_nKey;    // radio button to click, 0 for none
+    int m_nKey;  // radio button to click, 0 for none
     int m_nOrder;
     CSortChoice m_choice;
   };
@@ -37,7 +37,8 @@ TEST(SortDlg, ChoiceFromTheButtons) {
     CSortDlg dlg;
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), U("ソート"));
-    for (int id : {IDC_SORT_PRIORITY, IDC_SORT_DEADLINE, IDC_SORT_PROGRESS, IDC_SORT_ASCENDING, IDC_SORT_DESCENDING}) {
+    for (int id :
+         {IDC_SORT_PRIORITY, IDC_SORT_DEADLINE, IDC_SORT_PROGRESS, IDC_SORT_ASCENDING, IDC_SORT_DESCENDING}) {
       EXPECT_FALSE(dlg.RadioButton(id)->isChecked()) << id;
     }
     if (c.m_nKey != 0) dlg.RadioButton(c.m_nKey)->click();
