@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "text_number.h"
 
@@ -26,6 +28,24 @@ std::string DeadlineText(const CSceduleData& item) {
          item.m_strMinute;
 }
 
+// What one item compares by: the deadline's day and minute (zero for the
+// other keys) and a text.
+using CSortKey = std::tuple<long, int, std::string>;
+
+CSortKey KeyOf(ESortKey key, const CSceduleData& item) {
+  switch (key) {
+    case ESortKey::Priority: return {0, 0, item.m_strPriority};
+    case ESortKey::Progress: return {0, 0, item.m_strProgress};
+    case ESortKey::Deadline:
+      // The stored texts break ties the numbers leave (" 5" against "5"),
+      // so the order stays total.
+      return {TextDayNumber(item.m_strYear, item.m_strMonth, item.m_strDay), DeadlineMinutes(item),
+              DeadlineText(item)};
+    case ESortKey::None: break;
+  }
+  return {};
+}
+
 }  // namespace
 
 CSortChoice SortChoiceFromButtons(int keyIndex, int orderIndex) {
@@ -37,32 +57,25 @@ CSortChoice SortChoiceFromButtons(int keyIndex, int orderIndex) {
 }
 
 bool SortKeyLess(ESortKey key, const CSceduleData& a, const CSceduleData& b) {
-  switch (key) {
-    case ESortKey::Priority: return a.m_strPriority < b.m_strPriority;
-    case ESortKey::Progress: return a.m_strProgress < b.m_strProgress;
-    case ESortKey::Deadline: {
-      // The stored texts break ties the numbers leave (" 5" against "5"),
-      // so the order stays total.
-      const auto keyOf = [](const CSceduleData& item) {
-        return std::make_tuple(TextDayNumber(item.m_strYear, item.m_strMonth, item.m_strDay),
-                               DeadlineMinutes(item), DeadlineText(item));
-      };
-      return keyOf(a) < keyOf(b);
-    }
-    case ESortKey::None: break;
-  }
-  return false;
+  return key != ESortKey::None && KeyOf(key, a) < KeyOf(key, b);
 }
 
 bool SortItems(CSceduleDoc& doc, const CSortChoice& choice) {
   if (choice.m_nKey == ESortKey::None || choice.m_nOrder == ESortOrder::None) return false;
   const ESortKey key = choice.m_nKey;
   const bool ascending = choice.m_nOrder == ESortOrder::Ascending;
-  // A stable sort gives what repeated neighbour swaps of unequal keys give.
-  std::stable_sort(doc.m_pItemArray.begin(), doc.m_pItemArray.end(),
-                   [key, ascending](const auto& a, const auto& b) {
-                     return ascending ? SortKeyLess(key, *a, *b) : SortKeyLess(key, *b, *a);
-                   });
+  // Each key is made once; a stable sort gives what repeated neighbour
+  // swaps of unequal keys give.
+  std::vector<std::pair<CSortKey, std::unique_ptr<CSceduleData>>> keyed;
+  keyed.reserve(doc.m_pItemArray.size());
+  for (auto& item : doc.m_pItemArray) {
+    CSortKey itemKey = KeyOf(key, *item);
+    keyed.emplace_back(std::move(itemKey), std::move(item));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+    return ascending ? a.first < b.first : b.first < a.first;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) doc.m_pItemArray[i] = std::move(keyed[i].second);
   doc.SetModifiedFlag();
   return true;
 }
