@@ -215,9 +215,24 @@ TEST(Predict, DaylightSavingChangeCostsNoDay) {
        "現在設定されている期限\n     26 年  6 月 30 日 \n\n"
        "期限に間に合わせるためには 0.79%/日の割合で作業を進めてください。"},
   };
+  // Local noon on a date, in seconds, as the point-in-time method takes it.
+  const auto noon = [](int year, int month, int day) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+  };
   for (const char* tz : {"America/New_York", "Europe/Berlin", "UTC"}) {
     ::setenv("TZ", tz, 1);
     ::tzset();
+    // New York really loses an hour on 8 March 2026 (Berlin only on the
+    // 29th): there, divided seconds count 18 days where the calendar has 19.
+    const long seconds = static_cast<long>(std::difftime(noon(2026, 3, 20), noon(2026, 3, 1)));
+    EXPECT_EQ(seconds / 86400, std::string(tz) == "America/New_York" ? 18 : 19) << tz;
+    EXPECT_EQ(CalendarDaysBetween({2026, 3, 1}, {2026, 3, 20}), 19);
     for (const CPredictCase& c : cases) {
       SCOPED_TRACE(std::string(tz) + " " + c.m_pszName);
       const CSceduleData item = MakeItem(c);
