@@ -8,6 +8,7 @@
 
 #include "cli/agenda_command.h"
 #include "cli/interchange_command.h"
+#include "cli/predict_command.h"
 #include "cli/process_arena.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
@@ -34,6 +35,8 @@ constexpr char kUsage[] =
     "  agenda [--today YYYY-MM-DD] [--json] [--time-of-day] [--password-stdin] FILE\n"
     "                                what opening FILE would remind of that day\n"
     "                                (the file is not changed)\n"
+    "  predict [--password-stdin] FILE INDEX [--now \"YYYY-MM-DD HH:MM\"]\n"
+    "                                print the completion forecast of item INDEX (0-based)\n"
     "  export --ics|--csv [--password-stdin] FILE [-o OUT]\n"
     "                                write the schedule as an iCalendar file of\n"
     "                                to-dos, or as CSV (UTF-8); standard output\n"
@@ -169,6 +172,7 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "agenda") return RunAgenda(rest);
+  if (command == "predict") return RunPredict(rest, Usage);
   if (command == "export") return RunExport(rest, Usage);
   if (command == "import") return RunImport(rest, Usage);
   bool passwordFromStdin = false;
