@@ -1,6 +1,7 @@
 // The open-time review's dialogs driven by control id: the checkpoint
 // review and its run, the overdue notice with its re-plan, and the two
-// line notices. Pictures of each go to HIBINOTE_SHOTS when it is set.
+// line notices. Pictures of each go to HIBINOTE_SCREENSHOT_DIR (or
+// HIBINOTE_SHOTS) when it is set.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ std::string B(const char* utf8) { return Cp932FromLiteral(utf8); }
 const CFixedClock kClock{CDate{2026, 12, 20}};
 
 void Shot(QWidget* widget, const char* name) {
-  const QString dir = qEnvironmentVariable("HIBINOTE_SHOTS");
+  QString dir = qEnvironmentVariable("HIBINOTE_SCREENSHOT_DIR");
+  if (dir.isEmpty()) dir = qEnvironmentVariable("HIBINOTE_SHOTS");
   if (!dir.isEmpty()) widget->grab().save(dir + "/" + name + ".png");
 }
 
