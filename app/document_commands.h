@@ -32,6 +32,8 @@ class CDocumentCommands : public QObject {
   void OnExecute();
   void OnSelectAll();
   void OnFont();
+  void OnOptions();
+  void OnColors();
 
   CAppLauncher m_launcher;
 

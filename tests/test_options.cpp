@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/color_table.h"
 #include "model/cp932.h"
 #include "model/options.h"
 #include "model/password.h"
@@ -138,6 +139,33 @@ TEST(Password, AskedOnceBeforeTheFirstDrawing) {
   doc.m_bFirstDraw = 0;  // already drawn: a split view does not ask
   EXPECT_FALSE(NeedsPassword(doc));
   EXPECT_TRUE(PasswordAccepted(doc, std::nullopt));
+}
+
+// The defaults of a new document, and the write-back of the scheme.
+TEST(ColorTable, DefaultsAndWriteBack) {
+  CSceduleDoc doc;
+  const CColorScheme defaults = ColorSchemeOf(doc);
+  EXPECT_EQ(defaults, (CColorScheme{Rgb(255, 0, 0), Rgb(128, 0, 128), Rgb(0, 128, 0), Rgb(0, 0, 128),
+                                    Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(0, 0, 128), Rgb(255, 255, 255),
+                                    Rgb(0, 0, 128), Rgb(0, 0, 128)}));
+  CColorScheme colors = defaults;
+  colors[kColorBackground] = Rgb(0, 0, 0);
+  ApplyColorScheme(colors, doc);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.m_pColorArray[kColorBackground], 0u);
+
+  // A table read with more entries keeps the ones past the tenth; a short
+  // one is completed with the defaults.
+  doc.m_pColorArray.push_back(0x123456);
+  ApplyColorScheme(defaults, doc);
+  ASSERT_EQ(doc.m_pColorArray.size(), 11u);
+  EXPECT_EQ(doc.m_pColorArray[10], 0x123456u);
+  doc.m_pColorArray = {1, 2, 3};
+  const CColorScheme completed = ColorSchemeOf(doc);
+  EXPECT_EQ(completed[2], 3u);
+  EXPECT_EQ(completed[9], defaults[9]);
+  ApplyColorScheme(completed, doc);
+  EXPECT_EQ(doc.m_pColorArray.size(), 10u);
 }
 
 }  // namespace

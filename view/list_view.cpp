@@ -3,18 +3,30 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <optional>
 
 #include "dialogs/font_mapping.h"
+#include "dialogs/message_box.h"
+#include "dialogs/password_dlg.h"
+#include "dialogs/qt_text.h"
 #include "model/calendar.h"
 #include "model/doc_commands.h"
+#include "model/password.h"
 #include "model/cp932.h"
 #include "model/program_settings.h"
 #include "model/schedule_doc.h"
 #include "model/text_number.h"
+#include "resources/app_strings.h"
 #include "resources/commands.h"
+#include "resources/settings_strings.h"
+#include "view/list_printer.h"
 
 namespace hibinote {
 
@@ -145,7 +157,6 @@ void CListView::mouseDoubleClickEvent(QMouseEvent* event) {
 void CListView::AutoDeleteItem(int) {}
 void CListView::ClassifyItem(CSceduleData&, int) {}
 void CListView::ShowNotices() {}
-bool CListView::CheckPassword() { return true; }
 
 void CListView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
@@ -226,6 +237,65 @@ void CListView::PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops) {
         break;
     }
   }
+}
+
+bool CListView::CheckPassword() {
+  if (!NeedsPassword(*m_pDoc)) return true;
+  // One attempt per opening; a cancelled dialog is a refusal too.
+  CPasswordDlg dialog(this);
+  dialog.m_nEntryMode = 0;
+  std::optional<std::string> entry;
+  if (dialog.exec() == IDOK) entry = dialog.m_strEntry;
+  if (PasswordAccepted(*m_pDoc, entry)) return true;
+  // Locked before the message, so that nothing is drawn or reviewed
+  // meanwhile; the document is neither changed nor saved.
+  m_bLocked = 1;
+  CMessageBox::Show(this, U(kMsgPasswordRefused), U(kAppTitle), EMsgIcon::Stop, EMsgButtons::Ok, m_pSettings);
+  PostCommand(ID_FILE_CLOSE);
+  return false;
+}
+
+bool CListView::OnPreparePrinting(CListPrinter& job, QPrinter& printer) {
+  job.OnPreparePrinting();
+  QPrintDialog dialog(&printer, this);
+  // The job is open-ended: its pages are not counted in advance.
+  dialog.setMinMax(1, CPrintJob::kOpenEndedLastPage);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void CListView::OnFilePrint(QPrinter& printer) {
+  if (m_bLocked) return;
+  CListPrinter job(*m_pDoc, Context());
+  if (!OnPreparePrinting(job, printer)) return;
+  m_bPrinting = 1;
+  if (!job.Run(printer)) {
+    CMessageBox::Show(this, U(kMsgPrintNotStarted), U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok,
+                      m_pSettings);
+  }
+}
+
+int CListView::OnFilePrintPreview(QPrinter& printer, int pages) {
+  if (m_bLocked) return pages;
+  QPrintPreviewDialog dialog(&printer, this);
+  dialog.setObjectName("printPreview");
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+    CListPrinter job(*m_pDoc, Context());
+    job.OnPreparePrinting();
+    m_bPrinting = 1;
+    job.Run(*target);
+  });
+  auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+  if (preview != nullptr) {
+    preview->setViewMode(pages >= 2 ? QPrintPreviewWidget::FacingPagesView : QPrintPreviewWidget::SinglePageView);
+  }
+  dialog.exec();
+  if (preview != nullptr) {
+    // The user's last choice of one or two pages is kept for next time.
+    if (preview->viewMode() == QPrintPreviewWidget::SinglePageView) pages = 1;
+    if (preview->viewMode() == QPrintPreviewWidget::FacingPagesView) pages = 2;
+  }
+  return pages;
 }
 
 }  // namespace hibinote
