@@ -25,7 +25,6 @@ namespace hibinote {
 
 namespace {
 
-constexpr int kDefaultDpi = 300;
 
 // The first line of the input as the password field would take it; none
 // when the input ends at once or holds what CP932 cannot.
@@ -50,12 +49,12 @@ bool TimeInDeadline() {
 
 int RunPrintPdf(const QStringList& args, std::istream& in, std::ostream& err) {
   QStringList rest = args.mid(1);
-  int dpi = kDefaultDpi;
+  int dpi = kPrintResolution;
   const qsizetype dpiAt = rest.indexOf("--dpi");
   if (dpiAt >= 0) {
     bool ok = false;
     dpi = dpiAt + 1 < rest.size() ? rest[dpiAt + 1].toInt(&ok) : 0;
-    if (!ok || dpi < 72 || dpi > 2400) {
+    if (!ok || dpi < 72 || dpi > kMaxPrintResolution) {
       err << kPrintPdfBadDpi << '\n';
       return 2;
     }

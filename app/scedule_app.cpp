@@ -19,6 +19,7 @@
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
 #include "resources/commands.h"
+#include "view/list_printer.h"
 
 static void InitResources() { Q_INIT_RESOURCE(hibinote); }
 
@@ -272,6 +273,7 @@ bool CSceduleApp::SaveModified(CListFrame* frame) {
 QPrinter& CSceduleApp::Printer() {
   if (!m_pPrinter) {
     m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_pPrinter->setResolution(kPrintResolution);
     m_pPrinter->setPageSize(QPageSize(QPageSize::A4));
   }
   return *m_pPrinter;

@@ -18,7 +18,7 @@ inline constexpr const char* kDateSeparators[] = {".", "/", "-", ",", "_"};
 
 // hibinote --print-pdf: its usage and its messages on standard error.
 inline constexpr char kPrintPdfUsage[] = "usage: hibinote --print-pdf OUT.pdf FILE [--dpi N]";
-inline constexpr char kPrintPdfBadDpi[] = "hibinote: --dpi needs a whole number from 72 to 2400";
+inline constexpr char kPrintPdfBadDpi[] = "hibinote: --dpi needs a whole number from 72 to 600";
 inline constexpr char kPrintPdfNotWritten[] = "hibinote: %1 could not be written";
 
 }  // namespace hibinote

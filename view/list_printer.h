@@ -15,6 +15,13 @@ namespace hibinote {
 
 class CSceduleDoc;
 
+// The layout's fixed gaps are in printer pixels, so it is made for about
+// 300 dots per inch: above some 620 the headings reach into the first row.
+// The program's printer draws at 300; text stays sharp, as it is sent as
+// outlines whatever the resolution.
+inline constexpr int kPrintResolution = 300;
+inline constexpr int kMaxPrintResolution = 600;
+
 class CListPrinter {
  public:
   // ctx: the title-line date and the time-of-day setting.
