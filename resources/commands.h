@@ -2,6 +2,7 @@
 // Command ids, menu texts, status-bar prompts, the toolbar and the
 // accelerator table (UTF-8). Code refers to commands by these names only.
 
+#include <array>
 #include <cstdint>
 
 namespace hibinote {
@@ -257,15 +258,8 @@ inline constexpr CCommandRule kDocumentCommands[] = {
 };
 
 // Commands whose dialogs are not built yet: disabled wherever they appear.
-// One line each, so that building one removes its line alone.
-inline constexpr uint16_t kCommandsNotBuilt[] = {
-    ID_MEMO_SET,
-    ID_MEMO_VIEW,
-    ID_PROGRESS_CHART,
-    ID_PREDICT,
-    ID_SORT,
-    ID_CARD,
-};
+// Every command is built now; a command added before its dialog goes here.
+inline constexpr std::array<uint16_t, 0> kCommandsNotBuilt{};
 
 inline constexpr bool IsCommandBuilt(uint16_t id) {
   for (uint16_t notBuilt : kCommandsNotBuilt) {
