@@ -25,7 +25,6 @@ namespace hibinote {
 
 namespace {
 
-
 // The first line of the input as the password field would take it; none
 // when the input ends at once or holds what CP932 cannot.
 std::optional<std::string> ReadPasswordLine(std::istream& in) {

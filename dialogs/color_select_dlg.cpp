@@ -15,7 +15,8 @@ namespace {
 // A palette button: its colour fills the inside; its text is not drawn.
 class CColorButton : public QAbstractButton {
  public:
-  CColorButton(const QString& text, uint32_t color, QWidget* parent) : QAbstractButton(parent), m_color(ColorFromValue(color)) {
+  CColorButton(const QString& text, uint32_t color, QWidget* parent)
+      : QAbstractButton(parent), m_color(ColorFromValue(color)) {
     setText(text);
     setToolTip(text);
     setFocusPolicy(Qt::StrongFocus);

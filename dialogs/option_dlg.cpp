@@ -84,7 +84,8 @@ void COptionDlg::ShowMembers() {
 }
 
 void COptionDlg::ReadControls() {
-  for (const CFlagControl& flag : kFlags) m_values.*flag.m_pMember = CheckBox(flag.m_nId)->isChecked() ? 1 : 0;
+  for (const CFlagControl& flag : kFlags)
+    m_values.*flag.m_pMember = CheckBox(flag.m_nId)->isChecked() ? 1 : 0;
   // A list with nothing selected (a value no entry shows) keeps the value.
   for (const CListControl& list : kLists) {
     const QString text = GetText(list.m_nId);
@@ -124,7 +125,8 @@ void COptionDlg::OnPasswordClicked() {
   }
   const CPasswordChoice choice = ChoosePassword(m_strPassword, first, second);
   if (choice.m_bMismatch) {
-    CMessageBox::Show(this, U(kMsgPasswordMismatch), U(kAppTitle), EMsgIcon::Stop, EMsgButtons::Ok, m_pSettings);
+    CMessageBox::Show(this, U(kMsgPasswordMismatch), U(kAppTitle), EMsgIcon::Stop, EMsgButtons::Ok,
+                      m_pSettings);
   }
   m_strPassword = choice.m_strPassword;
   m_bCheckPassword = choice.m_bChecked ? 1 : 0;

@@ -28,8 +28,8 @@ bool PasswordAccepted(const CSceduleDoc& doc, const std::optional<std::string>& 
 // The password box of the options dialog checked: the two entries (nullopt
 // for a cancelled dialog) decide the outcome.
 struct CPasswordChoice {
-  bool m_bMismatch = false;  // the entries differ: "パスワード不一致"
-  bool m_bChecked = false;   // the box's state afterwards
+  bool m_bMismatch = false;   // the entries differ: "パスワード不一致"
+  bool m_bChecked = false;    // the box's state afterwards
   std::string m_strPassword;  // the password afterwards
 };
 // current: the password before the click (empty while the box was clear).

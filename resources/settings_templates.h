@@ -72,6 +72,8 @@ inline constexpr CPaletteColor kPalette[18] = {
 
 namespace templates {
 
+// clang-format off: the tables read as the templates' rows.
+
 // Template 126. The three lists are drop-down lists: their heights hold
 // the open list.
 inline constexpr CControlTemplate kOptionsControls[] = {
@@ -182,6 +184,8 @@ inline constexpr CControlTemplate kColorSelectControls[] = {
 inline constexpr CDialogTemplate kColorSelect{
     IDD_COLOR_SELECT, kColorSelectCaption, 0, 0, 157, 84, "ＭＳ ゴシック", 10,
     kDsCaption | kDsSysMenu | kDsModalFrame, kColorSelectControls};
+
+// clang-format on
 
 static_assert(IsWellFormed(kOptions));
 static_assert(IsWellFormed(kPassword));

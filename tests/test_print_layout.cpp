@@ -58,8 +58,13 @@ TEST(PrintLayout, UnitFactorFromQualityWordsAndResolution) {
     int quality;
     float factor;
   } cases[] = {
-      {kPrintQualityHigh, 2.25f}, {kPrintQualityMedium, 1.5f}, {kPrintQualityLow, 1.0f},
-      {kPrintQualityDraft, 0.75f}, {0, 1.0f},  {-5, 1.0f},     {140, 1.0f},
+      {kPrintQualityHigh, 2.25f},
+      {kPrintQualityMedium, 1.5f},
+      {kPrintQualityLow, 1.0f},
+      {kPrintQualityDraft, 0.75f},
+      {0, 1.0f},
+      {-5, 1.0f},
+      {140, 1.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.quality);

@@ -19,7 +19,9 @@ void CListPrinter::OnBeginPrinting(const QPrinter& printer) {
   m_job.Begin(PrinterUnitFactor(printer.resolution()), m_doc.m_pListFont.m_nHeight);
 }
 
-bool CListPrinter::OnPrepareDC(int page) const { return page <= CPrintJob::kOpenEndedLastPage && m_job.ContinuePrinting(); }
+bool CListPrinter::OnPrepareDC(int page) const {
+  return page <= CPrintJob::kOpenEndedLastPage && m_job.ContinuePrinting();
+}
 
 void CListPrinter::OnPrint(QPainter& painter, const QPrinter& printer, int page, bool draw) {
   // The printer font: the list font with a positive height of
@@ -42,7 +44,8 @@ void CListPrinter::OnPrint(QPainter& painter, const QPrinter& printer, int page,
     if (op.m_eKind != CDrawOp::EKind::Text) continue;
     const QString text = QString::fromStdString(Cp932ToUtf8Lossy(op.m_strText));
     // Opaque text in the printer's default colours.
-    painter.fillRect(op.m_nX1, op.m_nY1, metrics.horizontalAdvance(text), metrics.height(), ToQColor(op.m_crBack));
+    painter.fillRect(op.m_nX1, op.m_nY1, metrics.horizontalAdvance(text), metrics.height(),
+                     ToQColor(op.m_crBack));
     painter.setPen(ToQColor(op.m_crColor));
     painter.drawText(op.m_nX1, op.m_nY1 + metrics.ascent(), text);
   }

@@ -60,7 +60,9 @@ void CPrintJob::Begin(float scale, int listFontHeight) {
 
 // The product is taken in double from the single-precision factor: at
 // 300 dpi 14 x factor lies just below 30, and the font is 29 high.
-int CPrintJob::PrinterFontHeight() const { return Trunc(static_cast<double>(m_fPrintScale) * m_nListFontHeight); }
+int CPrintJob::PrinterFontHeight() const {
+  return Trunc(static_cast<double>(m_fPrintScale) * m_nListFontHeight);
+}
 
 double CPrintJob::ColumnUnit() const { return m_nListFontHeight * static_cast<double>(m_fPrintScale); }
 

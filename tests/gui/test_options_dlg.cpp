@@ -135,7 +135,7 @@ TEST_F(OptionsTest, PasswordFieldIsUpperCaseAndTenBytes) {
     QString typed;
     QString kept;
   } cases[] = {
-      {"abcdefghijkl", "ABCDEFGHIJ"},      // the 11th byte cannot be typed
+      {"abcdefghijkl", "ABCDEFGHIJ"},        // the 11th byte cannot be typed
       {U("ａb１2345678"), U("ａB１23456")},  // double-byte characters count two
   };
   for (const auto& c : cases) {
@@ -223,9 +223,10 @@ TEST_F(OptionsCommandTest, OkStoresEveryOption) {
         dialog.CheckBox(IDC_OPT_FOLLOW_UP)->click();
         dialog.CheckBox(IDC_OPT_TIME_IN_DEADLINE)->click();
         dialog.CheckBox(IDC_OPT_BEEP)->click();
-        dialog.DropList(IDC_OPT_FOLLOW_PROGRESS)->setCurrentIndex(
-            dialog.DropList(IDC_OPT_FOLLOW_PROGRESS)->findText(U("完")));
-        dialog.DropList(IDC_OPT_FOLLOW_DAYS)->setCurrentIndex(dialog.DropList(IDC_OPT_FOLLOW_DAYS)->findText("31"));
+        dialog.DropList(IDC_OPT_FOLLOW_PROGRESS)
+            ->setCurrentIndex(dialog.DropList(IDC_OPT_FOLLOW_PROGRESS)->findText(U("完")));
+        dialog.DropList(IDC_OPT_FOLLOW_DAYS)
+            ->setCurrentIndex(dialog.DropList(IDC_OPT_FOLLOW_DAYS)->findText("31"));
         dialog.Edit(IDC_OPT_SUBTITLE)->selectAll();
         Type(dialog.Edit(IDC_OPT_SUBTITLE), U("営業部"));
       },
@@ -301,7 +302,8 @@ TEST_F(OptionsCommandTest, ProtectedScheduleAsksWhenOpened) {
   const struct {
     const char* name;
     std::optional<QString> answer;
-  } refusals[] = {{"cancelled", std::nullopt}, {"wrong", QString("secre")}, {"a trailing blank", QString("SECRET ")}};
+  } refusals[] = {
+      {"cancelled", std::nullopt}, {"wrong", QString("secre")}, {"a trailing blank", QString("SECRET ")}};
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.name);
     CMessageBox::ClearShown();

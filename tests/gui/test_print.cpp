@@ -141,7 +141,8 @@ TEST_F(PrintTest, PrintPdfGivesThePagesAndRowsOfTheLayout) {
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.width(), 2480);
   EXPECT_NEAR(image.height(), 3508, 1);
-  if (qEnvironmentVariableIsSet("HIBINOTE_SHOTS")) image.save(qEnvironmentVariable("HIBINOTE_SHOTS") + "/print_page1.png");
+  if (qEnvironmentVariableIsSet("HIBINOTE_SHOTS"))
+    image.save(qEnvironmentVariable("HIBINOTE_SHOTS") + "/print_page1.png");
   // The priority "A" of rows 0 and 1, 41 pixels apart, and nothing left of
   // it or between the headings and the first row.
   EXPECT_GT(Ink(image, QRect(177, 171, 20, 30)), 20);
@@ -187,7 +188,11 @@ TEST_F(PrintTest, PrintPdfResolutionEmptyDamagedAndProtected) {
       {"no password given", {Path("p0.pdf"), Schedule(3, "PW")}, {}, 1, "パスワード入力エラー"},
       {"wrong password", {Path("p1.pdf"), Schedule(3, "PW")}, "PX\n", 1, "パスワード入力エラー"},
       {"password, lower case", {Path("p2.pdf"), Schedule(3, "PW")}, "pw\n", 0, ""},
-      {"unwritable output", {Path("no/such/dir/x.pdf"), Schedule(3)}, {}, 1, "印刷処理を開始できませんでした。"},
+      {"unwritable output",
+       {Path("no/such/dir/x.pdf"), Schedule(3)},
+       {},
+       1,
+       "印刷処理を開始できませんでした。"},
       {"bad resolution", {Path("x.pdf"), Schedule(3), "--dpi", "abc"}, {}, 2, "--dpi"},
       {"resolution too high", {Path("x.pdf"), Schedule(3), "--dpi", "1200"}, {}, 2, "--dpi"},
       {"no file", {Path("x.pdf")}, {}, 2, "usage"},
