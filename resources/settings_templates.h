@@ -72,7 +72,8 @@ inline constexpr CPaletteColor kPalette[18] = {
 
 namespace templates {
 
-// clang-format off: the tables read as the templates' rows.
+// The tables read as the templates' rows.
+// clang-format off
 
 // Template 126. The three lists are drop-down lists: their heights hold
 // the open list.
