@@ -1,5 +1,6 @@
 #include "list_view.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -241,8 +242,10 @@ void CListView::PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops) {
 
 bool CListView::CheckPassword() {
   if (!NeedsPassword(*m_pDoc)) return true;
-  // One attempt per opening; a cancelled dialog is a refusal too.
-  CPasswordDlg dialog(this);
+  // One attempt per opening; a cancelled dialog is a refusal too. The
+  // view's own window is not shown yet: the dialog centres on the active one.
+  QWidget* owner = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;
+  CPasswordDlg dialog(owner);
   dialog.m_nEntryMode = 0;
   std::optional<std::string> entry;
   if (dialog.exec() == IDOK) entry = dialog.m_strEntry;
@@ -250,7 +253,7 @@ bool CListView::CheckPassword() {
   // Locked before the message, so that nothing is drawn or reviewed
   // meanwhile; the document is neither changed nor saved.
   m_bLocked = 1;
-  CMessageBox::Show(this, U(kMsgPasswordRefused), U(kAppTitle), EMsgIcon::Stop, EMsgButtons::Ok, m_pSettings);
+  CMessageBox::Show(owner, U(kMsgPasswordRefused), U(kAppTitle), EMsgIcon::Stop, EMsgButtons::Ok, m_pSettings);
   PostCommand(ID_FILE_CLOSE);
   return false;
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -271,6 +272,17 @@ TEST_F(PrintCommandTest, PrintCommandPrintsThroughThePrintDialog) {
   test::WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
   m_app->MainFrame()->OnCommand(ID_FILE_PRINT);
   EXPECT_FALSE(QFile::exists(Path("command.pdf")));
+}
+
+TEST_F(PrintCommandTest, PrinterSetUpOpensThePageDialog) {
+  bool shown = false;
+  test::WhenModal([&shown](QWidget* modal) {
+    shown = qobject_cast<QPageSetupDialog*>(modal) != nullptr;
+    EXPECT_TRUE(shown) << modal->metaObject()->className();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  m_app->MainFrame()->OnCommand(ID_FILE_PRINT_SETUP);
+  EXPECT_TRUE(shown);
 }
 
 // The preview shows the pages side by side as the settings file says, and
