@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 #include <optional>
 
 #include "dialogs/message_box.h"
@@ -41,6 +44,9 @@ constexpr CListControl kLists[] = {
     {IDC_OPT_FOLLOW_DAYS, &COptionValues::m_strFollowDays},
 };
 
+// Room the style leaves around a drop-down list's label inside its field.
+constexpr int kListLabelMargin = 4;
+
 // " 1" ... " 9", "10" ...: numbers as the lists show them.
 QString Padded(int n) { return n < 10 ? QStringLiteral(" %1").arg(n) : QString::number(n); }
 
@@ -52,6 +58,7 @@ COptionDlg::COptionDlg(const CProgramSettings* settings, QWidget* parent)
   for (int p = 0; p <= 95; p += 5) AddString(IDC_OPT_FOLLOW_PROGRESS, Padded(p));
   AddString(IDC_OPT_FOLLOW_PROGRESS, U("完"));
   for (int d = 1; d <= 31; ++d) AddString(IDC_OPT_FOLLOW_DAYS, Padded(d));
+  FitListsToEntries();
   connect(DropList(IDC_OPT_DATE_SEP), &QComboBox::currentIndexChanged, this, [this] {
     if (!m_bShowing) OnDateSepChanged();
   });
@@ -59,6 +66,35 @@ COptionDlg::COptionDlg(const CProgramSettings* settings, QWidget* parent)
 }
 
 COptionDlg::~COptionDlg() = default;
+
+void COptionDlg::FitListsToEntries() {
+  // The 20-unit lists cannot show " 0" or "完" beside their arrow at every
+  // font: they grow to their widest entry, and the label that goes on the
+  // sentence after one moves along with it.
+  for (const CListControl& list : kLists) {
+    QComboBox* combo = DropList(list.m_nId);
+    const QFontMetrics metrics(combo->font());
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = QRect(QPoint(0, 0), combo->size());
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const int shortfall = widest + kListLabelMargin - field.width();
+    if (shortfall <= 0) continue;
+    combo->resize(combo->width() + shortfall, combo->height());
+    const CControlTemplate* tpl = ControlTemplate(list.m_nId);
+    for (int i = 0; i < ControlCount(); ++i) {
+      const CControlTemplate& other = Template().m_controls[static_cast<size_t>(i)];
+      if (other.m_eKind == ECtlKind::kLabel && other.m_nX == tpl->m_nX + tpl->m_nWidth &&
+          std::abs(other.m_nY - tpl->m_nY) <= 4) {
+        ControlAt(i)->move(ControlAt(i)->pos() + QPoint(shortfall, 0));
+      }
+    }
+  }
+}
 
 void COptionDlg::setVisible(bool visible) {
   if (visible && !isVisible()) OnInitDialog();

@@ -45,6 +45,7 @@ class COptionDlg : public CTemplateDialog {
   void OnOK() override;
 
  private:
+  void FitListsToEntries();
   void OnInitDialog();
   void ShowMembers();
   void ReadControls();
