@@ -333,6 +333,15 @@ TEST_F(PrintCommandTest, PreviewShowsThePagesAndKeepsTheChoice) {
 
 // A printer that will not open: the job reports that it could not start.
 TEST_F(PrintCommandTest, JobThatCannotStart) {
+  QPrinter& shared = m_app->Printer();
+  shared.setOutputFormat(QPrinter::PdfFormat);
+  shared.setOutputFileName(Path("no/such/dir/command.pdf"));
+  test::WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+  m_app->MainFrame()->OnCommand(ID_FILE_PRINT);
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strText, U("印刷処理を開始できませんでした。"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strCaption, U("ヒビノテ"));
+
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(Path("no/such/dir/x.pdf"));
