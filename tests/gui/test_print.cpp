@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -207,6 +208,29 @@ TEST_F(PrintTest, PrintPdfResolutionEmptyDamagedAndProtected) {
   }
 }
 
+// The time of day is printed as the settings file has the program show it.
+TEST_F(PrintTest, PrintPdfFollowsTheTimeOfDaySetting) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed (scripts/setup.sh)";
+  CSceduleDoc doc;
+  AddItems(doc, 1);
+  doc.Item(0).m_strAmPm = "PM";
+  doc.Item(0).m_strHour = " 3";
+  doc.Item(0).m_strMinute = "30";
+  const QString path = Path("timed.scd");
+  ASSERT_TRUE(doc.Save(path.toStdString()).Ok());
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    QFile ini(Path("hibinote.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(on ? "[Time Setting]\nTime=1\n" : "[Time Setting]\nTime=0\n");
+    ini.close();
+    const QString pdf = Path(on ? "on.pdf" : "off.pdf");
+    ASSERT_EQ(PrintPdf({pdf, path}).m_nExit, 0);
+    EXPECT_EQ(PageText(pdf, 1).contains("PM"), on);
+    EXPECT_EQ(PageText(pdf, 1).contains("3:30"), on);
+  }
+}
+
 // The pages a printer's page holds for n items at the printer's resolution.
 int ExpectedPages(const QPrinter& printer, int items) {
   CSceduleDoc doc;
@@ -329,6 +353,27 @@ TEST_F(PrintCommandTest, PreviewShowsThePagesAndKeepsTheChoice) {
   QFile ini(CSceduleApp::SettingsPath());
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_TRUE(ini.readAll().contains("PreviewPages=1"));
+}
+
+// A page range prints those pages alone, each starting where it would in
+// the whole job.
+TEST_F(PrintCommandTest, PageRangePrintsThosePagesOnly) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed (scripts/setup.sh)";
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Path("range.pdf"));
+  printer.setResolution(kPrintResolution);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  printer.setPrintRange(QPrinter::PageRange);
+  printer.setFromTo(2, 2);
+  CListPrinter job(m_frame->Document(), m_frame->View(0, 0)->Context());
+  job.OnPreparePrinting();
+  ASSERT_TRUE(job.Run(printer));
+  EXPECT_EQ(job.PagesDrawn(), 1);
+  EXPECT_EQ(Pages(Path("range.pdf")), 1);
+  const QString text = PageText(Path("range.pdf"), 1);
+  EXPECT_TRUE(text.contains("item079"));
+  EXPECT_FALSE(text.contains("item078"));
 }
 
 // A printer that will not open: the job reports that it could not start.
