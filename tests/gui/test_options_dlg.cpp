@@ -243,10 +243,18 @@ TEST_F(OptionsCommandTest, OkStoresEveryOption) {
   EXPECT_EQ(m_app->Settings().m_bBeep, 1);
   EXPECT_EQ(m_app->Settings().m_bMaximizeChild, 0);
 
-  // An untouched subtitle keeps its very bytes, even ones shown lossily.
+  // An untouched subtitle keeps its very bytes, even ones shown lossily,
+  // and a separator or follow-up value no list entry shows is kept too
+  // rather than emptied.
   Doc().m_strSubTitle = "\x81";  // a lead byte cut short
-  RunOptions([](COptionDlg&) {}, true);
+  Doc().m_strDateSep = "*";
+  Doc().m_strFollowDays = "99";
+  QString preview;
+  RunOptions([&preview](COptionDlg& dialog) { preview = dialog.GetText(IDC_OPT_TOKEN_PREVIEW); }, true);
+  EXPECT_EQ(preview, "YY*MM*DD");
   EXPECT_EQ(Doc().m_strSubTitle, "\x81");
+  EXPECT_EQ(Doc().m_strDateSep, "*");
+  EXPECT_EQ(Doc().m_strFollowDays, "99");
 }
 
 TEST_F(OptionsCommandTest, UncheckThenCancelKeepsThePassword) {
