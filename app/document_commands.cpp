@@ -6,16 +6,22 @@
 
 #include "dialogs/qt_text.h"
 #include "app/list_frame.h"
+#include "app/main_frame.h"
+#include "app/scedule_app.h"
 #include "dialogs/card_dlg.h"
+#include "dialogs/color_scheme_dlg.h"
 #include "dialogs/font_dlg.h"
 #include "dialogs/input_dlg.h"
 #include "dialogs/memo_dlg.h"
 #include "dialogs/memo_view_dlg.h"
+#include "dialogs/option_dlg.h"
 #include "dialogs/predict_dlg.h"
 #include "dialogs/progress_chart_dlg.h"
 #include "dialogs/sort_dlg.h"
+#include "model/color_table.h"
 #include "model/cp932.h"
 #include "model/doc_commands.h"
+#include "model/options.h"
 #include "model/program_settings.h"
 #include "model/schedule_doc.h"
 #include "model/sort.h"
@@ -54,6 +60,8 @@ bool CDocumentCommands::OnCommand(int id) {
     case ID_EXECUTE: OnExecute(); break;
     case ID_SELECT_ALL: OnSelectAll(); break;
     case ID_FONT: OnFont(); break;
+    case ID_OPTIONS: OnOptions(); break;
+    case ID_COLORS: OnColors(); break;
     case ID_MEMO_SET: OnMemoSet(); break;
     case ID_MEMO_VIEW: OnMemoView(); break;
     case ID_PROGRESS_CHART: OnProgressChart(); break;
@@ -128,6 +136,34 @@ void CDocumentCommands::OnFont() {
   CFontDlg dialog(font.m_logFont, m_pFrame);
   if (dialog.exec() != QDialog::Accepted) return;
   SetListFont(doc, dialog.LogFont(), static_cast<int16_t>(dialog.PointSizeTenths()));
+  Q_EMIT changed();
+}
+
+void CDocumentCommands::OnOptions() {
+  CSceduleDoc& doc = Doc();
+  CProgramSettings& settings = m_pFrame->App()->Settings();
+  COptionDlg dialog(m_pSettings, m_pFrame);
+  dialog.m_values = OptionValuesFrom(doc, settings);
+  // Cancel applies nothing, not even a password set or removed there.
+  if (dialog.exec() != kIdOk) return;
+  const int16_t timeBefore = settings.m_bTimeInDeadline;
+  ApplyOptionValues(dialog.m_values, doc, settings);
+  Q_EMIT changed();
+  if (settings.m_bTimeInDeadline != timeBefore) {
+    // Every list shows the time of day or not: the other windows follow.
+    for (CListFrame* frame : m_pFrame->App()->MainFrame()->Frames()) {
+      if (frame != m_pFrame) frame->UpdateAllViews();
+    }
+  }
+}
+
+void CDocumentCommands::OnColors() {
+  CSceduleDoc& doc = Doc();
+  CColorSchemeDlg dialog(m_pSettings, m_pFrame);
+  dialog.m_crColors = ColorSchemeOf(doc);
+  // "終了" applies; cancel, Esc and the close box change nothing.
+  if (dialog.exec() != kIdOk) return;
+  ApplyColorScheme(dialog.m_crColors, doc);
   Q_EMIT changed();
 }
 

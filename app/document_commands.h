@@ -33,6 +33,8 @@ class CDocumentCommands : public QObject {
   void OnExecute();
   void OnSelectAll();
   void OnFont();
+  void OnOptions();
+  void OnColors();
   void OnMemoSet();
   void OnMemoView();
   void OnProgressChart();

@@ -27,6 +27,7 @@ class CListFrame : public QWidget {
 
   CSceduleDoc& Document() const { return *m_pDoc; }
   CDocumentCommands* Commands() const { return m_pCommands; }
+  CSceduleApp* App() const { return m_pApp; }
   QString Title() const { return m_strTitle; }
   void SetTitle(const QString& title);
 

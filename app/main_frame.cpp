@@ -418,6 +418,7 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_NEW: m_pApp->OnFileNew(); return;
     case ID_FILE_OPEN: m_pApp->OnFileOpen(); return;
     case ID_APP_EXIT_SAVE: m_pApp->OnAppExit(); return;
+    case ID_FILE_PRINT_SETUP: m_pApp->OnFilePrintSetup(); return;
     case ID_APP_ABOUT: {
       CAboutDlg about(this);
       about.exec();
@@ -451,6 +452,10 @@ void CMainFrame::OnCommand(int id) {
       return;
     case ID_FILE_SAVE: m_pApp->SaveDocument(frame, false); return;
     case ID_FILE_SAVE_AS: m_pApp->SaveDocument(frame, true); return;
+    case ID_FILE_PRINT: frame->ActiveView()->OnFilePrint(m_pApp->Printer()); return;
+    case ID_FILE_PRINT_PREVIEW:
+      m_pApp->SetPreviewPages(frame->ActiveView()->OnFilePrintPreview(m_pApp->Printer(), m_pApp->PreviewPages()));
+      return;
     case ID_NEXT_PANE: frame->NextPane(true); return;
     case ID_PREV_PANE: frame->NextPane(false); return;
     default: return;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
 
 #include "dialogs/qt_text.h"
 #include "app/list_frame.h"
@@ -18,6 +20,7 @@
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
 #include "resources/commands.h"
+#include "view/list_printer.h"
 
 static void InitResources() { Q_INIT_RESOURCE(hibinote); }
 
@@ -270,6 +273,20 @@ bool CSceduleApp::SaveModified(CListFrame* frame) {
   if (answer == kIdCancel) return false;
   if (answer == kIdNo) return true;
   return SaveDocument(frame, false);
+}
+
+QPrinter& CSceduleApp::Printer() {
+  if (!m_pPrinter) {
+    m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_pPrinter->setResolution(kPrintResolution);
+    m_pPrinter->setPageSize(QPageSize(QPageSize::A4));
+  }
+  return *m_pPrinter;
+}
+
+void CSceduleApp::OnFilePrintSetup() {
+  QPageSetupDialog dialog(&Printer(), m_pMainFrame.get());
+  dialog.exec();
 }
 
 }  // namespace hibinote

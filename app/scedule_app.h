@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QPrinter;
+
 #include "model/calendar.h"
 #include "model/file_error.h"
 #include "model/program_settings.h"
@@ -54,6 +56,11 @@ class CSceduleApp : public QObject {
   const CWindowPlacement& Placement() const { return m_placement; }
   QStringList RecentFiles() const { return m_recentFiles; }
   int PreviewPages() const { return m_nPreviewPages; }
+  void SetPreviewPages(int pages) { m_nPreviewPages = pages; }
+  // The one printer of the program, shared by print, preview and set-up.
+  QPrinter& Printer();
+  // Command 57606: the platform's page and printer set-up dialog.
+  void OnFilePrintSetup();
 
   // $XDG_CONFIG_HOME/hibinote.ini, else ~/.config/hibinote.ini.
   static QString SettingsPath();
@@ -93,6 +100,7 @@ class CSceduleApp : public QObject {
   int m_nPreviewPages = 0;
   int m_nUntitledCount = 0;
   std::unique_ptr<CMainFrame> m_pMainFrame;
+  std::unique_ptr<QPrinter> m_pPrinter;
 };
 
 }  // namespace hibinote

@@ -2,6 +2,7 @@
 // Command ids, menu texts, status-bar prompts, the toolbar and the
 // accelerator table (UTF-8). Code refers to commands by these names only.
 
+#include <array>
 #include <cstdint>
 
 namespace hibinote {
@@ -33,6 +34,7 @@ enum ECommand : uint16_t {
   ID_FILE_SAVE_AS = 57604,
   ID_FILE_PRINT_SETUP = 57606,
   ID_FILE_PRINT = 57607,
+  ID_FILE_PRINT_PREVIEW = 57608,
   ID_FILE_MRU_FILE1 = 57616,
   ID_FILE_MRU_FILE2 = 57617,
   ID_FILE_MRU_FILE3 = 57618,
@@ -71,6 +73,7 @@ inline constexpr CCommandPrompt kCommandPrompts[] = {
     {ID_FILE_SAVE_AS, "作業中のﾌｧｲﾙを新しい名前で保存"},
     {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀと印刷の設定変更"},
     {ID_FILE_PRINT, "作業中の文書を印刷"},
+    {ID_FILE_PRINT_PREVIEW, "印刷ｲﾒｰｼﾞを表示"},
     {ID_FILE_MRU_FILE1, "この文書を開く"},
     {ID_FILE_MRU_FILE2, "この文書を開く"},
     {ID_FILE_MRU_FILE3, "この文書を開く"},
@@ -152,6 +155,7 @@ inline constexpr CMenuEntry kMenuDocument[] = {
     {EMenuKind::Command, ID_FILE_SAVE_AS, "名前をつけて保存(&A)"},
     HIBINOTE_SEP,
     {EMenuKind::Command, ID_FILE_PRINT, "印刷(&P)..."},
+    {EMenuKind::Command, ID_FILE_PRINT_PREVIEW, "印刷プレビュー(&V)"},
     {EMenuKind::Command, ID_FILE_PRINT_SETUP, "プリンタの設定(&R)..."},
     HIBINOTE_SEP,
     {EMenuKind::RecentFiles, ID_FILE_MRU_FILE1, nullptr},
@@ -254,13 +258,8 @@ inline constexpr CCommandRule kDocumentCommands[] = {
 };
 
 // Commands whose dialogs are not built yet: disabled wherever they appear.
-// One line each, so that building one removes its line alone.
-inline constexpr uint16_t kCommandsNotBuilt[] = {
-    ID_OPTIONS,
-    ID_COLORS,
-    ID_FILE_PRINT,
-    ID_FILE_PRINT_SETUP,
-};
+// Every command is built now; a command added before its dialog goes here.
+inline constexpr std::array<uint16_t, 0> kCommandsNotBuilt{};
 
 inline constexpr bool IsCommandBuilt(uint16_t id) {
   for (uint16_t notBuilt : kCommandsNotBuilt) {

@@ -13,6 +13,7 @@ packages=(
   xvfb x11-utils imagemagick
   clang libclang-rt-14-dev
   util-linux
+  poppler-utils
 )
 
 missing=()

@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# A test that hangs fails after two minutes instead of holding up the run.
+ctest --test-dir build --output-on-failure --timeout 120 -j "$(nproc)"

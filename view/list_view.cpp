@@ -1,20 +1,28 @@
 #include "list_view.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <optional>
 
-#include "dialogs/qt_text.h"
-#include "dialogs/message_box.h"
 #include "dialogs/check_point_dlg.h"
 #include "dialogs/font_mapping.h"
+#include "dialogs/message_box.h"
 #include "dialogs/notice_list_dlg.h"
 #include "dialogs/overdue_dlg.h"
+#include "dialogs/password_dlg.h"
+#include "dialogs/qt_text.h"
 #include "model/calendar.h"
 #include "model/doc_commands.h"
+#include "model/password.h"
 #include "model/cp932.h"
 #include "model/program_settings.h"
 #include "model/review.h"
@@ -23,6 +31,8 @@
 #include "resources/app_strings.h"
 #include "resources/commands.h"
 #include "resources/review_strings.h"
+#include "resources/settings_strings.h"
+#include "view/list_printer.h"
 
 namespace hibinote {
 
@@ -196,7 +206,6 @@ void CListView::ShowNotices() {
   // save leaves the document modified so that closing still asks.
   if (doc.IsModified()) Q_EMIT commandPosted(ID_FILE_SAVE);
 }
-bool CListView::CheckPassword() { return true; }
 
 void CListView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
@@ -279,6 +288,67 @@ void CListView::PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops) {
         break;
     }
   }
+}
+
+bool CListView::CheckPassword() {
+  if (!NeedsPassword(*m_pDoc)) return true;
+  // One attempt per opening; a cancelled dialog is a refusal too. The
+  // view's own window is not shown yet: the dialog centres on the active one.
+  QWidget* owner = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;
+  CPasswordDlg dialog(owner);
+  dialog.m_nEntryMode = 0;
+  std::optional<std::string> entry;
+  if (dialog.exec() == IDOK) entry = dialog.m_strEntry;
+  if (PasswordAccepted(*m_pDoc, entry)) return true;
+  // Locked before the message, so that nothing is drawn or reviewed
+  // meanwhile; the document is neither changed nor saved.
+  m_bLocked = 1;
+  CMessageBox::Show(owner, U(kMsgPasswordRefused), U(kAppTitle), EMsgIcon::Stop, EMsgButtons::Ok, m_pSettings);
+  PostCommand(ID_FILE_CLOSE);
+  return false;
+}
+
+bool CListView::OnPreparePrinting(CListPrinter& job, QPrinter& printer) {
+  job.OnPreparePrinting();
+  QPrintDialog dialog(&printer, this);
+  // The job is open-ended: its pages are not counted in advance.
+  dialog.setMinMax(1, CPrintJob::kOpenEndedLastPage);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void CListView::OnFilePrint(QPrinter& printer) {
+  if (m_bLocked) return;
+  CListPrinter job(*m_pDoc, Context());
+  if (!OnPreparePrinting(job, printer)) return;
+  m_bPrinting = 1;
+  if (!job.Run(printer)) {
+    CMessageBox::Show(this, U(kMsgPrintNotStarted), U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok,
+                      m_pSettings);
+  }
+}
+
+int CListView::OnFilePrintPreview(QPrinter& printer, int pages) {
+  if (m_bLocked) return pages;
+  QPrintPreviewDialog dialog(&printer, this);
+  dialog.setObjectName("printPreview");
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+    CListPrinter job(*m_pDoc, Context());
+    job.OnPreparePrinting();
+    m_bPrinting = 1;
+    job.Run(*target);
+  });
+  auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+  if (preview != nullptr) {
+    preview->setViewMode(pages >= 2 ? QPrintPreviewWidget::FacingPagesView : QPrintPreviewWidget::SinglePageView);
+  }
+  dialog.exec();
+  if (preview != nullptr) {
+    // The user's last choice of one or two pages is kept for next time.
+    if (preview->viewMode() == QPrintPreviewWidget::SinglePageView) pages = 1;
+    if (preview->viewMode() == QPrintPreviewWidget::FacingPagesView) pages = 2;
+  }
+  return pages;
 }
 
 }  // namespace hibinote

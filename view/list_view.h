@@ -12,9 +12,12 @@
 #include "model/calendar.h"
 #include "view/list_layout.h"
 
+class QPrinter;
+
 namespace hibinote {
 
 class CClock;
+class CListPrinter;
 class CSceduleDoc;
 class CSceduleData;
 struct CProgramSettings;
@@ -53,6 +56,14 @@ class CListView : public QAbstractScrollArea {
   void ShowNotices();
   // The password check of the first update; false locks the view.
   bool CheckPassword();
+
+  // Printing (the page loop is CListPrinter's). OnPreparePrinting starts
+  // the job afresh and shows the print dialog: false when not confirmed.
+  bool OnPreparePrinting(CListPrinter& job, QPrinter& printer);
+  void OnFilePrint(QPrinter& printer);
+  // The preview with pages (1 or 2) side by side; returns the count the
+  // user left it with.
+  int OnFilePrintPreview(QPrinter& printer, int pages);
 
   QString m_strToday;  // title-line date as shown
   int16_t m_nTodayYear = 0;

@@ -142,7 +142,7 @@ TEST_F(AppTest, NoDocumentEnablesOnlyExitNewOpenAbout) {
   EXPECT_EQ(app.MainFrame()->menuBar()->actions().size(), 5);
   EXPECT_TRUE(app.MainFrame()->Action(ID_FILE_SAVE)->isEnabled());
   EXPECT_TRUE(app.MainFrame()->Action(ID_ADD)->isEnabled());
-  EXPECT_FALSE(app.MainFrame()->Action(ID_OPTIONS)->isEnabled());  // arrives with its dialog
+  EXPECT_TRUE(app.MainFrame()->Action(ID_OPTIONS)->isEnabled());  // always, with a document
   EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - 備忘録1"));
   app.OnFileNew();
   EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - 備忘録2"));
