@@ -2,8 +2,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace hibinote {
 
@@ -60,19 +64,125 @@ class CIconv {
   iconv_t m_cd;
 };
 
-CIconv& ToUtf8() {
-  thread_local CIconv cd("UTF-8", "CP932");
-  return cd;
-}
-
 CIconv& ToCp932() {
   thread_local CIconv cd("CP932", "UTF-8");
   return cd;
 }
 
+// CP932 to UTF-8 one character at a time, each character asked of iconv
+// once and remembered: a schedule's texts use a few hundred characters
+// many times over, and iconv's own per-call cost dominated. The answers
+// are iconv's, so both ways give the same text and the same errors.
+class CDecoder {
+ public:
+  // The result of converting input from start; false at the first byte
+  // that does not begin a character (offset in errorAt).
+  bool DecodeAppend(std::string_view input, size_t start, std::string& out, size_t& errorAt) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+    const size_t n = input.size();
+    // A byte or a pair of CP932 becomes at most three bytes of UTF-8.
+    const size_t base = out.size();
+    out.resize(base + 3 * (n - std::min(start, n)));
+    char* write = out.data() + base;
+    size_t i = start;
+    bool ok = true;
+    while (i < n) {
+      const unsigned char b = bytes[i];
+      uint32_t code = Single(b);
+      size_t width = 1;
+      if (code == kLead) {
+        code = i + 1 < n ? Pair(b, bytes[i + 1]) : kInvalid;
+        width = 2;
+      }
+      if (code == kInvalid || code == kLead) {
+        errorAt = i;
+        ok = false;
+        break;
+      }
+      const unsigned length = code >> 24;
+      write[0] = static_cast<char>(code & 0xFF);
+      write[1] = static_cast<char>((code >> 8) & 0xFF);
+      write[2] = static_cast<char>((code >> 16) & 0xFF);
+      write += length;
+      i += width;
+    }
+    out.resize(static_cast<size_t>(write - out.data()));
+    return ok;
+  }
+
+  // A remembered character: its UTF-8 bytes, the count in the top byte.
+  static constexpr uint32_t kUnknown = 0;
+  static constexpr uint32_t kLead = 0xFF000001u;     // needs a second byte
+  static constexpr uint32_t kInvalid = 0xFF000002u;  // begins no character
+
+  // Asks iconv for the character that bytes make up, whole.
+  static uint32_t Ask(std::string_view bytes, bool allowLead) {
+    iconv_t cd = ToUtf8Descriptor();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char buffer[8];
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    const int err = errno;
+    const size_t length = sizeof buffer - outLeft;
+    if (rc == static_cast<size_t>(-1)) return allowLead && err == EINVAL ? kLead : kInvalid;
+    // One character of at most three bytes; anything else is not remembered.
+    if (inLeft != 0 || length == 0 || length > 3) return kInvalid;
+    uint32_t code = static_cast<uint32_t>(length) << 24;
+    for (size_t k = 0; k < length; ++k) code |= static_cast<uint32_t>(static_cast<unsigned char>(buffer[k])) << (8 * k);
+    return code;
+  }
+
+  static iconv_t ToUtf8Descriptor() {
+    thread_local CIconvHandle handle;
+    return handle.m_cd;
+  }
+
+  struct CIconvHandle {
+    CIconvHandle() : m_cd(iconv_open("UTF-8", "CP932")) {
+      if (m_cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+    }
+    ~CIconvHandle() { iconv_close(m_cd); }
+    CIconvHandle(const CIconvHandle&) = delete;
+    CIconvHandle& operator=(const CIconvHandle&) = delete;
+    iconv_t m_cd;
+  };
+
+  uint32_t Single(unsigned char b) {
+    uint32_t& code = m_single[b];
+    if (code == kUnknown) code = Ask(std::string_view(reinterpret_cast<const char*>(&b), 1), true);
+    return code;
+  }
+
+  uint32_t Pair(unsigned char lead, unsigned char trail) {
+    if (m_pair.empty()) m_pair.assign(65536, kUnknown);
+    uint32_t& code = m_pair[(static_cast<size_t>(lead) << 8) | trail];
+    if (code == kUnknown) {
+      const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      code = Ask(std::string_view(bytes, 2), false);
+    }
+    return code;
+  }
+
+  std::array<uint32_t, 256> m_single{};
+  std::vector<uint32_t> m_pair;  // lead * 256 + trail, filled as met
+};
+
+CDecoder& Decoder() {
+  thread_local CDecoder decoder;
+  return decoder;
+}
+
 }  // namespace
 
-CCodecResult Cp932ToUtf8(std::string_view cp932) { return ToUtf8().Convert(cp932); }
+CCodecResult Cp932ToUtf8(std::string_view cp932) {
+  CCodecResult result;
+  result.m_strText.reserve(cp932.size() + cp932.size() / 2);
+  result.m_bOk = Decoder().DecodeAppend(cp932, 0, result.m_strText, result.m_nErrorOffset);
+  return result;
+}
 
 CCodecResult Utf8ToCp932(std::string_view utf8) { return ToCp932().Convert(utf8); }
 
@@ -86,11 +196,12 @@ std::string Cp932ToUtf8Lossy(std::string_view cp932, bool* damaged) {
   std::string text;
   text.reserve(cp932.size() + cp932.size() / 2);
   bool bad = false;
-  size_t errorOffset = 0;
-  while (!ToUtf8().ConvertAppend(cp932, text, errorOffset)) {
+  size_t at = 0;
+  size_t errorAt = 0;
+  while (!Decoder().DecodeAppend(cp932, at, text, errorAt)) {
     bad = true;
     text += "\xEF\xBF\xBD";
-    cp932.remove_prefix(errorOffset + 1);
+    at = errorAt + 1;
   }
   if (damaged != nullptr) *damaged = bad;
   return text;

@@ -4,8 +4,70 @@
 
 #include "model/cp932.h"
 
+#include <iconv.h>
+
+#include <cerrno>
+#include <random>
+
 namespace hibinote {
 namespace {
+
+// The whole text through iconv in one call: what the codec must agree with.
+CCodecResult IconvWhole(std::string_view input) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  CCodecResult result;
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
+  std::string out(input.size() * 4 + 16, '\0');
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+    result.m_bOk = false;
+    result.m_nErrorOffset = input.size() - inLeft;
+  }
+  out.resize(out.size() - outLeft);
+  result.m_strText = out;
+  iconv_close(cd);
+  return result;
+}
+
+std::string LossyByIconv(std::string_view input) {
+  std::string text;
+  for (;;) {
+    const CCodecResult part = IconvWhole(input);
+    text += part.m_strText;
+    if (part.m_bOk) return text;
+    text += "\xEF\xBF\xBD";
+    input.remove_prefix(part.m_nErrorOffset + 1);
+  }
+}
+
+// Every one- and two-byte sequence, and random texts of every kind of
+// byte, decode exactly as iconv decodes them in one call: the same text,
+// the same first error, the same replacements.
+TEST(Cp932, DecodesEveryCharacterAsIconvDoes) {
+  std::vector<std::string> inputs;
+  for (int a = 0; a < 256; ++a) {
+    inputs.emplace_back(1, static_cast<char>(a));
+    for (int b = 0; b < 256; ++b) inputs.push_back({static_cast<char>(a), static_cast<char>(b)});
+  }
+  std::mt19937 random(7);
+  const std::string pool = "aZ \\~\x7f\x80\x81\x82\x88\x9f\xa0\xa1\xdf\xe0\xea\xef\xf0\xfc\xfd\xff\x40\x7e\xae";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int length = static_cast<int>(random() % 12);
+    for (int k = 0; k < length; ++k) text += pool[random() % pool.size()];
+    inputs.push_back(text);
+  }
+  for (const std::string& input : inputs) {
+    const CCodecResult expected = IconvWhole(input);
+    const CCodecResult actual = Cp932ToUtf8(input);
+    ASSERT_EQ(actual.m_bOk, expected.m_bOk) << testing::PrintToString(input);
+    ASSERT_EQ(actual.m_strText, expected.m_strText) << testing::PrintToString(input);
+    if (!expected.m_bOk) ASSERT_EQ(actual.m_nErrorOffset, expected.m_nErrorOffset) << testing::PrintToString(input);
+    ASSERT_EQ(Cp932ToUtf8Lossy(input), LossyByIconv(input)) << testing::PrintToString(input);
+  }
+}
 
 TEST(Cp932, ConvertsBothWays) {
   struct Case {
