@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/agenda_command.h"
-#include "cli/interchange_command.h"
+#include "cli/interchange_launch.h"
 #include "cli/predict_command.h"
 #include "cli/process_arena.h"
 #include "model/calendar.h"
@@ -173,8 +173,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "agenda") return RunAgenda(rest);
   if (command == "predict") return RunPredict(rest, Usage);
-  if (command == "export") return RunExport(rest, Usage);
-  if (command == "import") return RunImport(rest, Usage);
+  if (command == "export" || command == "import") return RunInterchangeTool(argv);
   bool passwordFromStdin = false;
   if (command == "dump" && !rest.empty() && rest[0] == "--password-stdin") {
     passwordFromStdin = true;
