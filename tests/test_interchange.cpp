@@ -702,7 +702,7 @@ class InterchangeCli : public ::testing::Test {
         env.push_back(entry);
       }
     }
-    std::vector<std::string> argv = {HIBINOTE_CLI_PATH};
+    std::vector<std::string> argv = {m_strCli};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
     for (std::string& arg : argv) argp.push_back(arg.data());
@@ -731,7 +731,20 @@ class InterchangeCli : public ::testing::Test {
   }
 
   std::string m_strDir;
+  std::string m_strCli = HIBINOTE_CLI_PATH;
 };
+
+// hibinote-cli starts hibinote-interchange from its own folder for export
+// and import; without it the tool says so and fails.
+TEST_F(InterchangeCli, MissingInterchangeToolIsReported) {
+  fs::create_directory(File("alone"));
+  m_strCli = File("alone/hibinote-cli");
+  fs::copy_file(HIBINOTE_CLI_PATH, m_strCli);
+  const CRun run = Cli({"export", "--ics", File("none.scd")});
+  EXPECT_EQ(run.m_nExit, 1);
+  EXPECT_NE(run.m_strErr.find("cannot start hibinote-interchange"), std::string::npos) << run.m_strErr;
+  EXPECT_EQ(Cli({"--version"}).m_nExit, 0);  // everything else works alone
+}
 
 TEST_F(InterchangeCli, ExportImportRoundTripOfAProtectedSchedule) {
   CSceduleDoc doc;
