@@ -103,7 +103,8 @@ void CListView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // A right click on the focus row: it alone is selected and opened.
-      if (current >= 0) {
+      // A held key opens it once.
+      if (current >= 0 && !event->isAutoRepeat()) {
         EnsureRowVisible(current);
         SelectOnly(*m_pDoc, current);
         Q_EMIT selectionChanged();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -215,6 +216,14 @@ TEST_F(ListKeyboardTest, EnterOpensTheFocusRowAloneInTheItemDialog) {
   Key(Qt::Key_Enter, Qt::KeypadModifier);
   HIBINOTE_WAIT_EQ(edited.size(), size_t{1});
   EXPECT_EQ(edited[0], &Doc().Item(4));
+  // A held key's repeats open nothing more (the frame no longer runs what
+  // the view posts, so a fault shows as a count, not a dialog).
+  QObject::disconnect(View(), &CListView::commandPosted, m_frame, nullptr);
+  QSignalSpy viewPosted(View(), &CListView::commandPosted);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString("\r"), true);
+  QApplication::sendEvent(View(), &repeat);
+  QApplication::processEvents();
+  EXPECT_EQ(viewPosted.count(), 0);
 }
 
 TEST_F(ListKeyboardTest, ClickSetsTheFocusRowAndKeepsItsOwnRule) {
