@@ -6,12 +6,21 @@
 
 #include "dialogs/qt_text.h"
 #include "app/list_frame.h"
+#include "dialogs/card_dlg.h"
 #include "dialogs/font_dlg.h"
 #include "dialogs/input_dlg.h"
+#include "dialogs/memo_dlg.h"
+#include "dialogs/memo_view_dlg.h"
+#include "dialogs/predict_dlg.h"
+#include "dialogs/progress_chart_dlg.h"
+#include "dialogs/sort_dlg.h"
 #include "model/cp932.h"
 #include "model/doc_commands.h"
+#include "model/program_settings.h"
 #include "model/schedule_doc.h"
+#include "model/sort.h"
 #include "resources/app_strings.h"
+#include "resources/browse_strings.h"
 #include "resources/commands.h"
 #include "view/list_view.h"
 
@@ -45,6 +54,12 @@ bool CDocumentCommands::OnCommand(int id) {
     case ID_EXECUTE: OnExecute(); break;
     case ID_SELECT_ALL: OnSelectAll(); break;
     case ID_FONT: OnFont(); break;
+    case ID_MEMO_SET: OnMemoSet(); break;
+    case ID_MEMO_VIEW: OnMemoView(); break;
+    case ID_PROGRESS_CHART: OnProgressChart(); break;
+    case ID_PREDICT: OnPredict(); break;
+    case ID_SORT: OnSort(); break;
+    case ID_CARD: OnCard(); break;
     default: break;
   }
   return true;
@@ -114,6 +129,80 @@ void CDocumentCommands::OnFont() {
   if (dialog.exec() != QDialog::Accepted) return;
   SetListFont(doc, dialog.LogFont(), static_cast<int16_t>(dialog.PointSizeTenths()));
   Q_EMIT changed();
+}
+
+void CDocumentCommands::OnMemoSet() {
+  CSceduleDoc& doc = Doc();
+  const int index = FindSelectedItem(doc);
+  if (index < 0) return;
+  CSceduleData& item = doc.Item(index);
+  CMemoDlg dialog(m_pSettings, m_pFrame);
+  dialog.m_strMemo = item.m_strMemo;
+  if (dialog.exec() == kIdOk) item.m_strMemo = dialog.m_strMemo;
+  // An edit counts even when it was not saved.
+  if (dialog.m_bChanged != 0) doc.SetModifiedFlag();
+  DeselectItem(doc, index);
+  Q_EMIT changed();
+}
+
+void CDocumentCommands::OnMemoView() {
+  CSceduleDoc& doc = Doc();
+  const int index = FindSelectedItem(doc);
+  if (index < 0) return;
+  const CSceduleData& item = doc.Item(index);
+  if (item.m_strMemo.empty()) {
+    Message(U(kMsgNoMemo), kCaptionMemoView, EMsgIcon::Information, EMsgButtons::Ok);
+  } else {
+    CMemoViewDlg dialog(m_pFrame);
+    dialog.m_strMemo = item.m_strMemo;
+    dialog.exec();
+  }
+  DeselectItem(doc, index);
+  Q_EMIT changed();
+}
+
+void CDocumentCommands::OnProgressChart() {
+  CSceduleDoc& doc = Doc();
+  const std::vector<CSceduleData*> items = SelectedItems(doc);
+  if (!items.empty()) {
+    CProgressChartDlg dialog(items, doc.m_pColorArray[kColorPlanBar], doc.m_pColorArray[kColorActualBar],
+                             m_pFrame);
+    dialog.exec();
+  }
+  ClearSelection(doc);
+  Q_EMIT changed();
+}
+
+void CDocumentCommands::OnPredict() {
+  CSceduleDoc& doc = Doc();
+  const int index = FindSelectedItem(doc);
+  if (index < 0) return;
+  CPredictDlg dialog(&doc.Item(index), m_pClock->Today(), m_pFrame);
+  dialog.exec();
+  DeselectItem(doc, index);
+  Q_EMIT changed();
+}
+
+void CDocumentCommands::OnSort() {
+  CSortDlg dialog(m_pFrame);
+  if (dialog.exec() != kIdOk) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool sorted = SortItems(Doc(), dialog.m_choice);
+  QApplication::restoreOverrideCursor();
+  if (sorted) Q_EMIT changed();
+}
+
+void CDocumentCommands::OnCard() {
+  const CSceduleDoc& doc = Doc();
+  if (doc.ItemCount() == 0) {
+    // The program's standard box: owned by the main window, no beep.
+    CMessageBox::Show(m_pFrame->window(), U(kMsgNoItems), U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok,
+                      nullptr);
+    return;
+  }
+  const bool timeInDeadline = m_pSettings != nullptr && m_pSettings->m_bTimeInDeadline != 0;
+  CCardDlg dialog(&doc, timeInDeadline, m_pFrame);
+  dialog.exec();
 }
 
 }  // namespace hibinote

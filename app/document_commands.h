@@ -1,7 +1,8 @@
 #pragma once
 // The commands of the item and settings menus on one document window:
 // their enabling by the selection, and add, update, delete, start
-// application, select all and the list font.
+// application, select all, the memo, chart, forecast, sort and card
+// dialogs, and the list font.
 
 #include <QObject>
 
@@ -32,6 +33,12 @@ class CDocumentCommands : public QObject {
   void OnExecute();
   void OnSelectAll();
   void OnFont();
+  void OnMemoSet();
+  void OnMemoView();
+  void OnProgressChart();
+  void OnPredict();
+  void OnSort();
+  void OnCard();
 
   CAppLauncher m_launcher;
 

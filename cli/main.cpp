@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/interchange_command.h"
+#include "cli/predict_command.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/demo_schedule.h"
@@ -28,12 +30,20 @@ constexpr char kUsage[] =
     "  sample FILE                   write a demo schedule dated around today\n"
     "  check FILE                    print 'ok: N items', or the error (exit 1)\n"
     "  dump [--password-stdin] FILE  print the schedule as JSON (UTF-8)\n"
+    "  predict [--password-stdin] FILE INDEX [--now \"YYYY-MM-DD HH:MM\"]\n"
+    "                                print the completion forecast of item INDEX (0-based)\n"
+    "  export --ics|--csv [--password-stdin] FILE [-o OUT]\n"
+    "                                write the schedule as an iCalendar file of\n"
+    "                                to-dos, or as CSV (UTF-8); standard output\n"
+    "                                without -o\n"
+    "  import --ics IN.ics OUT.scd   write a schedule made from the calendar's to-dos\n"
     "\n"
     "options:\n"
     "  --help       show this help\n"
     "  --version    show the version\n"
     "  --password-stdin  read the schedule's password from the first line of\n"
-    "                    standard input (needed to dump a protected schedule)\n";
+    "                    standard input (needed to dump or export a protected\n"
+    "                    schedule)\n";
 
 int Usage(const std::string& complaint) {
   std::cerr << "hibinote-cli: " << complaint << "\n" << kUsage;
@@ -156,6 +166,9 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "predict") return RunPredict(rest, Usage);
+  if (command == "export") return RunExport(rest, Usage);
+  if (command == "import") return RunImport(rest, Usage);
   bool passwordFromStdin = false;
   if (command == "dump" && !rest.empty() && rest[0] == "--password-stdin") {
     passwordFromStdin = true;

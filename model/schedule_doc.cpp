@@ -30,9 +30,8 @@ std::string UnscramblePassword(std::string_view stored) {
   return plain;
 }
 
-CSceduleDoc::CSceduleDoc(const CProgramSettings* app)
+CSceduleDoc::CSceduleDoc()
     : m_pColorArray(DefaultColors()),
-      m_pApp(app),
       m_szSelect(kMinSelectFlags, '0'),
       m_strSubTitle(kDefaultSubTitle) {}
 
@@ -87,7 +86,7 @@ void CSceduleDoc::Serialize(CArchiveReader& ar) {
 }
 
 EFileError CSceduleDoc::LoadFromBytes(std::string_view bytes) {
-  CSceduleDoc fresh(m_pApp);
+  CSceduleDoc fresh;
   try {
     CArchiveReader ar(bytes);
     fresh.Serialize(ar);

@@ -256,12 +256,6 @@ inline constexpr CCommandRule kDocumentCommands[] = {
 // Commands whose dialogs are not built yet: disabled wherever they appear.
 // One line each, so that building one removes its line alone.
 inline constexpr uint16_t kCommandsNotBuilt[] = {
-    ID_MEMO_SET,
-    ID_MEMO_VIEW,
-    ID_PROGRESS_CHART,
-    ID_PREDICT,
-    ID_SORT,
-    ID_CARD,
     ID_OPTIONS,
     ID_COLORS,
     ID_FILE_PRINT,

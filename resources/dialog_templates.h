@@ -15,6 +15,12 @@ namespace hibinote {
 enum EDialogId : int {
   IDD_ABOUTBOX = 100,
   IDD_INPUT = 101,
+  IDD_MEMO = 110,
+  IDD_MEMO_VIEW = 113,
+  IDD_SORT = 114,
+  IDD_PROGRESS_CHART = 149,
+  IDD_PREDICT = 158,
+  IDD_CARD = 185,
   IDD_SPLASH = 166,
 };
 
@@ -32,12 +38,19 @@ enum EControlId : int {
   IDC_CHECK_YEAR = 113,
   IDC_CHECK_MONTH = 114,
   IDC_CHECK_DAY = 115,
+  IDC_SORT_PRIORITY = 121,
   IDC_NEXT = 123,
+  IDC_MEMO = 125,
   IDC_PROGRESS = 129,
   IDC_CHECK_PLAN = 130,
+  IDC_SORT_DEADLINE = 133,
+  IDC_SORT_PROGRESS = 134,
+  IDC_SORT_ASCENDING = 135,
+  IDC_SORT_DESCENDING = 136,
   IDC_HOUR = 169,
   IDC_AMPM = 170,
   IDC_MINUTE = 171,
+  IDC_SORT_KEY_GROUP = 209,
   IDC_PERSON = 220,
   IDC_PREV = 237,
   IDC_APP_PATH = 240,
@@ -52,6 +65,9 @@ enum EControlId : int {
   IDC_CHECK_MONTH_LABEL = 249,
   IDC_CHECK_YEAR_LABEL = 250,
   IDC_PICTURE = 266,
+  IDC_PREDICT_TEXT = 267,
+  IDC_CARD_DEADLINE = 302,
+  IDC_MEMO_VIEW_COPY = 32787,
 };
 
 enum class ECtlKind : uint8_t {
@@ -211,7 +227,103 @@ inline constexpr CDialogTemplate kInput{
     IDD_INPUT, "処理事項入力", 0, 0, 261, 183, "ＭＳ 明朝", 10,
     kDsCaption | kDsSysMenu | kDsModalFrame, kInputControls};
 
-inline constexpr const CDialogTemplate* kAll[] = {&kAbout, &kInput, &kSplash};
+// Template 110: the memo editor; its menu bar 118 is kMenuMemo
+// (resources/browse_strings.h).
+inline constexpr CControlTemplate kMemoControls[] = {
+    {IDC_MEMO, K::kEdit, "", 0, 0, 205, 150, kCsMultiLine | kCsWantReturn | kCsVScroll | kCsAutoVScroll},
+};
+inline constexpr CDialogTemplate kMemo{
+    IDD_MEMO, "メモの登録(更新)", 0, 0, 205, 150, "ＭＳ ゴシック", 10, kDsCaption | kDsSysMenu, kMemoControls};
+
+// Template 113: the memo viewer.
+inline constexpr CControlTemplate kMemoViewControls[] = {
+    {IDOK, K::kDefPushButton, "閉じる", 10, 5, 32, 10, kCsGroup},
+    {IDC_MEMO_VIEW_COPY, K::kPushButton, "コピー", 45, 5, 32, 10},
+    {IDC_MEMO, K::kEdit, "", 0, 20, 190, 135, kCsMultiLine | kCsReadOnly | kCsVScroll | kCsNoHideSel},
+};
+inline constexpr CDialogTemplate kMemoView{
+    IDD_MEMO_VIEW, "メモ参照", 0, 0, 190, 155, "ＭＳ ゴシック", 10,
+    kDsCaption | kDsSysMenu | kDsModalFrame, kMemoViewControls};
+
+// Template 114: the sort. Two radio groups, none checked at opening.
+inline constexpr CControlTemplate kSortControls[] = {
+    {IDOK, K::kDefPushButton, "ｿｰﾄ開始", 15, 62, 50, 14, kCsGroup},
+    {IDCANCEL, K::kPushButton, "ｷｬﾝｾﾙ", 80, 62, 50, 14},
+    {IDC_SORT_KEY_GROUP, K::kGroupBox, "キー", 5, 5, 65, 52},
+    {IDC_SORT_PRIORITY, K::kRadioButton, "優先度", 13, 17, 50, 10, kCsGroup},
+    {IDC_SORT_DEADLINE, K::kRadioButton, "期限", 13, 29, 50, 10},
+    {IDC_SORT_PROGRESS, K::kRadioButton, "進捗", 13, 41, 50, 10},
+    {IDC_STATIC, K::kGroupBox, "ソート順", 75, 5, 65, 40},
+    {IDC_SORT_ASCENDING, K::kRadioButton, "昇順", 83, 17, 50, 10, kCsGroup},
+    {IDC_SORT_DESCENDING, K::kRadioButton, "降順", 83, 29, 50, 10},
+};
+inline constexpr CDialogTemplate kSort{
+    IDD_SORT, "ソート", 0, 0, 145, 82, "ＭＳ ゴシック", 10, kDsCaption | kDsSysMenu | kDsModalFrame, kSortControls};
+
+// Template 149: the progress chart; the chart itself is painted below the
+// controls (dialogs/chart_layout.h).
+inline constexpr CControlTemplate kProgressChartControls[] = {
+    {IDC_STATIC, K::kLabel, "処理事項", 6, 7, 31, 8},
+    {IDC_TITLE, K::kEdit, "", 40, 5, 155, 12, kCsReadOnly | kCsDisabled | kCsAutoHScroll},
+    {IDC_STATIC, K::kLabel, "期    限", 5, 24, 32, 8},
+    {IDC_YEAR, K::kEdit, "", 40, 21, 12, 12, kCsReadOnly | kCsDisabled},
+    {IDC_STATIC, K::kLabel, "年", 53, 24, 8, 8},
+    {IDC_MONTH, K::kEdit, "", 61, 21, 12, 12, kCsReadOnly | kCsDisabled},
+    {IDC_STATIC, K::kLabel, "月", 74, 24, 8, 8},
+    {IDC_DAY, K::kEdit, "", 83, 21, 12, 12, kCsReadOnly | kCsDisabled},
+    {IDC_STATIC, K::kLabel, "日", 96, 24, 8, 8},
+    {IDC_PREV, K::kOwnerDrawButton, "BWD_1", 135, 20, 20, 15},
+    {IDC_NEXT, K::kOwnerDrawButton, "FWD_1", 165, 20, 20, 15},
+    {IDOK, K::kDefPushButton, "閉じる", 200, 4, 30, 17},
+};
+inline constexpr CDialogTemplate kProgressChart{
+    IDD_PROGRESS_CHART, "進捗管理図", 20, 40, 238, 124, "ＭＳ 明朝", 10,
+    kDsCaption | kDsSysMenu | kDsThickFrame | kDsPositioned, kProgressChartControls};
+
+// Template 158: the completion forecast.
+inline constexpr CControlTemplate kPredictControls[] = {
+    {IDOK, K::kDefPushButton, "OK", 60, 105, 50, 14, kCsGroup},
+    {IDC_STATIC, K::kIcon, "2", 3, 5, 20, 20},
+    {IDC_PREDICT_TEXT, K::kLabel, "", 25, 5, 145, 100},
+};
+inline constexpr CDialogTemplate kPredict{
+    IDD_PREDICT, "作業完了日の予測", 50, 20, 170, 123, "ＭＳ 明朝", 10,
+    kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kPredictControls};
+
+// Template 185: the card view, ruled by nine black lines one unit thick.
+inline constexpr CControlTemplate kCardControls[] = {
+    {IDC_PREV, K::kOwnerDrawButton, "BWD_1", 175, 60, 20, 13, kCsGroup},
+    {IDC_NEXT, K::kOwnerDrawButton, "FWD_1", 200, 60, 20, 13},
+    {IDOK, K::kPushButton, "閉じる", 175, 90, 45, 18},
+    {IDC_TITLE, K::kEdit, "", 40, 1, 155, 13, kCsReadOnly | kCsAutoHScroll},
+    {IDC_STATIC, K::kLabel, "処理事項", 2, 5, 31, 8},
+    {IDC_CARD_DEADLINE, K::kLabel, "", 42, 18, 108, 10},
+    {IDC_STATIC, K::kLabel, "期限", 5, 20, 17, 8},
+    {IDC_STATIC, K::kLabel, "進捗", 5, 35, 17, 8},
+    {IDC_PROGRESS, K::kLabel, "", 45, 35, 13, 8},
+    {IDC_STATIC, K::kLabel, "％", 60, 35, 9, 8},
+    {IDC_STATIC, K::kLabel, "責任者", 80, 35, 25, 8},
+    {IDC_PERSON, K::kLabel, "", 110, 35, 55, 8},
+    {IDC_STATIC, K::kLabel, "優先度", 175, 35, 25, 8},
+    {IDC_PRIORITY, K::kLabel, "", 205, 35, 10, 8},
+    {IDC_MEMO, K::kEdit, "", 5, 60, 155, 70, kCsMultiLine | kCsReadOnly | kCsVScroll | kCsHScroll},
+    {IDC_STATIC, K::kLabel, "メモ", 5, 50, 17, 8},
+    {IDC_STATIC, K::kFrame, "", 0, 15, 225, 1, kCsBlackRect},
+    {IDC_STATIC, K::kFrame, "", 0, 30, 225, 1, kCsBlackRect},
+    {IDC_STATIC, K::kFrame, "", 0, 45, 225, 1, kCsBlackRect},
+    {IDC_STATIC, K::kFrame, "", 35, 0, 1, 45, kCsBlackRect},
+    {IDC_STATIC, K::kFrame, "", 75, 30, 1, 15, kCsBlackRect},
+    {IDC_STATIC, K::kFrame, "", 105, 30, 1, 15, kCsBlackRect},
+    {IDC_STATIC, K::kFrame, "", 170, 30, 1, 15, kCsBlackRect},
+    {IDC_STATIC, K::kFrame, "", 200, 30, 1, 15, kCsBlackRect},
+    {IDC_STATIC, K::kFrame, "", 170, 45, 1, 90, kCsBlackRect},
+};
+inline constexpr CDialogTemplate kCard{
+    IDD_CARD, "処理事項（カード表示）", 0, 0, 225, 135, "ＭＳ ゴシック", 10,
+    kDsCaption | kDsSysMenu | kDsModalFrame, kCardControls};
+
+inline constexpr const CDialogTemplate* kAll[] = {&kAbout,   &kInput,         &kSplash,  &kMemo, &kMemoView,
+                                                  &kSort,    &kProgressChart, &kPredict, &kCard};
 
 // A template is well formed when numbered ids are unique, every frame has
 // exactly one frame style and only edits carry a byte limit.
@@ -235,6 +347,12 @@ constexpr bool IsWellFormed(const CDialogTemplate& tpl) {
 static_assert(IsWellFormed(kAbout));
 static_assert(IsWellFormed(kSplash));
 static_assert(IsWellFormed(kInput));
+static_assert(IsWellFormed(kMemo));
+static_assert(IsWellFormed(kMemoView));
+static_assert(IsWellFormed(kSort));
+static_assert(IsWellFormed(kProgressChart));
+static_assert(IsWellFormed(kPredict));
+static_assert(IsWellFormed(kCard));
 
 }  // namespace templates
 

@@ -98,8 +98,9 @@ TEST_F(CommandTest, EnablingFollowsTheSelection) {
       {ID_ADD, true, true, true},        {ID_UPDATE, false, true, true},
       {ID_DELETE, false, true, true},    {ID_EXECUTE, false, true, false},
       {ID_SELECT_ALL, true, true, true}, {ID_FONT, true, true, true},
-      // Their dialogs come later: disabled whatever the selection.
-      {ID_MEMO_SET, false, false, false}, {ID_PROGRESS_CHART, false, false, false},
+      {ID_MEMO_SET, false, true, false}, {ID_MEMO_VIEW, false, true, false},
+      {ID_PROGRESS_CHART, false, true, true}, {ID_PREDICT, false, true, false},
+      {ID_SORT, true, true, true},       {ID_CARD, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -1,0 +1,55 @@
+#include "card_dlg.h"
+
+#include <QPlainTextEdit>
+
+#include "model/card_text.h"
+#include "dialogs/qt_text.h"
+#include "model/memo_text.h"
+#include "model/schedule_doc.h"
+
+namespace hibinote {
+
+CCardDlg::CCardDlg(const CSceduleDoc* doc, bool timeInDeadline, QWidget* parent,
+                   const CTemplateOptions& options)
+    : CTemplateDialog(*FindDialogTemplate(IDD_CARD), parent, options),
+      m_pDoc(doc),
+      m_bTimeInDeadline(timeInDeadline) {
+  // The next button starts enabled whatever the number of items.
+  EnableControl(IDC_PREV, false);
+  m_nIndex = 0;
+  if (m_pDoc != nullptr && m_pDoc->ItemCount() > 0) ShowItem();
+}
+
+void CCardDlg::ShowItem() {
+  const CSceduleData& item = m_pDoc->Item(m_nIndex);
+  SetText(IDC_CARD_DEADLINE, FromCp932(CardDeadlineText(item, m_pDoc->m_strDateSep, m_bTimeInDeadline)));
+  SetText(IDC_PROGRESS, FromCp932(item.m_strProgress));
+  SetText(IDC_PRIORITY, FromCp932(item.m_strPriority));
+  SetText(IDC_PERSON, FromCp932(item.m_strPerson));
+  SetText(IDC_TITLE, FromCp932(item.m_strTitle));
+  SetText(IDC_MEMO, FromCp932(MemoEditText(item.m_strMemo)));
+}
+
+void CCardDlg::UpdateArrows() {
+  const int last = m_pDoc->ItemCount() - 1;
+  EnableControl(IDC_NEXT, m_nIndex < last);
+  EnableControl(IDC_PREV, m_nIndex > 0);
+}
+
+void CCardDlg::OnCommand(int id) {
+  if (m_pDoc == nullptr || m_pDoc->ItemCount() == 0 || (id != IDC_NEXT && id != IDC_PREV)) {
+    CTemplateDialog::OnCommand(id);
+    return;
+  }
+  if (id == IDC_NEXT && m_nIndex < m_pDoc->ItemCount() - 1) ++m_nIndex;
+  if (id == IDC_PREV && m_nIndex > 0) --m_nIndex;
+  UpdateArrows();
+  ShowItem();
+}
+
+void CCardDlg::OnOK() {
+  m_pDoc = nullptr;
+  CTemplateDialog::OnOK();
+}
+
+}  // namespace hibinote
