@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -301,7 +302,6 @@ TEST_F(ListKeyboardTest, FocusRectIsADottedOutlineShownWhileTheListHasTheFocus) 
   };
   QImage focused = grab();
   ASSERT_FALSE(focused.isNull());
-  focused.save(QDir(m_config.path()).filePath("focus_selected.png"));
   if (const QByteArray keep = qgetenv("HIBINOTE_KEEP_PNG"); !keep.isEmpty()) {
     focused.save(QString::fromLocal8Bit(keep) + "/focus_selected.png");
   }
@@ -344,6 +344,37 @@ TEST_F(ListKeyboardTest, FocusRectIsADottedOutlineShownWhileTheListHasTheFocus) 
     }
   }
   EXPECT_GE(differing, plain.width() - 40);
+}
+
+// What the window shows after the keys moved the outline and scrolled, each
+// time only the changed bands repainted, is what a full drawing shows: no
+// outline is left behind and none is missing.
+TEST_F(ListKeyboardTest, ScreenAfterEachKeyIsAFreshDrawing) {
+  QWidget* top = View()->window();
+  const QRect area(View()->viewport()->mapTo(top, QPoint(0, 0)), View()->viewport()->size());
+  const auto screen = [&] {
+    QApplication::processEvents();
+    return top->screen()->grabWindow(top->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const auto fresh = [this] {
+    return View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_FALSE(screen().isNull());
+  ASSERT_EQ(screen().size(), fresh().size());
+  const Qt::Key keys[] = {Qt::Key_Down,     Qt::Key_Down, Qt::Key_Space,    Qt::Key_PageDown, Qt::Key_Up,
+                          Qt::Key_Space,    Qt::Key_End,  Qt::Key_PageUp,   Qt::Key_Down,     Qt::Key_Home,
+                          Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Up};
+  int step = 0;
+  for (Qt::Key key : keys) {
+    Key(key);
+    const QImage shown = screen();
+    EXPECT_TRUE(shown == fresh()) << "after key " << step << " (" << key << ")";
+    ++step;
+  }
+  // A click moves the outline too.
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, QPoint(300, 200));
+  EXPECT_TRUE(screen() == fresh());
 }
 
 }  // namespace
