@@ -123,8 +123,7 @@ CInstanceChannel::EStart CInstanceChannel::Start(const QString& path) {
     return EStart::Alone;
   }
   switch (TryHandOver(path)) {
-    case EHandOver::Taken:
-      return EStart::HandedOver;
+    case EHandOver::Taken: return EStart::HandedOver;
     case EHandOver::Unanswered:
       // A program that holds the socket but does not answer keeps it.
       qWarning("hibinote: the running program does not answer; running on its own");
@@ -140,8 +139,7 @@ CInstanceChannel::EStart CInstanceChannel::Start(const QString& path) {
       }
       break;
     }
-    case EHandOver::NotRunning:
-      break;
+    case EHandOver::NotRunning: break;
   }
   return Listen() ? EStart::Serving : EStart::Alone;
 }
@@ -177,7 +175,8 @@ bool CInstanceChannel::Listen() {
   // For the user alone, although the folder already keeps others out.
   m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
   if (!m_pServer->listen(m_strPath)) {
-    qWarning("hibinote: cannot listen on %s: %s", qPrintable(m_strPath), qPrintable(m_pServer->errorString()));
+    qWarning("hibinote: cannot listen on %s: %s", qPrintable(m_strPath),
+             qPrintable(m_pServer->errorString()));
     delete m_pServer;
     m_pServer = nullptr;
     return false;
@@ -220,7 +219,8 @@ void CInstanceChannel::OnReadyRead(QLocalSocket* socket) {
   socket->flush();
   socket->disconnectFromServer();
   // Opened from the event loop: opening may show dialogs of its own.
-  QMetaObject::invokeMethod(this, [this, path] { Q_EMIT openRequested(path); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, path] { Q_EMIT openRequested(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace hibinote

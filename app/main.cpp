@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
   }
   hibinote::CSceduleApp app;
   hibinote::CShellOpener shell(&app);
-  QObject::connect(&channel, &hibinote::CInstanceChannel::openRequested, &shell, &hibinote::CShellOpener::Open);
-  QObject::connect(&quitSignals, &hibinote::CQuitSignals::quitRequested, &shell, &hibinote::CShellOpener::Quit);
+  QObject::connect(&channel, &hibinote::CInstanceChannel::openRequested, &shell,
+                   &hibinote::CShellOpener::Open);
+  QObject::connect(&quitSignals, &hibinote::CQuitSignals::quitRequested, &shell,
+                   &hibinote::CShellOpener::Quit);
   if (!app.InitInstance(args)) return 1;
   const int result = QApplication::exec();
   app.ExitInstance();

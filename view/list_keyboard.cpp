@@ -70,12 +70,8 @@ void CListView::keyPressEvent(QKeyEvent* event) {
   const int page = std::max(1, viewport()->height() / layout.RowPitch() - 1);
   QScrollBar* bar = verticalScrollBar();
   switch (event->key()) {
-    case Qt::Key_Up:
-      SetFocusRow(current - 1, true);
-      break;
-    case Qt::Key_Down:
-      SetFocusRow(current + 1, true);
-      break;
+    case Qt::Key_Up: SetFocusRow(current - 1, true); break;
+    case Qt::Key_Down: SetFocusRow(current + 1, true); break;
     case Qt::Key_PageUp:
       bar->setValue(bar->value() - page * layout.RowPitch());
       SetFocusRow(current - page, true);
@@ -88,9 +84,7 @@ void CListView::keyPressEvent(QKeyEvent* event) {
       bar->setValue(0);
       SetFocusRow(0, true);
       break;
-    case Qt::Key_End:
-      SetFocusRow(m_pDoc->ItemCount() - 1, true);
-      break;
+    case Qt::Key_End: SetFocusRow(m_pDoc->ItemCount() - 1, true); break;
     case Qt::Key_Space:
       // A left click on the focus row.
       if (current >= 0) {
@@ -112,9 +106,7 @@ void CListView::keyPressEvent(QKeyEvent* event) {
         PostCommand(ID_UPDATE);
       }
       break;
-    default:
-      QAbstractScrollArea::keyPressEvent(event);
-      return;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
   }
   event->accept();
 }

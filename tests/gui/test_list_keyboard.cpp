@@ -78,8 +78,7 @@ class ListKeyboardTest : public ::testing::Test {
   // Row i's band lies wholly inside the window.
   bool RowShown(int i) {
     const CListLayout layout = View()->Layout();
-    return layout.RowTop(i) >= ScrollY() &&
-           layout.RowTop(i + 1) <= ScrollY() + View()->viewport()->height();
+    return layout.RowTop(i) >= ScrollY() && layout.RowTop(i + 1) <= ScrollY() + View()->viewport()->height();
   }
   std::vector<int> Selected() {
     std::vector<int> rows;
@@ -283,7 +282,8 @@ TEST_F(ListKeyboardTest, FocusRowFollowsTheItemsAndALockedOrEmptyViewIgnoresKeys
   ASSERT_EQ(Doc().ItemCount(), 0);
   EXPECT_EQ(View()->FocusRow(), -1);
   QSignalSpy posted(m_frame, &CListFrame::commandRequested);
-  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return}) {
+  for (Qt::Key key :
+       {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return}) {
     Key(key);
   }
   QApplication::processEvents();
@@ -314,7 +314,7 @@ TEST_F(ListKeyboardTest, FocusRectIsADottedOutlineShownWhileTheListHasTheFocus) 
   EXPECT_EQ(focused.pixel(39, 140), navy);
   EXPECT_EQ(focused.pixel(38, 124), inverted);  // left edge
   EXPECT_EQ(focused.pixel(38, 125), navy);
-  EXPECT_EQ(focused.pixel(45, 130), navy);      // inside stays the bar
+  EXPECT_EQ(focused.pixel(45, 130), navy);                 // inside stays the bar
   EXPECT_EQ(focused.pixel(40, 121), qRgb(255, 255, 255));  // outside it, nothing
 
   Key(Qt::Key_Up);  // row 0, not selected: dark dots on white
@@ -354,17 +354,19 @@ TEST_F(ListKeyboardTest, ScreenAfterEachKeyIsAFreshDrawing) {
   const QRect area(View()->viewport()->mapTo(top, QPoint(0, 0)), View()->viewport()->size());
   const auto screen = [&] {
     QApplication::processEvents();
-    return top->screen()->grabWindow(top->winId(), area.x(), area.y(), area.width(), area.height())
-        .toImage().convertToFormat(QImage::Format_RGB32);
+    return top->screen()
+        ->grabWindow(top->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
   };
   const auto fresh = [this] {
     return View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   };
   ASSERT_FALSE(screen().isNull());
   ASSERT_EQ(screen().size(), fresh().size());
-  const Qt::Key keys[] = {Qt::Key_Down,     Qt::Key_Down, Qt::Key_Space,    Qt::Key_PageDown, Qt::Key_Up,
-                          Qt::Key_Space,    Qt::Key_End,  Qt::Key_PageUp,   Qt::Key_Down,     Qt::Key_Home,
-                          Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Up};
+  const Qt::Key keys[] = {Qt::Key_Down,     Qt::Key_Down,     Qt::Key_Space,  Qt::Key_PageDown, Qt::Key_Up,
+                          Qt::Key_Space,    Qt::Key_End,      Qt::Key_PageUp, Qt::Key_Down,     Qt::Key_Home,
+                          Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Space,  Qt::Key_Up};
   int step = 0;
   for (Qt::Key key : keys) {
     Key(key);

@@ -39,7 +39,8 @@ QByteArray Local(const QString& path) { return QFile::encodeName(path); }
 // Sets an environment variable for one scope.
 class CScopedEnv {
  public:
-  CScopedEnv(const char* name, const QByteArray& value) : m_pszName(name), m_bHad(qEnvironmentVariableIsSet(name)) {
+  CScopedEnv(const char* name, const QByteArray& value)
+      : m_pszName(name), m_bHad(qEnvironmentVariableIsSet(name)) {
     m_old = qgetenv(name);
     qputenv(name, value);
   }
@@ -195,7 +196,8 @@ TEST_F(SingleInstanceTest, SocketIsPerUserAndDisplayInAPrivateFolder) {
 TEST_F(SingleInstanceTest, HandOverPathIsTheWholeCommandLineMadeAbsolute) {
   EXPECT_EQ(CInstanceChannel::HandOverPath({}), QString());
   EXPECT_EQ(CInstanceChannel::HandOverPath({"/data/my plan.scd"}), "/data/my plan.scd");
-  EXPECT_EQ(CInstanceChannel::HandOverPath({"my", "plan.scd"}), QDir::current().absoluteFilePath("my plan.scd"));
+  EXPECT_EQ(CInstanceChannel::HandOverPath({"my", "plan.scd"}),
+            QDir::current().absoluteFilePath("my plan.scd"));
   EXPECT_EQ(CInstanceChannel::HandOverPath({"../x.scd"}), QFileInfo("../x.scd").absoluteFilePath());
 }
 
