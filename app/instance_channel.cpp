@@ -72,14 +72,18 @@ CInstanceChannel::~CInstanceChannel() {
 }
 
 QString CInstanceChannel::DisplayKey() {
-  const QString platform = QGuiApplication::platformName();
+  return DisplayKey(QGuiApplication::platformName(), QString::fromLocal8Bit(qgetenv("DISPLAY")),
+                    QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")));
+}
+
+QString CInstanceChannel::DisplayKey(const QString& platform, const QString& x11Display,
+                                     const QString& waylandDisplay) {
   QString display;
   if (platform.startsWith("wayland")) {
-    display = QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
-    if (display.isEmpty()) display = "wayland-0";
+    display = waylandDisplay.isEmpty() ? QString("wayland-0") : waylandDisplay;
   } else if (platform == "xcb") {
-    display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
     // ":0" and ":0.0" are the same display.
+    display = x11Display;
     display.remove(QRegularExpression("\\.[0-9]+$"));
   }
   QString key = display.isEmpty() ? platform : platform + "-" + display;

@@ -32,6 +32,8 @@ class CInstanceChannel : public QObject {
   static QString DefaultSocketPath();
   // Names the display this program shows on, in file-name characters.
   static QString DisplayKey();
+  static QString DisplayKey(const QString& platform, const QString& x11Display,
+                            const QString& waylandDisplay);
   static QString SocketPath(const QString& folder, const QString& displayKey);
   // The private folder for the socket, made when needed; empty when unsafe.
   static QString PrivateFolder();

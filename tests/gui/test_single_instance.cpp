@@ -193,6 +193,31 @@ TEST_F(SingleInstanceTest, SocketIsPerUserAndDisplayInAPrivateFolder) {
   EXPECT_EQ(CInstanceChannel::DefaultSocketPath(), QString());
 }
 
+TEST(InstanceChannel, DisplayKeyTellsDisplaysApartInFileNameCharacters) {
+  struct Case {
+    const char* platform;
+    const char* x11;
+    const char* wayland;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"xcb", ":0", "", "xcb-_0"},
+      {"xcb", ":0.0", "", "xcb-_0"},  // the screen is not another display
+      {"xcb", ":1", "wayland-0", "xcb-_1"},
+      {"xcb", "host:10.0", "", "xcb-host_10"},
+      {"xcb", "/tmp/.X11-unix/X0", "", "xcb-_tmp_.X11-unix_X0"},
+      {"wayland", ":0", "wayland-1", "wayland-wayland-1"},
+      {"wayland", "", "", "wayland-wayland-0"},
+      {"wayland-egl", "", "/run/user/1/w", "wayland-egl-_run_user_1_w"},
+      {"offscreen", ":0", "", "offscreen"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CInstanceChannel::DisplayKey(c.platform, c.x11, c.wayland), c.key)
+        << c.platform << " " << c.x11;
+  }
+  EXPECT_EQ(CInstanceChannel::DisplayKey("xcb", QString(200, 'd'), "").size(), 48);
+}
+
 TEST_F(SingleInstanceTest, HandOverPathIsTheWholeCommandLineMadeAbsolute) {
   EXPECT_EQ(CInstanceChannel::HandOverPath({}), QString());
   EXPECT_EQ(CInstanceChannel::HandOverPath({"/data/my plan.scd"}), "/data/my plan.scd");
