@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/agenda_command.h"
 #include "cli/interchange_command.h"
 #include "cli/predict_command.h"
+#include "cli/process_arena.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/demo_schedule.h"
@@ -30,6 +32,9 @@ constexpr char kUsage[] =
     "  sample FILE                   write a demo schedule dated around today\n"
     "  check FILE                    print 'ok: N items', or the error (exit 1)\n"
     "  dump [--password-stdin] FILE  print the schedule as JSON (UTF-8)\n"
+    "  agenda [--today YYYY-MM-DD] [--json] [--time-of-day] [--password-stdin] FILE\n"
+    "                                what opening FILE would remind of that day\n"
+    "                                (the file is not changed)\n"
     "  predict [--password-stdin] FILE INDEX [--now \"YYYY-MM-DD HH:MM\"]\n"
     "                                print the completion forecast of item INDEX (0-based)\n"
     "  export --ics|--csv [--password-stdin] FILE [-o OUT]\n"
@@ -42,8 +47,8 @@ constexpr char kUsage[] =
     "  --help       show this help\n"
     "  --version    show the version\n"
     "  --password-stdin  read the schedule's password from the first line of\n"
-    "                    standard input (needed to dump or export a protected\n"
-    "                    schedule)\n";
+    "                    standard input (needed to dump, export or list the\n"
+    "                    agenda of a protected schedule)\n";
 
 int Usage(const std::string& complaint) {
   std::cerr << "hibinote-cli: " << complaint << "\n" << kUsage;
@@ -166,6 +171,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "agenda") return RunAgenda(rest);
   if (command == "predict") return RunPredict(rest, Usage);
   if (command == "export") return RunExport(rest, Usage);
   if (command == "import") return RunImport(rest, Usage);
@@ -192,6 +198,7 @@ int main(int argc, char** argv) {
     return Save(doc, path);
   }
   if (command == "check") {
+    UseProcessArena();
     CSceduleDoc doc;
     const CFileResult result = doc.Load(path);
     if (!result.Ok()) return ReportFileError(result);

@@ -52,7 +52,10 @@ bool IsArrowCaption(const QString& text) {
 
 // Icon resources by number.
 QString IconPath(const QString& number) {
-  if (number == QLatin1String("2")) return QStringLiteral(":/images/app_icon.svg");
+  // The notices' icons; other numbers have no picture.
+  for (const char* known : {"2", "104", "127", "128"}) {
+    if (number == QLatin1String(known)) return QStringLiteral(":/images/icon_%1.svg").arg(number);
+  }
   return QString();
 }
 

@@ -29,12 +29,6 @@ namespace hibinote {
 
 namespace {
 
-// The year lists offer "94" up to ten years after today, within the
-// two-digit window 1994-2093.
-constexpr int kFirstListYear = 1994;
-constexpr int kLastListYear = 2093;
-constexpr int kYearsAhead = 10;
-
 // Room the style leaves around a drop-down list's label inside its field.
 constexpr int kListLabelMargin = 4;
 
@@ -112,9 +106,8 @@ CInputDlg::CInputDlg(const CProgramSettings* settings, const CClock* clock, QWid
 CInputDlg::~CInputDlg() = default;
 
 void CInputDlg::FillLists() {
-  const int lastYear = std::min(m_pClock->Today().m_nYear + kYearsAhead, kLastListYear);
-  for (int year = kFirstListYear; year <= lastYear; ++year) {
-    const QString text = QString::fromStdString(YearListText(year));
+  for (const std::string& year : YearListEntries(m_pClock->Today().m_nYear)) {
+    const QString text = QString::fromStdString(year);
     AddString(IDC_YEAR, text);
     AddString(IDC_CHECK_YEAR, text);
   }

@@ -36,6 +36,12 @@ QMessageBox::Icon ToQtIcon(EMsgIcon icon) {
 
 }  // namespace
 
+void CMessageBox::Beep(EMsgIcon, const CProgramSettings* settings) {
+  if (settings == nullptr || settings->m_bBeep == 0) return;
+  ++State().m_nBeeps;
+  QApplication::beep();
+}
+
 int CMessageBox::Show(QWidget* parent, const QString& text, const QString& caption, EMsgIcon icon,
                       EMsgButtons buttons, const CProgramSettings* settings) {
   const bool beep = settings != nullptr && settings->m_bBeep != 0;

@@ -34,6 +34,10 @@ class CMessageBox {
   static int Show(QWidget* parent, const QString& text, const QString& caption, EMsgIcon icon,
                   EMsgButtons buttons, const CProgramSettings* settings);
 
+  // The beep of a box of that kind alone, when the setting asks for it (a
+  // notice that is not a message box sounds it before it opens).
+  static void Beep(EMsgIcon icon, const CProgramSettings* settings);
+
   // Tests: while a script is installed, boxes are answered by it and
   // recorded instead of shown.
   using CScript = std::function<int(const CMessageRequest&)>;

@@ -1,19 +1,66 @@
 #include "row_class.h"
 
+#include "schedule_doc.h"
 #include "text_number.h"
 
 namespace hibinote {
 
-ERowClass ClassifyRow(const CSceduleData& item, long today, long horizon,
-                      const std::string& followProgress) {
+namespace {
+
+constexpr char kTrue[] = "TRUE";
+
+CDate DateOfDayNumber(long dayNumber) {
+  return {static_cast<int>(dayNumber / 10000), static_cast<int>(dayNumber / 100 % 100),
+          static_cast<int>(dayNumber % 100)};
+}
+
+}  // namespace
+
+CClassifyContext MakeClassifyContext(const CSceduleDoc& doc, const CDate& today, const CClock& clock,
+                                     const CProgramSettings* settings) {
+  CClassifyContext ctx;
+  ctx.m_today = today;
+  ctx.m_nToday = today.DayNumber();
+  CCalendar horizon(clock);
+  horizon.AddDays(ReadNumber(doc.m_strFollowDays));
+  ctx.m_nHorizon = horizon.DayNumber();
+  ctx.m_nFollowThreshold = ReadNumber(doc.m_strFollowProgress);
+  ctx.m_bFollowUp = doc.m_strFollowUp == kTrue;
+  ctx.m_bAutoDelete = doc.m_strAutoDelete == kTrue;
+  ctx.m_bTimeInDeadline = settings != nullptr && settings->m_bTimeInDeadline != 0;
+  return ctx;
+}
+
+bool IsDueOn(const CSceduleData& item, const CDate& today) {
+  return FullYear(ReadNumber(item.m_strYear)) == today.m_nYear &&
+         ReadNumber(item.m_strMonth) == today.m_nMonth && ReadNumber(item.m_strDay) == today.m_nDay;
+}
+
+bool NeedsFollowUp(const CSceduleData& item, long dayNumber, const CClassifyContext& ctx) {
+  return !item.IsComplete() && dayNumber <= ctx.m_nHorizon &&
+         ctx.m_nFollowThreshold >= ReadNumber(item.m_strProgress);
+}
+
+bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx) {
+  return NeedsFollowUp(item, item.DayNumber(), ctx);
+}
+
+ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx) {
   if (item.IsComplete()) return ERowClass::Normal;
   const long due = item.DayNumber();
-  if (due < today) return ERowClass::Overdue;
-  if (due == today) return ERowClass::DueToday;
-  if (due <= horizon && ReadNumber(followProgress) >= ReadNumber(item.m_strProgress)) {
-    return ERowClass::FollowUp;
-  }
+  if (due < ctx.m_nToday) return ERowClass::Overdue;
+  if (IsDueOn(item, ctx.m_today)) return ERowClass::DueToday;
+  if (NeedsFollowUp(item, due, ctx)) return ERowClass::FollowUp;
   return ERowClass::Normal;
+}
+
+ERowClass ClassifyRow(const CSceduleData& item, long today, long horizon, const std::string& followProgress) {
+  CClassifyContext ctx;
+  ctx.m_today = DateOfDayNumber(today);
+  ctx.m_nToday = today;
+  ctx.m_nHorizon = horizon;
+  ctx.m_nFollowThreshold = ReadNumber(followProgress);
+  return ClassifyRow(item, ctx);
 }
 
 }  // namespace hibinote

@@ -1,5 +1,6 @@
 #include "text_number.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace hibinote {
@@ -45,6 +46,15 @@ std::string YearListText(int year) {
   std::string text = std::to_string(yy);
   if (yy >= 0 && yy < 10) text.insert(0, 1, '0');
   return text;
+}
+
+std::vector<std::string> YearListEntries(int todayYear) {
+  constexpr int kFirst = 1994;
+  constexpr int kLast = 2093;
+  constexpr int kAhead = 10;
+  std::vector<std::string> entries;
+  for (int year = kFirst; year <= std::min(todayYear + kAhead, kLast); ++year) entries.push_back(YearListText(year));
+  return entries;
 }
 
 std::string MonthDayListText(int value) {

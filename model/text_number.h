@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hibinote {
 
@@ -32,6 +33,9 @@ long TextDayNumber(std::string_view year, std::string_view month, std::string_vi
 
 // "95", "05": two digits with a leading zero, as in the year lists.
 std::string YearListText(int year);
+// The year lists' entries: "94" up to ten years after today's year, within
+// the two-digit window (1994-2093).
+std::vector<std::string> YearListEntries(int todayYear);
 // " 5", "12": one leading blank below 10, as in the month and day lists.
 std::string MonthDayListText(int value);
 // "5", "12": plain decimal, as in the trace history.

@@ -8,6 +8,7 @@
 
 #include "resources/app_strings.h"
 #include "resources/input_strings.h"
+#include "resources/review_strings.h"
 
 namespace hibinote {
 
@@ -18,10 +19,15 @@ enum EDialogId : int {
   IDD_MEMO = 110,
   IDD_MEMO_VIEW = 113,
   IDD_SORT = 114,
+  IDD_DUE_TODAY = 122,
+  IDD_FOLLOW_UP = 125,
+  IDD_OVERDUE = 139,
+  IDD_CHECK_POINT = 146,
+  IDD_CHECK_POINT_REVIEW = 147,
   IDD_PROGRESS_CHART = 149,
   IDD_PREDICT = 158,
-  IDD_CARD = 185,
   IDD_SPLASH = 166,
+  IDD_CARD = 185,
 };
 
 // Control ids. The unnumbered labels, group boxes and lines share IDC_STATIC.
@@ -38,6 +44,7 @@ enum EControlId : int {
   IDC_CHECK_YEAR = 113,
   IDC_CHECK_MONTH = 114,
   IDC_CHECK_DAY = 115,
+  IDC_REPLAN = 114,  // the overdue notice's "見直し"; the same number as IDC_CHECK_MONTH
   IDC_SORT_PRIORITY = 121,
   IDC_NEXT = 123,
   IDC_MEMO = 125,
@@ -47,11 +54,18 @@ enum EControlId : int {
   IDC_SORT_PROGRESS = 134,
   IDC_SORT_ASCENDING = 135,
   IDC_SORT_DESCENDING = 136,
+  IDC_DUE_TODAY_LIST = 168,
   IDC_HOUR = 169,
   IDC_AMPM = 170,
   IDC_MINUTE = 171,
+  IDC_FOLLOW_UP_LIST = 175,
   IDC_SORT_KEY_GROUP = 209,
+  IDC_OVERDUE_LIST = 212,
+  IDC_SELECT_ALL = 213,
   IDC_PERSON = 220,
+  IDC_CHECK_POINT_LIST = 224,
+  IDC_REVIEW_PROGRESS = 225,
+  IDC_REVIEW_NEXT_PLAN = 226,
   IDC_PREV = 237,
   IDC_APP_PATH = 240,
   IDC_BROWSE_APP = 241,
@@ -64,6 +78,7 @@ enum EControlId : int {
   IDC_CHECK_DAY_LABEL = 248,
   IDC_CHECK_MONTH_LABEL = 249,
   IDC_CHECK_YEAR_LABEL = 250,
+  IDC_TOMORROW = 251,
   IDC_PICTURE = 266,
   IDC_PREDICT_TEXT = 267,
   IDC_CARD_DEADLINE = 302,
@@ -227,6 +242,86 @@ inline constexpr CDialogTemplate kInput{
     IDD_INPUT, "処理事項入力", 0, 0, 261, 183, "ＭＳ 明朝", 10,
     kDsCaption | kDsSysMenu | kDsModalFrame, kInputControls};
 
+// The notices of the open-time review. Their line lists are filled in the
+// order the review gives them (sorted by the model), so the lists here do
+// not sort again.
+
+// Template 122: items due today.
+inline constexpr CControlTemplate kDueTodayControls[] = {
+    {IDC_STATIC, K::kIcon, "127", 10, 5, 21, 20},
+    {IDC_STATIC, K::kLabel, kDueTodayPrompt, 35, 10, 115, 8},
+    {IDC_DUE_TODAY_LIST, K::kListBox, "", 5, 30, 145, 78, kCsGroup | kCsVScroll},
+    {IDOK, K::kDefPushButton, kNoticeAcknowledge, 55, 115, 50, 14, kCsGroup},
+};
+inline constexpr CDialogTemplate kDueToday{
+    IDD_DUE_TODAY, kDueTodayCaption, 50, 30, 157, 133, "ＭＳ ゴシック", 10,
+    kDsCaption | kDsModalFrame | kDsPositioned, kDueTodayControls};
+
+// Template 125: items lagging behind.
+inline constexpr CControlTemplate kFollowUpControls[] = {
+    {IDC_STATIC, K::kIcon, "128", 5, 5, 21, 20},
+    {IDC_STATIC, K::kLabel, kFollowUpPrompt, 30, 5, 125, 18},
+    {IDC_FOLLOW_UP_LIST, K::kListBox, "", 5, 30, 149, 78, kCsGroup | kCsVScroll},
+    {IDOK, K::kDefPushButton, kNoticeAcknowledge, 55, 115, 50, 14, kCsGroup},
+};
+inline constexpr CDialogTemplate kFollowUp{
+    IDD_FOLLOW_UP, kFollowUpCaption, 50, 30, 161, 135, "ＭＳ ゴシック", 10,
+    kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kFollowUpControls};
+
+// Template 139: overdue items, offered for re-planning.
+inline constexpr CControlTemplate kOverdueControls[] = {
+    {IDC_STATIC, K::kIcon, "104", 5, 7, 21, 20},
+    {IDC_STATIC, K::kLabel, kOverduePrompt, 33, 5, 135, 18},
+    {IDC_OVERDUE_LIST, K::kListBox, "", 10, 30, 155, 65, kCsGroup | kCsVScroll | kCsMultipleSel},
+    {IDC_SELECT_ALL, K::kPushButton, kOverdueSelectAll, 20, 100, 36, 14, kCsGroup},
+    {IDC_REPLAN, K::kDefPushButton, kOverdueReplan, 60, 100, 36, 14},
+    {IDCANCEL, K::kPushButton, kNoticeIgnore, 100, 100, 36, 14},
+};
+inline constexpr CDialogTemplate kOverdue{
+    IDD_OVERDUE, kOverdueCaption, 50, 30, 173, 119, "ＭＳ ゴシック", 10,
+    kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kOverdueControls};
+
+// Template 146: items whose checkpoint is today.
+inline constexpr CControlTemplate kCheckPointControls[] = {
+    {IDC_STATIC, K::kIcon, "2", 5, 5, 21, 20},
+    {IDC_STATIC, K::kLabel, kCheckPointPrompt, 26, 5, 144, 18},
+    {IDC_CHECK_POINT_LIST, K::kListBox, "", 10, 30, 150, 55, kCsGroup | kCsVScroll | kCsMultipleSel},
+    {IDOK, K::kDefPushButton, kCheckPointReview, 30, 95, 50, 14, kCsGroup},
+    {IDCANCEL, K::kPushButton, kNoticeIgnore, 85, 95, 50, 14},
+};
+inline constexpr CDialogTemplate kCheckPoint{
+    IDD_CHECK_POINT, kCheckPointCaption, 50, 30, 170, 113, "ＭＳ ゴシック", 10,
+    kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kCheckPointControls};
+
+// Template 147: the review of one item at its checkpoint.
+inline constexpr CControlTemplate kCheckPointReviewControls[] = {
+    {IDC_REVIEW_PROGRESS, K::kDropList, "", 40, 48, 26, 115, kCsGroup | kCsVScroll},
+    {IDC_CHECK_YEAR, K::kDropList, "", 20, 85, 21, 135, kCsGroup | kCsVScroll},
+    {IDC_CHECK_MONTH, K::kDropList, "", 60, 85, 21, 115, kCsVScroll},
+    {IDC_CHECK_DAY, K::kDropList, "", 100, 85, 21, 150, kCsVScroll},
+    {IDC_REVIEW_NEXT_PLAN, K::kDropList, "", 55, 110, 26, 135, kCsGroup | kCsVScroll},
+    {IDOK, K::kDefPushButton, "OK", 15, 135, 40, 14, kCsGroup},
+    {IDCANCEL, K::kPushButton, "ｷｬﾝｾﾙ", 60, 135, 40, 14},
+    {IDC_STOP, K::kPushButton, "中止", 105, 135, 40, 14},
+    {IDC_TITLE, K::kEdit, "", 25, 5, 135, 12, kCsGroup | kCsReadOnly | kCsAutoHScroll},
+    {IDC_STATIC, K::kGroupBox, "次のチェックポイント", 10, 70, 149, 60},
+    {IDC_CHECK_PLAN, K::kDropList, "", 39, 33, 28, 120, kCsDisabled | kCsVScroll},
+    {IDC_STATIC, K::kLabel, "予定", 15, 35, 17, 8},
+    {IDC_STATIC, K::kLabel, "％完了", 70, 35, 25, 8},
+    {IDC_STATIC, K::kLabel, "実績", 15, 49, 17, 8},
+    {IDC_STATIC, K::kLabel, "％完了", 70, 50, 25, 8},
+    {IDC_CHECK_YEAR_LABEL, K::kLabel, "年", 43, 90, 9, 8},
+    {IDC_CHECK_MONTH_LABEL, K::kLabel, "月", 85, 90, 9, 8},
+    {IDC_CHECK_DAY_LABEL, K::kLabel, "日迄に", 125, 90, 25, 8},
+    {IDC_STATIC, K::kLabel, "％完了", 85, 112, 25, 8},
+    {IDC_STATIC, K::kLabel, "用件", 5, 8, 17, 8},
+    {IDC_TOMORROW, K::kLabel, "明日までに", 20, 100, 41, 8},
+    {IDC_STATIC, K::kGroupBox, "進捗", 10, 20, 95, 45},
+};
+inline constexpr CDialogTemplate kCheckPointReviewTemplate{
+    IDD_CHECK_POINT_REVIEW, kCheckPointReviewCaption, 0, 0, 167, 154, "ＭＳ ゴシック", 10,
+    kDsCaption | kDsSysMenu | kDsModalFrame, kCheckPointReviewControls};
+
 // Template 110: the memo editor; its menu bar 118 is kMenuMemo
 // (resources/browse_strings.h).
 inline constexpr CControlTemplate kMemoControls[] = {
@@ -322,8 +417,9 @@ inline constexpr CDialogTemplate kCard{
     IDD_CARD, "処理事項（カード表示）", 0, 0, 225, 135, "ＭＳ ゴシック", 10,
     kDsCaption | kDsSysMenu | kDsModalFrame, kCardControls};
 
-inline constexpr const CDialogTemplate* kAll[] = {&kAbout,   &kInput,         &kSplash,  &kMemo, &kMemoView,
-                                                  &kSort,    &kProgressChart, &kPredict, &kCard};
+inline constexpr const CDialogTemplate* kAll[] = {
+    &kAbout,         &kInput,   &kSplash, &kMemo,     &kMemoView, &kSort,    &kProgressChart,
+    &kPredict,       &kCard,    &kDueToday, &kFollowUp, &kOverdue,  &kCheckPoint, &kCheckPointReviewTemplate};
 
 // A template is well formed when numbered ids are unique, every frame has
 // exactly one frame style and only edits carry a byte limit.
@@ -347,6 +443,11 @@ constexpr bool IsWellFormed(const CDialogTemplate& tpl) {
 static_assert(IsWellFormed(kAbout));
 static_assert(IsWellFormed(kSplash));
 static_assert(IsWellFormed(kInput));
+static_assert(IsWellFormed(kDueToday));
+static_assert(IsWellFormed(kFollowUp));
+static_assert(IsWellFormed(kOverdue));
+static_assert(IsWellFormed(kCheckPoint));
+static_assert(IsWellFormed(kCheckPointReviewTemplate));
 static_assert(IsWellFormed(kMemo));
 static_assert(IsWellFormed(kMemoView));
 static_assert(IsWellFormed(kSort));

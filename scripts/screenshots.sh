@@ -8,5 +8,5 @@ out=$(realpath -m "${1:-build/screenshots}")
 mkdir -p "$out"
 HIBINOTE_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
   build/tests/hibinote_gui_tests \
-  --gtest_filter='ProgressChart*:Memo*:Card*:Predict*:Sort*' >/dev/null
+  --gtest_filter='ProgressChart*:Memo*:Card*:Predict*:Sort*:CheckPoint*:Overdue*:LineNotices*' >/dev/null
 ls "$out"

@@ -18,9 +18,10 @@ std::vector<CDrawOp> Build(const CSceduleDoc& doc, int h, bool timeInDeadline = 
                            int yTop = 0, int yBottom = 4000) {
   CListContext ctx;
   ctx.m_strToday = CListLayout::TodayText(2026, 12, 20);
-  ctx.m_nToday = 20261220;
-  ctx.m_nHorizon = 20261227;
-  ctx.m_bTimeInDeadline = timeInDeadline;
+  ctx.m_class.m_today = {2026, 12, 20};
+  ctx.m_class.m_nToday = 20261220;
+  ctx.m_class.m_nHorizon = 20261227;
+  ctx.m_class.m_bTimeInDeadline = timeInDeadline;
   std::vector<CDrawOp> ops;
   CListLayout(h).Build(doc, ctx, yTop, yBottom, ops);
   return ops;

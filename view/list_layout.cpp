@@ -215,7 +215,7 @@ void CListLayout::Build(const CSceduleDoc& doc, const CListContext& ctx, int yTo
     const int y = RowTop(i);
     if (y + pitch <= yTop || y >= yBottom) continue;
     const CSceduleData& item = doc.Item(i);
-    const ERowClass cls = ClassifyRow(item, ctx.m_nToday, ctx.m_nHorizon, doc.m_strFollowProgress);
+    const ERowClass cls = ClassifyRow(item, ctx.m_class);
     uint32_t color = ColorAt(doc, static_cast<int>(cls));
     uint32_t back = background;
     if (doc.IsSelected(i)) {
@@ -227,7 +227,7 @@ void CListLayout::Build(const CSceduleDoc& doc, const CListContext& ctx, int yTo
     } else {
       ops.push_back(Bitmap(9, BitmapOffsetTop(i), kBitmapNormal, doc.m_sizeBitmap2));
     }
-    RowTexts(item, doc.m_strDateSep, ctx.m_bTimeInDeadline, y, m_dW, 0, color, back, ops);
+    RowTexts(item, doc.m_strDateSep, ctx.m_class.m_bTimeInDeadline, y, m_dW, 0, color, back, ops);
   }
 }
 

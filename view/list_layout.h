@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/row_class.h"
 #include "model/schedule_doc.h"
 
 namespace hibinote {
@@ -46,9 +47,7 @@ constexpr int kCanvasWidth = 2000;
 // What a drawing needs besides the document.
 struct CListContext {
   std::string m_strToday;    // title-line date, CP932 ("2026年12月20日 日曜日")
-  long m_nToday = 0;         // today's day number (century carried)
-  long m_nHorizon = 0;       // today + follow-up days
-  bool m_bTimeInDeadline = false;
+  CClassifyContext m_class;  // today, the follow-up horizon, the time-of-day setting
 };
 
 class CListLayout {

@@ -7,14 +7,22 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+#include "dialogs/qt_text.h"
+#include "dialogs/message_box.h"
+#include "dialogs/check_point_dlg.h"
 #include "dialogs/font_mapping.h"
+#include "dialogs/notice_list_dlg.h"
+#include "dialogs/overdue_dlg.h"
 #include "model/calendar.h"
 #include "model/doc_commands.h"
 #include "model/cp932.h"
 #include "model/program_settings.h"
+#include "model/review.h"
 #include "model/schedule_doc.h"
 #include "model/text_number.h"
+#include "resources/app_strings.h"
 #include "resources/commands.h"
+#include "resources/review_strings.h"
 
 namespace hibinote {
 
@@ -49,7 +57,7 @@ CListView::CListView(CSceduleDoc* doc, const CProgramSettings* settings, const C
   m_nTodayYear = static_cast<int16_t>(TwoDigitYear(today.m_nYear));
   m_nTodayMonth = static_cast<int16_t>(today.m_nMonth);
   m_nTodayDay = static_cast<int16_t>(today.m_nDay);
-  m_nTodayNumber = today.DayNumber();
+  m_today = today;
   m_strTodayCp932 = CListLayout::TodayText(today.m_nYear, today.m_nMonth, today.m_nDay);
   m_strToday = QString::fromStdString(Cp932ToUtf8Lossy(m_strTodayCp932));
 }
@@ -75,11 +83,7 @@ CListLayout CListView::Layout() const {
 CListContext CListView::Context() const {
   CListContext ctx;
   ctx.m_strToday = m_strTodayCp932;
-  ctx.m_nToday = m_nTodayNumber;
-  CCalendar horizon(*m_pClock);
-  horizon.AddDays(ReadNumber(m_pDoc->m_strFollowDays));
-  ctx.m_nHorizon = horizon.DayNumber();
-  ctx.m_bTimeInDeadline = m_pSettings != nullptr && m_pSettings->m_bTimeInDeadline != 0;
+  ctx.m_class = MakeClassifyContext(*m_pDoc, m_today, *m_pClock, m_pSettings);
   return ctx;
 }
 
@@ -143,9 +147,56 @@ void CListView::mouseDoubleClickEvent(QMouseEvent* event) {
   PostCommand((event->buttons() & Qt::RightButton) ? ID_MEMO_VIEW : ID_EXECUTE);
 }
 
-void CListView::AutoDeleteItem(int) {}
-void CListView::ClassifyItem(CSceduleData&, int) {}
-void CListView::ShowNotices() {}
+void CListView::AutoDeleteItem(int index) {
+  if (hibinote::AutoDeleteItem(*m_pDoc, index, m_review)) m_bAutoDeleted = 1;
+}
+
+void CListView::ClassifyItem(CSceduleData& item, int) { hibinote::ClassifyItem(*m_pDoc, item, m_review); }
+
+void CListView::ShowNotices() {
+  CSceduleDoc& doc = *m_pDoc;
+  doc.m_bFirstDraw = 0;
+  if (m_bAutoDeleted) {
+    CMessageBox::Show(this, U(kMsgAutoDeleted), U(kAppTitle), EMsgIcon::Information, EMsgButtons::Ok,
+                      m_pSettings);
+  }
+  if (doc.m_bOverdue) {
+    COverdueDlg notice(m_pSettings, m_pClock, this);
+    notice.m_pListItems = doc.m_pOverdueItems;
+    if (notice.exec() == kReviewReplanned) {
+      doc.SetModifiedFlag();
+      m_bNeedUpdate = 1;
+    }
+  }
+  if (doc.m_bCheckPoint) {
+    // Opening the notice traces every listed item, reviewed or not.
+    AddCheckPointTracePoints(doc.m_pCheckPointItems);
+    CCheckPointDlg notice(m_pClock, this);
+    notice.m_pListItems = doc.m_pCheckPointItems;
+    notice.exec();
+    doc.SetModifiedFlag();
+    m_bNeedUpdate = 1;
+  }
+  if (doc.m_bDueToday) {
+    CMessageBox::Beep(EMsgIcon::Information, m_pSettings);
+    CDueTodayDlg notice(this);
+    notice.m_pListItems = SortedNoticeLines(doc.m_pDueTodayList);
+    notice.exec();
+  }
+  if (doc.m_bFollowUp && m_review.m_bFollowUp) {
+    CFollowUpDlg notice(this);
+    notice.m_pListItems = SortedNoticeLines(doc.m_pFollowUpList);
+    notice.exec();
+  }
+  if (m_bNeedUpdate || m_bAutoDeleted) {
+    viewport()->update();
+    Q_EMIT selectionChanged();  // every other view of the document redraws
+    m_bNeedUpdate = 0;
+  }
+  // The ordinary save command; it reports its own failures, and a failed
+  // save leaves the document modified so that closing still asks.
+  if (doc.IsModified()) Q_EMIT commandPosted(ID_FILE_SAVE);
+}
 bool CListView::CheckPassword() { return true; }
 
 void CListView::paintEvent(QPaintEvent* event) {
@@ -164,8 +215,10 @@ void CListView::OnDraw(QPainter& painter, int canvasTop, int canvasBottom) {
   const bool firstDraw = m_pDoc->m_bFirstDraw != 0;
   m_pDoc->m_bFontChanged = 0;
   if (firstDraw) {
+    m_review = MakeClassifyContext(*m_pDoc, m_today, *m_pClock, m_pSettings);
     for (int i = m_pDoc->ItemCount() - 1; i >= 0; --i) AutoDeleteItem(i);
     for (int i = 0; i < m_pDoc->ItemCount(); ++i) ClassifyItem(m_pDoc->Item(i), i);
+    if (m_bAutoDeleted) UpdateScrollRanges();
   }
   m_ops.clear();
   Layout().Build(*m_pDoc, Context(), canvasTop, canvasBottom, m_ops);

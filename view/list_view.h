@@ -9,6 +9,7 @@
 #include <QString>
 #include <vector>
 
+#include "model/calendar.h"
 #include "view/list_layout.h"
 
 namespace hibinote {
@@ -49,7 +50,9 @@ class CListView : public QAbstractScrollArea {
   int FocusRow() const;
   void SetFocusRow(int row, bool scrollIntoView);
 
-  // Open-time review steps; the review fills them in.
+  // Open-time review steps (the rules are model/review.h): deletion of a
+  // completed item, filing one item into the notice lists, and the notices
+  // with the redraw and the save that follow them.
   void AutoDeleteItem(int index);
   void ClassifyItem(CSceduleData& item, int index);
   void ShowNotices();
@@ -94,7 +97,8 @@ class CListView : public QAbstractScrollArea {
   const CProgramSettings* m_pSettings;
   const CClock* m_pClock;
   std::string m_strTodayCp932;
-  long m_nTodayNumber = 0;
+  CDate m_today;  // captured once, with its four-digit year
+  CClassifyContext m_review;  // the open-time review's context, made at its start
   QFont m_font;
   unsigned m_nFontGeneration = ~0u;
   QPixmap m_markSelected;

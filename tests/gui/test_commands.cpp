@@ -45,6 +45,9 @@ class CommandTest : public ::testing::Test {
     m_app->MainFrame()->resize(1000, 800);
     m_frame = m_app->OnFileNew();
     m_frame->parentWidget()->showMaximized();
+    // The items below are not what the new document was opened with: its
+    // review (of an empty list) is over.
+    Doc().m_bFirstDraw = 0;
     for (int i = 0; i < 8; ++i) {
       auto item = std::make_unique<CSceduleData>();
       item->m_strTitle = "item " + std::to_string(i);

@@ -43,6 +43,9 @@ class ListKeyboardTest : public ::testing::Test {
     m_app->InitInstance({}, false);
     m_app->MainFrame()->resize(900, 600);
     m_frame = m_app->OnFileNew();
+    // The items added below are not what the document was opened with:
+    // its review (of an empty list) is over.
+    Doc().m_bFirstDraw = 0;
     m_frame->parentWidget()->showMaximized();
     for (int i = 0; i < kItems; ++i) {
       auto item = std::make_unique<CSceduleData>();

@@ -227,6 +227,9 @@ class MemoCommandTest : public ::testing::Test {
     m_app = std::make_unique<CSceduleApp>(&m_clock);
     m_app->InitInstance({}, false);
     m_frame = m_app->OnFileNew();
+    // The items a test adds are not what the new document was opened
+    // with: its review (of an empty list) is over.
+    Doc().m_bFirstDraw = 0;
     for (const char* memo : {"", "memo\r\none"}) {
       auto item = std::make_unique<CSceduleData>();
       item->m_strTitle = "t";

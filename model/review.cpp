@@ -1,0 +1,247 @@
+#include "review.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "cp932.h"
+#include "resources/review_strings.h"
+#include "text_number.h"
+
+namespace hibinote {
+
+namespace {
+
+// The line pieces in CP932, converted once.
+struct CLinePieces {
+  std::string m_strDueAt = Cp932FromLiteral(kLineDueAt);
+  std::string m_strDueDate = Cp932FromLiteral(kLineDueDate);
+  std::string m_strDone = Cp932FromLiteral(kLineDone);
+  std::string m_strClose = Cp932FromLiteral(kLineClose);
+};
+
+const CLinePieces& Pieces() {
+  static const CLinePieces pieces;
+  return pieces;
+}
+
+bool IsOn(const CDate& today, const std::string& year, const std::string& month, const std::string& day) {
+  return FullYear(ReadNumber(year)) == today.m_nYear && ReadNumber(month) == today.m_nMonth &&
+         ReadNumber(day) == today.m_nDay;
+}
+
+bool TracedOn(const CSceduleData& item, const CDate& today) {
+  if (item.m_pTraceYear.empty() || item.m_pTraceMonth.empty() || item.m_pTraceDay.empty()) return false;
+  return IsOn(today, item.m_pTraceYear.back(), item.m_pTraceMonth.back(), item.m_pTraceDay.back());
+}
+
+// A notice line's time of day as minutes after midnight, or -1 when the
+// line does not start with one ("AM 12:05" is 5, "PM 12:00" is 720).
+int LineMinutes(const std::string& line) {
+  // AM/PM, blank, two-character hour, ':', two-character minute.
+  if (line.size() < 9 || line[2] != ' ' || line[5] != ':') return -1;
+  const std::string_view half(line.data(), 2);
+  if (half != "AM" && half != "PM") return -1;
+  const int hour = ReadNumber(std::string_view(line).substr(3, 2));
+  const int minute = ReadNumber(std::string_view(line).substr(6, 2));
+  if (hour < 1 || hour > 12 || minute < 0 || minute > 59) return -1;
+  return (half == "PM" ? 720 : 0) + (hour % 12) * 60 + minute;
+}
+
+}  // namespace
+
+bool WouldAutoDelete(const CSceduleData& item, const CClassifyContext& ctx) {
+  return ctx.m_bAutoDelete && item.IsComplete();
+}
+
+bool AutoDeleteItem(CSceduleDoc& doc, int index, const CClassifyContext& ctx) {
+  if (index < 0 || index >= doc.ItemCount() || !WouldAutoDelete(doc.Item(index), ctx)) return false;
+  doc.RemoveItem(index);
+  doc.SetModifiedFlag();
+  return true;
+}
+
+void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& ctx) {
+  const bool done = item.IsComplete();
+  const long due = item.DayNumber();
+  if (due < ctx.m_nToday && !done) {
+    doc.m_pOverdueItems.push_back(&item);
+    doc.m_bOverdue = 1;
+  }
+  if (item.m_nReviewMode == 0 ||
+      IsOn(ctx.m_today, item.m_strCheckYear, item.m_strCheckMonth, item.m_strCheckDay)) {
+    if (item.m_nReviewMode == 0) {
+      item.m_strCheckYear = YearListText(ctx.m_today.m_nYear);
+      item.m_strCheckMonth = MonthDayListText(ctx.m_today.m_nMonth);
+      item.m_strCheckDay = MonthDayListText(ctx.m_today.m_nDay);
+    }
+    if (!TracedOn(item, ctx.m_today)) {
+      doc.m_pCheckPointItems.push_back(&item);
+      doc.m_bCheckPoint = 1;
+    }
+  }
+  if (!done && IsDueOn(item, ctx.m_today)) {
+    doc.m_bDueToday = 1;
+    doc.m_pDueTodayList.push_back(DueTodayLine(item, ctx.m_bTimeInDeadline));
+  }
+  if (ctx.m_bFollowUp && NeedsFollowUp(item, due, ctx)) {
+    doc.m_bFollowUp = 1;
+    doc.m_pFollowUpList.push_back(FollowUpLine(item));
+  }
+}
+
+int RunReviewClassification(CSceduleDoc& doc, const CClassifyContext& ctx) {
+  int deleted = 0;
+  for (int i = doc.ItemCount() - 1; i >= 0; --i) deleted += AutoDeleteItem(doc, i, ctx) ? 1 : 0;
+  for (int i = 0; i < doc.ItemCount(); ++i) ClassifyItem(doc, doc.Item(i), ctx);
+  return deleted;
+}
+
+std::string DueTodayLine(const CSceduleData& item, bool timeOfDay) {
+  const CLinePieces& p = Pieces();
+  std::string line;
+  line.reserve(item.m_strTitle.size() + 16);
+  if (timeOfDay) {
+    line.append(item.m_strAmPm).append(" ").append(item.m_strHour).append(":").append(item.m_strMinute);
+    line.append(p.m_strDueAt);
+  } else {
+    line.append(p.m_strDueDate);
+  }
+  return line.append(item.m_strTitle).append(p.m_strClose);
+}
+
+std::string FollowUpLine(const CSceduleData& item) {
+  const CLinePieces& p = Pieces();
+  std::string line;
+  line.reserve(item.m_strProgress.size() + item.m_strTitle.size() + 12);
+  return line.append(item.m_strProgress).append(p.m_strDone).append(item.m_strTitle).append(p.m_strClose);
+}
+
+bool NoticeLineLess(const std::string& a, const std::string& b) {
+  // std::string compares its bytes as unsigned char.
+  return std::make_tuple(LineMinutes(a), std::string_view(a)) <
+         std::make_tuple(LineMinutes(b), std::string_view(b));
+}
+
+std::vector<std::string> SortedNoticeLines(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end(), NoticeLineLess);
+  return lines;
+}
+
+void AddCheckPointTracePoints(const std::vector<CSceduleData*>& items) {
+  for (CSceduleData* item : items) item->AddTracePoint();
+}
+
+CCheckPointReviewFields LoadCheckPointReview(const CSceduleData& item) {
+  CCheckPointReviewFields f;
+  f.m_strTitle = item.m_strTitle;
+  f.m_strPlanDue = item.m_strCheckPlan;
+  f.m_strProgress = item.m_strProgress;
+  f.m_strCheckYear = item.m_strCheckYear;
+  f.m_strCheckMonth = item.m_strCheckMonth;
+  f.m_strCheckDay = item.m_strCheckDay;
+  f.m_strCheckPlan = item.m_strCheckPlan;
+  f.m_bDaily = item.m_nReviewMode == 0;
+  return f;
+}
+
+void StoreCheckPointReview(CSceduleData& item, const CCheckPointReviewFields& f) {
+  // The point belongs to the checkpoint just reached: append it before the
+  // next checkpoint replaces that date.
+  if (item.m_pTraceActual.empty()) item.AddTracePoint();
+  item.m_strCheckYear = f.m_strCheckYear;
+  item.m_strCheckMonth = f.m_strCheckMonth;
+  item.m_strCheckDay = f.m_strCheckDay;
+  item.m_strCheckPlan = f.m_strCheckPlan;
+  item.m_strProgress = f.m_strProgress;
+  item.SetLastTraceActual(f.m_strProgress);
+}
+
+bool RunCheckPointReview(const std::vector<CSceduleData*>& items,
+                         const std::function<CCheckPointAnswer(CCheckPointReviewFields&)>& review) {
+  bool anyOk = false;
+  for (CSceduleData* item : items) {
+    CCheckPointReviewFields fields = LoadCheckPointReview(*item);
+    const CCheckPointAnswer answer = review(fields);
+    if (answer.m_nResult == kReviewStop) break;
+    if (answer.m_nResult != kReviewOk) continue;
+    anyOk = true;
+    if (answer.m_bChanged) StoreCheckPointReview(*item, fields);
+  }
+  return anyOk;
+}
+
+CReplanFields LoadReplan(const CSceduleData& item) {
+  CReplanFields f;
+  f.m_strTitle = item.m_strTitle;
+  f.m_strPerson = item.m_strPerson;
+  f.m_strYear = item.m_strYear;
+  f.m_strMonth = item.m_strMonth;
+  f.m_strDay = item.m_strDay;
+  f.m_strAmPm = item.m_strAmPm;
+  f.m_strHour = item.m_strHour;
+  f.m_strMinute = item.m_strMinute;
+  f.m_strPriority = item.m_strPriority;
+  f.m_strProgress = item.m_strProgress;
+  f.m_strCheckYear = item.m_strCheckYear;
+  f.m_strCheckMonth = item.m_strCheckMonth;
+  f.m_strCheckDay = item.m_strCheckDay;
+  f.m_strCheckPlan = item.m_strCheckPlan;
+  f.m_strAppPath = item.m_strAppPath;
+  f.m_strAppParam = item.m_strAppParam;
+  f.m_nReviewMode = item.m_nReviewMode;
+  return f;
+}
+
+void StoreReplan(CSceduleData& item, const CReplanFields& f, bool clearTrace, bool keepMemo,
+                 const CDate& today) {
+  item.m_strTitle = f.m_strTitle;
+  item.m_strPerson = f.m_strPerson;
+  item.m_strYear = f.m_strYear;
+  item.m_strMonth = f.m_strMonth;
+  item.m_strDay = f.m_strDay;
+  item.m_strAmPm = f.m_strAmPm;
+  item.m_strHour = f.m_strHour;
+  item.m_strMinute = f.m_strMinute;
+  item.m_strPriority = f.m_strPriority;
+  item.m_strProgress = f.m_strProgress;
+  item.m_strCheckYear = f.m_strCheckYear;
+  item.m_strCheckMonth = f.m_strCheckMonth;
+  item.m_strCheckDay = f.m_strCheckDay;
+  item.m_strCheckPlan = f.m_strCheckPlan;
+  item.m_strAppPath = f.m_strAppPath;
+  item.m_strAppParam = f.m_strAppParam;
+  item.m_nReviewMode = f.m_nReviewMode;
+  if (!keepMemo) item.m_strMemo.clear();
+  if (clearTrace) item.RestartTrace(today);
+}
+
+std::vector<int> ReplanSelection(std::vector<int> selected) {
+  std::sort(selected.begin(), selected.end());
+  selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+  if (selected.size() > 255) selected.resize(255);
+  return selected;
+}
+
+bool RunReplan(const std::vector<CSceduleData*>& items, const std::vector<int>& selected,
+               const std::function<CReplanAnswer(const CReplanFields&)>& edit,
+               const std::function<int()>& askMemo, const CDate& today) {
+  bool changed = false;
+  for (const int index : ReplanSelection(selected)) {
+    if (index < 0 || static_cast<size_t>(index) >= items.size()) continue;
+    CSceduleData& item = *items[static_cast<size_t>(index)];
+    const CReplanAnswer answer = edit(LoadReplan(item));
+    if (answer.m_nResult == kReviewStop) break;
+    if (answer.m_nResult != kReviewOk) continue;
+    bool keepMemo = true;
+    if (!item.m_strMemo.empty()) {
+      const int choice = askMemo();
+      if (choice != kReviewYes && choice != kReviewNo) continue;  // Cancel: the item stays
+      keepMemo = choice == kReviewYes;
+    }
+    StoreReplan(item, answer.m_fields, answer.m_bClearTrace, keepMemo, today);
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace hibinote
