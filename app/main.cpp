@@ -7,8 +7,11 @@
 #include <QTranslator>
 #include <iostream>
 
+#include "app/instance_channel.h"
 #include "app/print_pdf_command.h"
+#include "app/quit_signals.h"
 #include "app/scedule_app.h"
+#include "app/shell_opener.h"
 
 int main(int argc, char** argv) {
   // Printing into a PDF shows no window and needs no display.
@@ -23,8 +26,22 @@ int main(int argc, char** argv) {
   if (toolkit.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&toolkit);
   }
+  const QStringList args = QApplication::arguments().mid(1);
+  hibinote::CQuitSignals quitSignals;
+  // While the program runs for this user and display, a new start hands
+  // its file over and ends.
+  hibinote::CInstanceChannel channel(hibinote::CInstanceChannel::DefaultSocketPath());
+  if (channel.Start(hibinote::CInstanceChannel::HandOverPath(args)) ==
+      hibinote::CInstanceChannel::EStart::HandedOver) {
+    return 0;
+  }
   hibinote::CSceduleApp app;
-  if (!app.InitInstance(QApplication::arguments().mid(1))) return 1;
+  hibinote::CShellOpener shell(&app);
+  QObject::connect(&channel, &hibinote::CInstanceChannel::openRequested, &shell,
+                   &hibinote::CShellOpener::Open);
+  QObject::connect(&quitSignals, &hibinote::CQuitSignals::quitRequested, &shell,
+                   &hibinote::CShellOpener::Quit);
+  if (!app.InitInstance(args)) return 1;
   const int result = QApplication::exec();
   app.ExitInstance();
   return result;

@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libical-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb x11-utils imagemagick
+  desktop-file-utils shared-mime-info
   clang libclang-rt-14-dev
   util-linux
   poppler-utils

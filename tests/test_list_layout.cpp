@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "model/cp932.h"
 #include "model/schedule_doc.h"
@@ -189,6 +190,50 @@ TEST(ListLayout, CanvasGrowsWithTheRowsAndOnlyExposedRowsAreBuilt) {
   EXPECT_LE(rows, 16);
   EXPECT_FALSE(TextsAt(ops, lastTop).empty());
   EXPECT_EQ(ops[0].m_nY2, height);  // background and lines cover the grown canvas
+}
+
+TEST(ListLayout, FocusRectFramesTheSelectionBarOfAnExistingExposedRow) {
+  struct Case {
+    int h, row, count, yTop, yBottom;
+    bool drawn;
+    int top, bottom;
+  };
+  const Case cases[] = {
+      {14, 0, 3, 0, 4000, true, 96, 115},     // the band of the first row's bar
+      {14, 2, 3, 0, 4000, true, 148, 167},
+      {24, 1, 3, 0, 4000, true, 142, 171},
+      {14, 3, 3, 0, 4000, false, 0, 0},       // past the last item
+      {14, -1, 3, 0, 4000, false, 0, 0},
+      {14, 0, 0, 0, 4000, false, 0, 0},       // empty list
+      {14, 0, 3, 0, 96, false, 0, 0},         // exposed area ends at its top
+      {14, 0, 3, 115, 200, false, 0, 0},      // starts below its bottom
+      {14, 0, 3, 114, 115, true, 96, 115},    // its last line is exposed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "h " << c.h << " row " << c.row << " [" << c.yTop << ", " << c.yBottom << ")");
+    std::vector<CDrawOp> ops;
+    CListLayout(c.h).FocusRect(c.row, c.count, c.yTop, c.yBottom, ops);
+    if (!c.drawn) {
+      EXPECT_TRUE(ops.empty());
+      continue;
+    }
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0], (CDrawOp{EKind::FocusRect, 38, c.top, 2000, c.bottom, 0, 0, "", 0}));
+  }
+  // The bar it frames is the selection bar of the same row.
+  CSceduleDoc doc;
+  for (int i = 0; i < 3; ++i) doc.AddItem(Item());
+  doc.SetSelected(2, true);
+  const auto ops = Build(doc, 24);
+  std::vector<CDrawOp> focus;
+  CListLayout(24).FocusRect(2, 3, 0, 4000, focus);
+  const auto bar = std::find_if(ops.begin(), ops.end(), [](const CDrawOp& op) {
+    return op.m_eKind == EKind::Fill && op.m_nX1 == 38;
+  });
+  ASSERT_NE(bar, ops.end());
+  ASSERT_EQ(focus.size(), 1u);
+  EXPECT_EQ(std::tie(bar->m_nX1, bar->m_nY1, bar->m_nX2, bar->m_nY2),
+            std::tie(focus[0].m_nX1, focus[0].m_nY1, focus[0].m_nX2, focus[0].m_nY2));
 }
 
 TEST(ListLayout, TodayText) {

@@ -106,6 +106,17 @@ int CListLayout::HitTest(double canvasY, int itemCount) const {
   return i >= 0 && i < itemCount ? i : -1;
 }
 
+void CListLayout::FocusRect(int i, int itemCount, int yTop, int yBottom,
+                            std::vector<CDrawOp>& ops) const {
+  if (i < 0 || i >= itemCount) return;
+  const int top = RowTop(i);
+  const int bottom = RowTop(i + 1) - 7;
+  if (bottom <= yTop || top >= yBottom) return;
+  CDrawOp op = Fill(38, top, kCanvasWidth, bottom, 0);
+  op.m_eKind = CDrawOp::EKind::FocusRect;
+  ops.push_back(op);
+}
+
 std::string CListLayout::TodayText(int year, int month, int day) {
   // Weekday from the day count since 1 January 1970, a Thursday.
   const auto daysFromCivil = [](int y, int m, int d) {

@@ -17,11 +17,12 @@
 namespace hibinote {
 
 struct CDrawOp {
-  enum class EKind : uint8_t { Fill, Line, Text, Bitmap };
+  enum class EKind : uint8_t { Fill, Line, Text, Bitmap, FocusRect };
   EKind m_eKind = EKind::Fill;
   // Fill: the rectangle [x1, x2) x [y1, y2). Line: from (x1, y1) up to but
   // not including (x2, y2). Text: top-left corner (x1, y1). Bitmap: top-left
-  // corner (x1, y1), size x2 by y2.
+  // corner (x1, y1), size x2 by y2. FocusRect: the outline of [x1, x2) x
+  // [y1, y2), every other pixel inverted (the keyboard focus row).
   int m_nX1 = 0;
   int m_nY1 = 0;
   int m_nX2 = 0;
@@ -64,6 +65,10 @@ class CListLayout {
   int BitmapOffsetTop(int i) const;  // top of row i's mark
   // Row under canvas y, or -1 (header, below the last row).
   int HitTest(double canvasY, int itemCount) const;
+
+  // The keyboard focus row's outline, around the band its selection bar
+  // fills; added only when row i exists and meets [yTop, yBottom).
+  void FocusRect(int i, int itemCount, int yTop, int yBottom, std::vector<CDrawOp>& ops) const;
 
   // Draw operations that may touch canvas rows [yTop, yBottom): the
   // background, header, grid and title always, item rows only where they

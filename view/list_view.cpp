@@ -131,6 +131,7 @@ void CListView::mousePressEvent(QMouseEvent* event) {
   if (m_bLocked) return;
   const int row = HitTest(event->position().toPoint());
   if (row < 0) return;
+  SetFocusRow(row, false);
   if (event->button() == Qt::LeftButton) {
     ToggleSelection(*m_pDoc, row);
     // Only this row's band needs painting here; the other panes follow.
@@ -230,6 +231,7 @@ void CListView::OnDraw(QPainter& painter, int canvasTop, int canvasBottom) {
   }
   m_ops.clear();
   Layout().Build(*m_pDoc, Context(), canvasTop, canvasBottom, m_ops);
+  if (hasFocus()) Layout().FocusRect(FocusRow(), m_pDoc->ItemCount(), canvasTop, canvasBottom, m_ops);
   PaintOps(painter, m_ops);
   if (firstDraw && m_pDoc->m_bFirstDraw) {
     // The notices are modal; they must not run inside a paint event.
@@ -285,6 +287,9 @@ void CListView::PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops) {
       }
       case CDrawOp::EKind::Bitmap:
         painter.drawPixmap(op.m_nX1, op.m_nY1, RowMark(op.m_nBitmap));
+        break;
+      case CDrawOp::EKind::FocusRect:
+        PaintFocusRect(painter, op);
         break;
     }
   }

@@ -48,6 +48,11 @@ class CListView : public QAbstractScrollArea {
   // Canvas y of a window point, and the row under it (or -1).
   int HitTest(const QPoint& windowPos) const;
 
+  // The keyboard's row (list_keyboard.cpp): outlined while the view has
+  // the focus; -1 when the list is empty.
+  int FocusRow() const;
+  void SetFocusRow(int row, bool scrollIntoView);
+
   // Open-time review steps (the rules are model/review.h): deletion of a
   // completed item, filing one item into the notice lists, and the notices
   // with the redraw and the save that follow them.
@@ -87,11 +92,17 @@ class CListView : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void PostCommand(int id);
   void PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops);
   const QPixmap& RowMark(int bitmap);
+  void PaintFocusRect(QPainter& painter, const CDrawOp& op);
+  void EnsureRowVisible(int row);
+  void UpdateRowBand(int row);
 
   CSceduleDoc* m_pDoc;
   const CProgramSettings* m_pSettings;
@@ -104,6 +115,7 @@ class CListView : public QAbstractScrollArea {
   QPixmap m_markSelected;
   QPixmap m_markNormal;
   std::vector<CDrawOp> m_ops;  // reused between paints
+  int m_nFocusRow = 0;         // kept within the items by FocusRow()
 };
 
 // A colour value of the document (red in the low byte) as a QColor.

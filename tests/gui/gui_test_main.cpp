@@ -1,4 +1,5 @@
-// GUI tests run on the offscreen platform with a private configuration folder.
+// GUI tests run on the offscreen platform with private configuration and
+// runtime folders.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QTemporaryDir config;
   setenv("XDG_CONFIG_HOME", QDir(config.path()).absolutePath().toLocal8Bit().constData(), 1);
+  // The program's socket, and that of any program a test starts, stays private.
+  QTemporaryDir runtime;
+  setenv("XDG_RUNTIME_DIR", QDir(runtime.path()).absolutePath().toLocal8Bit().constData(), 1);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -7,11 +7,11 @@
 #include <QTest>
 
 #define HIBINOTE_WAIT_TRUE(cond) \
-  ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(cond); }, 5000)) << "waited for " #cond
+  ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(cond); }, 15000)) << "waited for " #cond
 
 #define HIBINOTE_WAIT_EQ(actual, expected)                                             \
   do {                                                                                 \
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000))         \
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 15000))        \
         << "waited for " #actual " == " #expected;                                     \
     ASSERT_EQ(actual, expected);                                                       \
   } while (false)

@@ -1,0 +1,38 @@
+#pragma once
+// Requests from outside the window: files handed over by a later start of
+// the program, and the request to end. They are carried out in the order
+// they came, each once no dialog is open, so none cuts into a dialog.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <deque>
+
+namespace hibinote {
+
+class CSceduleApp;
+
+class CShellOpener : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CShellOpener(CSceduleApp* app, QObject* parent = nullptr);
+
+  // Opens path as a document window, or activates its window when it is
+  // open; empty only brings the main window to the front.
+  void Open(const QString& path);
+  // Closes every window as the close box does: modified documents are
+  // offered for saving first.
+  void Quit();
+
+ private:
+  void RunPending();
+  void RaiseMainWindow();
+
+  CSceduleApp* m_pApp;
+  std::deque<QString> m_pending;  // a null string stands for the request to end
+  QTimer m_retry;
+  bool m_bRunning = false;
+};
+
+}  // namespace hibinote
