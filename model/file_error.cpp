@@ -23,6 +23,7 @@ const char* FileErrorName(EFileError error) {
     case EFileError::OpenFailed: return "open failed";
     case EFileError::CreateFailed: return "create failed";
     case EFileError::SaveFailed: return "save failed";
+    case EFileError::OutOfMemory: return "out of memory";
   }
   return "unknown";
 }

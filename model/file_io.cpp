@@ -1,5 +1,7 @@
 #include "file_io.h"
 
+#include "input_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,19 +16,6 @@ namespace hibinote {
 namespace {
 
 CFileResult Error(EFileError kind, int err, const std::string& path) { return {kind, err, path}; }
-
-EFileError OpenReadError(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return EFileError::NotFound;
-    case EACCES:
-    case EPERM:
-      return EFileError::AccessDeniedRead;
-    default:
-      return EFileError::OpenFailed;
-  }
-}
 
 EFileError CreateError(int err) {
   switch (err) {
@@ -88,32 +77,24 @@ const CFileOps& CFileOps::Posix() {
 
 CFileResult ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  // Non-blocking so that a named pipe is refused instead of waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Error(OpenReadError(errno), errno, path);
-  struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return Error(EFileError::OpenFailed, err, path);
-  }
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  CInputFile file;
+  CFileResult result = file.Open(path);
+  if (!result.Ok()) return result;
+  if (file.Size() > 0) out.reserve(static_cast<size_t>(file.Size()));
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(file.Fd(), buffer, sizeof buffer);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
-      ::close(fd);
       out.clear();
       return Error(err == EACCES || err == EPERM ? EFileError::AccessDeniedRead : EFileError::ReadFault,
                    err, path);
     }
     out.append(buffer, static_cast<size_t>(got));
   }
-  ::close(fd);
-  return {EFileError::None, 0, path};
+  return result;
 }
 
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data, const CFileOps& ops) {

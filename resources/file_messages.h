@@ -16,6 +16,8 @@ struct CFileMessage {
 };
 
 inline constexpr char kMsgBadFormat[] = "予期しないファイル フォーマットです。";
+// Shown wherever memory runs out, by both programs; they then carry on or exit.
+inline constexpr char kMsgOutOfMemory[] = "メモリが不足しています。";
 
 inline constexpr CFileMessage kFileMessages[] = {
     {EFileError::EndOfFile, kMsgBadFormat},
@@ -33,6 +35,7 @@ inline constexpr CFileMessage kFileMessages[] = {
     {EFileError::OpenFailed, "ドキュメントのオープンに失敗しました。"},
     {EFileError::CreateFailed, "無効なファイル名です。"},
     {EFileError::SaveFailed, "ドキュメントの保存に失敗しました。"},
+    {EFileError::OutOfMemory, kMsgOutOfMemory},
 };
 
 inline const char* FileMessageTemplate(EFileError error) {
