@@ -1,7 +1,9 @@
 // hibinote-cli: schedule files from the command line, on the model alone.
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -237,4 +239,15 @@ int Run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  // A file-size limit must make the write fail (reported as a full disk),
+  // not end the program and leave the temporary file.
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::fputs(kMsgOutOfMemory, stderr);
+    std::fputs("\n", stderr);
+    return 1;
+  }
+}

@@ -111,4 +111,40 @@ inline std::string SharedListsFile(int items, int texts, size_t length) {
   return b.str();
 }
 
+// An honest file that still needs much memory: `items` items, each with
+// five history lists of `points` texts of `length` bytes, none shared.
+inline std::string LongHistoriesFile(int items, int points, size_t length) {
+  CBytes b;
+  b.Str(".").NewClass("CObArray", 0).Word(static_cast<uint16_t>(items));
+  const std::string text(length, '5');
+  for (int k = 0; k < items; ++k) {
+    if (k == 0) {
+      b.NewClass("CSceduleData", 1);
+    } else {
+      b.Word(0x8003);
+    }
+    for (int t = 0; t < 15; ++t) b.Str("");
+    for (int l = 0; l < 5; ++l) {
+      if (k == 0 && l == 0) {
+        b.NewClass("CStringArray", 0);
+      } else {
+        b.Word(0x8005);
+      }
+      b.Word(static_cast<uint16_t>(points));
+      for (int p = 0; p < points; ++p) b.Str(text);
+    }
+    b.Str("").Str("").Word(0);
+  }
+  b.Str("FALSE").Str(" 7").Str(" 0").Str("");
+  b.NewClass("CDWordArray", 0).Word(10);
+  for (uint32_t color : {0x0000FFu, 0x800080u, 0x008000u, 0x800000u, 0u, 0xFFFFFFu, 0x800000u, 0xFFFFFFu,
+                         0x800000u, 0x800000u}) {
+    b.DWord(color);
+  }
+  b.Str("FALSE").NewClass("CListFont", 1);
+  b.Word(0xFFF2).Word(0).Word(0).Word(0).Word(400).Bytes({0, 0, 0, 1, 0, 0, 0, 0});
+  b.Str("FixedSys").Word(0).Str("long").Str("");
+  return b.str();
+}
+
 }  // namespace hibinote::test

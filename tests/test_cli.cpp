@@ -42,10 +42,17 @@ constexpr char kPasswordHint[] =
     "hibinote-cli: the schedule is protected by a password; give it on the first line of standard input "
     "with --password-stdin\n";
 constexpr char kCannotCreate[] = "無効なファイル名です。";
+constexpr char kDiskFull[] = "デスティネーション ディスクはいっぱいです。";
+constexpr char kOutOfMemory[] = "メモリが不足しています。";
 
 // Runs the tool in `folder` (so that a relative name may start with '-').
 std::vector<std::string> InFolder(const std::string& folder) {
   return {"/bin/sh", "-c", "cd '" + folder + "' && exec \"$0\" \"$@\""};
+}
+
+// Runs the tool under a shell limit, e.g. "ulimit -v 131072".
+std::vector<std::string> Limited(const std::string& limit) {
+  return {"/bin/sh", "-c", limit + " && exec \"$0\" \"$@\""};
 }
 
 std::string NotFoundMessage(const std::string& path) {
@@ -545,6 +552,70 @@ TEST_F(CliTest, NewWhereNoFileCanBeCreated) {
     EXPECT_EQ(run.m_nExit, 1);
     EXPECT_EQ(run.m_strErr, std::string(kCannotCreate) + "\n");
     EXPECT_EQ(run.m_strOut, "");
+  }
+}
+
+// ---- limits of the process ----
+
+// A file-size limit makes the write fail: reported as a full disk, the old
+// file kept, no temporary file left, instead of the tool being killed.
+TEST_F(CliTest, FileSizeLimitIsReportedAsDiskFull) {
+  WriteRaw(File("over.scd"), m_strNew);
+  for (const char* command : {"sample", "new"}) {
+    // 512 bytes: more than the message (stderr is a file too), less than the sample.
+    for (const char* limit : {"ulimit -f 1"}) {
+      SCOPED_TRACE(std::string(command) + " under " + limit);
+      const CRun run = Cli({command, File("over.scd")}, "", Limited(limit));
+      const bool fits = std::string(command) == "new";
+      EXPECT_EQ(run.m_nExit, fits ? 0 : 1) << "killed by the signal?";
+      EXPECT_EQ(run.m_strErr, fits ? "" : std::string(kDiskFull) + "\n");
+      EXPECT_TRUE(HasBytes(File("over.scd"), m_strNew));
+      EXPECT_EQ(Names(m_strFiles), (std::vector<std::string>{"over.scd", "sample.scd"}));
+    }
+  }
+}
+
+// Files that would take more memory than the machine gives: refused as
+// damaged, read only as far as their body, or reported as out of memory,
+// never an abort. Each run is under an address-space limit.
+TEST_F(CliTest, HostileAndHugeFilesWithinAMemoryLimit) {
+  const std::string amplified = test::SharedListsFile(5459, 16, 65535);
+  WriteRaw(File("amplified.scd"), amplified);
+  WriteRaw(File("tail.scd"), m_strSample);
+  ASSERT_EQ(::truncate(File("tail.scd").c_str(), off_t{1} << 40), 0);
+  // Honest but large: 5459 items with 200 history points each.
+  WriteRaw(File("long.scd"), test::LongHistoriesFile(5459, 200, 0));
+  // Loads in the limit; its JSON as one tree would not fit, printed item by item it does.
+  WriteRaw(File("medium.scd"), test::LongHistoriesFile(5459, 40, 1));
+  struct CHugeCase {
+    const char* m_pszCommand;
+    const char* m_pszFile;
+    int m_nExit;
+    std::string m_strOut;
+    std::string m_strErr;
+  };
+  const CHugeCase cases[] = {
+      {"check", "amplified.scd", 1, "", std::string(kBadFormat) + "\n"},
+      {"dump", "amplified.scd", 1, "", std::string(kBadFormat) + "\n"},
+      {"check", "tail.scd", 0, "ok: 12 items\n", ""},
+      {"check", "long.scd", 1, "", std::string(kOutOfMemory) + "\n"},
+      {"check", "medium.scd", 0, "ok: 5459 items\n", ""},
+      {"dump", "long.scd", 1, "", std::string(kOutOfMemory) + "\n"},
+      {"dump", "medium.scd", 0, "", ""},
+  };
+  for (const CHugeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.m_pszCommand) + " " + c.m_pszFile);
+    const CRun run = Cli({c.m_pszCommand, File(c.m_pszFile)}, "", Limited("ulimit -v 131072"));
+    EXPECT_EQ(run.m_nExit, c.m_nExit) << "-1: killed or aborted";
+    if (std::string(c.m_pszCommand) == "dump" && c.m_nExit == 0) {
+      const Json root = Json::parse(run.m_strOut, nullptr, false);
+      ASSERT_TRUE(root.is_object());
+      EXPECT_EQ(root["items"].size(), 5459u);
+      EXPECT_EQ(root["items"][5458]["trace"].size(), 40u);
+    } else {
+      EXPECT_EQ(run.m_strOut, c.m_strOut);
+    }
+    EXPECT_EQ(run.m_strErr, c.m_strErr);
   }
 }
 
