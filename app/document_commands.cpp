@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QScreen>
 
+#include "dialogs/qt_text.h"
 #include "app/list_frame.h"
-#include "app/scedule_app.h"
 #include "dialogs/font_dlg.h"
 #include "dialogs/input_dlg.h"
 #include "model/cp932.h"
@@ -17,38 +17,21 @@
 
 namespace hibinote {
 
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8Lossy(text)); }
-
-// Commands whose dialogs exist; the rest stay disabled until they do.
-bool IsBuilt(int id) {
-  switch (id) {
-    case ID_ADD: case ID_UPDATE: case ID_DELETE: case ID_EXECUTE: case ID_SELECT_ALL: case ID_FONT:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
-CDocumentCommands::CDocumentCommands(CListFrame* frame, CSceduleApp* app)
-    : QObject(frame), m_pFrame(frame), m_pApp(app) {}
+CDocumentCommands::CDocumentCommands(CListFrame* frame, const CProgramSettings* settings,
+                                     const CClock* clock)
+    : QObject(frame), m_pFrame(frame), m_pSettings(settings), m_pClock(clock) {}
 
 CSceduleDoc& CDocumentCommands::Doc() const { return m_pFrame->Document(); }
 
 int CDocumentCommands::Message(const QString& text, const char* caption, EMsgIcon icon,
                                EMsgButtons buttons) const {
   // The document's boxes have no owner window.
-  return CMessageBox::Show(nullptr, text, U(caption), icon, buttons, &m_pApp->Settings());
+  return CMessageBox::Show(nullptr, text, U(caption), icon, buttons, m_pSettings);
 }
 
 bool CDocumentCommands::IsEnabled(int id) const {
   const CCommandRule* rule = DocumentCommandRule(static_cast<uint16_t>(id));
-  if (rule == nullptr || !IsBuilt(id)) return false;
+  if (rule == nullptr || !IsCommandBuilt(rule->m_nId)) return false;
   return hibinote::IsEnabled(rule->m_eRule, Doc().ItemCount(), Doc().m_nSelCount);
 }
 
@@ -74,26 +57,21 @@ void CDocumentCommands::OnAdd() {
     Message(U(kMsgTooManyItems), kAppTitle, EMsgIcon::Exclamation, EMsgButtons::Ok);
     return;
   }
-  const CDate today = m_pApp->Clock().Today();  // read once, for presets and history
-  CInputDlg dialog(&m_pApp->Settings(), &m_pApp->Clock(), m_pFrame);
+  const CDate today = m_pClock->Today();  // read once, for presets and history
+  CInputDlg dialog(m_pSettings, m_pClock, m_pFrame);
   dialog.PresetNewItem(today);
   if (dialog.exec() != kIdOk) return;
-  auto item = std::make_unique<CSceduleData>(
-      dialog.m_strPriority, dialog.m_strYear, dialog.m_strMonth, dialog.m_strDay, dialog.m_strAmPm,
-      dialog.m_strHour, dialog.m_strMinute, dialog.m_strTitle, dialog.m_strProgress, std::string(),
-      dialog.m_strPerson, dialog.m_strCheckYear, dialog.m_strCheckMonth, dialog.m_strCheckDay,
-      dialog.m_strCheckPlan, dialog.m_strAppPath, dialog.m_strAppParam, dialog.m_nReviewMode);
-  item->RestartTrace(today);
-  doc.AddItem(std::move(item));
-  doc.SetModifiedFlag();
+  AddItemFromFields(doc, dialog.m_fields, today);
   Q_EMIT changed();
 }
 
 void CDocumentCommands::OnUpdate() {
   CSceduleDoc& doc = Doc();
-  CInputDlg dialog(&m_pApp->Settings(), &m_pApp->Clock(), m_pFrame);
-  dialog.m_pItemList = SelectedItems(doc);
-  if (dialog.exec() == kIdOk && dialog.m_bChanged != 0) doc.SetModifiedFlag();
+  CInputDlg dialog(m_pSettings, m_pClock, m_pFrame);
+  const std::vector<CSceduleData*> items = SelectedItems(doc);
+  const std::vector<CSceduleData> before = SnapshotItems(items);
+  dialog.m_pItemList = items;
+  if (dialog.exec() == kIdOk) MarkModifiedIfChanged(doc, items, before);
   ClearSelection(doc);
   Q_EMIT changed();
 }
@@ -134,12 +112,7 @@ void CDocumentCommands::OnFont() {
   font.RefreshFaceName();
   CFontDlg dialog(font.m_logFont, m_pFrame);
   if (dialog.exec() != QDialog::Accepted) return;
-  font.m_logFont = dialog.LogFont();
-  font.FromLogFont();
-  font.m_nPointSize = static_cast<int16_t>(dialog.PointSizeTenths());
-  font.MakeFont();
-  doc.m_bFontChanged = 1;
-  doc.SetModifiedFlag();
+  SetListFont(doc, dialog.LogFont(), static_cast<int16_t>(dialog.PointSizeTenths()));
   Q_EMIT changed();
 }
 

@@ -6,19 +6,21 @@
 #include <QObject>
 
 #include "app/app_launcher.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 
 namespace hibinote {
 
+class CClock;
 class CListFrame;
-class CSceduleApp;
 class CSceduleDoc;
+struct CProgramSettings;
 
 class CDocumentCommands : public QObject {
   Q_OBJECT
 
  public:
-  CDocumentCommands(CListFrame* frame, CSceduleApp* app);
+  // settings and clock belong to the application and outlive the frame.
+  CDocumentCommands(CListFrame* frame, const CProgramSettings* settings, const CClock* clock);
 
   bool IsEnabled(int id) const;
   // Runs a command of the tables; false when it is not one of them.
@@ -42,7 +44,8 @@ class CDocumentCommands : public QObject {
   int Message(const QString& text, const char* caption, EMsgIcon icon, EMsgButtons buttons) const;
 
   CListFrame* m_pFrame;
-  CSceduleApp* m_pApp;
+  const CProgramSettings* m_pSettings;
+  const CClock* m_pClock;
 };
 
 }  // namespace hibinote

@@ -35,7 +35,7 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
     : QWidget(parent),
       m_pDoc(std::move(doc)),
       m_pApp(app),
-      m_pCommands(new CDocumentCommands(this, app)),
+      m_pCommands(new CDocumentCommands(this, &app->Settings(), &app->Clock())),
       m_strTitle(std::move(title)) {
   connect(m_pCommands, &CDocumentCommands::changed, this, [this] {
     UpdateAllViews();

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <span>
 
+#include "dialogs/qt_text.h"
 #include "app/about_dlg.h"
 #include "app/document_commands.h"
 #include "app/lock_indicators.h"
@@ -31,17 +32,6 @@
 #include "view/list_view.h"
 
 namespace hibinote {
-
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
-
-bool CMainFrame::IsCommandAvailable(int id) {
-  // Printing arrives in a later stage.
-  return id != ID_FILE_PRINT && id != ID_FILE_PRINT_SETUP;
-}
 
 CMainFrame::CMainFrame(CSceduleApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
   setObjectName("mainFrame");
@@ -383,7 +373,7 @@ void CMainFrame::UpdateCommandUI() {
         if (DocumentCommandRule(static_cast<uint16_t>(id)) != nullptr) {
           enabled = hasDoc && frame->Commands()->IsEnabled(id);
         } else {
-          enabled = hasDoc && IsCommandAvailable(id);
+          enabled = hasDoc && IsCommandBuilt(static_cast<uint16_t>(id));
         }
         break;
     }

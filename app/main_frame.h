@@ -41,8 +41,6 @@ class CMainFrame : public QMainWindow {
   void UpdateRecentMenu();
   // Closes every document with its save prompt; false when one stayed open.
   bool CloseAllDocuments(bool quitAfter);
-  // True while a command of a later stage is not built yet.
-  static bool IsCommandAvailable(int id);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

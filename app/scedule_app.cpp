@@ -7,16 +7,16 @@
 #include <QMdiSubWindow>
 #include <QApplication>
 
+#include "dialogs/qt_text.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "app/splash_dlg.h"
 #include "dialogs/classic_palette.h"
 #include "model/ini_file.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
 #include "resources/commands.h"
-#include "resources/file_messages.h"
 
 static void InitResources() { Q_INIT_RESOURCE(hibinote); }
 
@@ -33,7 +33,13 @@ constexpr char kSecSettings[] = "Settings";
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+// Open documents are told apart by the file they are, so a link to an open
+// file finds its window instead of opening a second copy.
+QString CanonicalPath(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
 
 int16_t Flag(int value) { return value != 0 ? 1 : 0; }
 
@@ -53,8 +59,12 @@ QString CSceduleApp::SettingsPath() {
 }
 
 void CSceduleApp::ReadSettings() {
+  // A settings file that cannot be read leaves the defaults in force; the
+  // file itself is left alone (see UpdateSettingsFile).
   CIniFile ini;
-  ini.Load(LocalPath(SettingsPath()));
+  if (const CFileResult loaded = ini.Load(LocalPath(SettingsPath())); !loaded.Ok()) {
+    qWarning("%s", FormatFileMessage(loaded.m_eError, SettingsPath().toStdString()).c_str());
+  }
   m_recentFiles.clear();
   for (int i = 1; i <= kRecentFileCount; ++i) {
     const std::string file = ini.GetString(kSecRecent, "File" + std::to_string(i));
@@ -94,37 +104,52 @@ bool CSceduleApp::InitInstance(const QStringList& args, bool showSplash) {
 }
 
 void CSceduleApp::ExitInstance() {
-  CIniFile ini;
-  const std::string path = LocalPath(SettingsPath());
-  ini.Load(path);
-  for (int i = 1; i <= kRecentFileCount; ++i) {
-    const std::string key = "File" + std::to_string(i);
-    if (i <= m_recentFiles.size()) {
-      ini.SetString(kSecRecent, key, m_recentFiles[i - 1].toStdString());
-    } else {
-      ini.RemoveKey(kSecRecent, key);
+  UpdateSettingsFile([this](CIniFile& ini) {
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+      const std::string key = "File" + std::to_string(i);
+      if (i <= m_recentFiles.size()) {
+        ini.SetString(kSecRecent, key, m_recentFiles[i - 1].toStdString());
+      } else {
+        ini.RemoveKey(kSecRecent, key);
+      }
     }
-  }
-  if (m_nPreviewPages != 0) ini.SetInt(kSecSettings, "PreviewPages", m_nPreviewPages);
-  QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
-  ini.Save(path);
+    if (m_nPreviewPages != 0) ini.SetInt(kSecSettings, "PreviewPages", m_nPreviewPages);
+  });
 }
 
 void CSceduleApp::WriteExitSettings() {
+  UpdateSettingsFile([this](CIniFile& ini) {
+    const QRect outer = m_pMainFrame->frameGeometry();
+    ini.SetInt(kSecWindow, "x", outer.left());
+    ini.SetInt(kSecWindow, "y", outer.top());
+    ini.SetInt(kSecWindow, "width", outer.width());
+    ini.SetInt(kSecWindow, "height", outer.height());
+    ini.SetInt(kSecWindow, "Maximize", m_pMainFrame->isMaximized() ? 1 : 0);
+    ini.SetInt(kSecSound, "Beep", m_settings.m_bBeep);
+    ini.SetInt(kSecTime, "Time", m_settings.m_bTimeInDeadline);
+    ini.SetInt(kSecMdi, "Max", m_settings.m_bMaximizeChild);
+  });
+}
+
+void CSceduleApp::UpdateSettingsFile(const std::function<void(CIniFile&)>& edit) {
+  // Lines of other programs' sections are kept, so a file that cannot be
+  // read is not replaced: writing only our keys would lose the rest.
+  const QString qpath = SettingsPath();
+  const std::string path = LocalPath(qpath);
   CIniFile ini;
-  const std::string path = LocalPath(SettingsPath());
-  ini.Load(path);
-  const QRect outer = m_pMainFrame->frameGeometry();
-  ini.SetInt(kSecWindow, "x", outer.left());
-  ini.SetInt(kSecWindow, "y", outer.top());
-  ini.SetInt(kSecWindow, "width", outer.width());
-  ini.SetInt(kSecWindow, "height", outer.height());
-  ini.SetInt(kSecWindow, "Maximize", m_pMainFrame->isMaximized() ? 1 : 0);
-  ini.SetInt(kSecSound, "Beep", m_settings.m_bBeep);
-  ini.SetInt(kSecTime, "Time", m_settings.m_bTimeInDeadline);
-  ini.SetInt(kSecMdi, "Max", m_settings.m_bMaximizeChild);
-  QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
-  ini.Save(path);
+  const auto report = [&](const char* what, const CFileResult& result) {
+    const QString text = U(what).replace("%1", qpath) + "\n" +
+                         QString::fromStdString(FormatFileMessage(result.m_eError, path));
+    CMessageBox::Show(m_pMainFrame.get(), text, U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok,
+                      &m_settings);
+  };
+  if (const CFileResult loaded = ini.Load(path); !loaded.Ok()) {
+    report(kSettingsNotRead, loaded);
+    return;
+  }
+  edit(ini);
+  QDir().mkpath(QFileInfo(qpath).absolutePath());
+  if (const CFileResult saved = ini.Save(path); !saved.Ok()) report(kSettingsNotWritten, saved);
 }
 
 bool CSceduleApp::OnAppExit() {
@@ -169,7 +194,7 @@ void CSceduleApp::ReportFileError(const CFileResult& result, const QString& path
 }
 
 CListFrame* CSceduleApp::OpenDocumentFile(const QString& path) {
-  const QString canonical = QFileInfo(path).absoluteFilePath();
+  const QString canonical = CanonicalPath(path);
   if (CListFrame* open = m_pMainFrame->FindFrame(canonical)) {
     m_pMainFrame->Activate(open);
     return open;
@@ -220,7 +245,7 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
     ReportFileError(result, path);
     return false;
   }
-  const QString canonical = QFileInfo(path).absoluteFilePath();
+  const QString canonical = CanonicalPath(path);
   doc.SetPathName(LocalPath(canonical));
   frame->SetTitle(QFileInfo(path).fileName());
   AddRecentFile(canonical);

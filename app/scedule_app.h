@@ -16,6 +16,8 @@
 
 namespace hibinote {
 
+class CIniFile;
+
 class CListFrame;
 class CMainFrame;
 class CSceduleDoc;
@@ -77,6 +79,8 @@ class CSceduleApp : public QObject {
  private:
   void ReadSettings();
   void WriteExitSettings();
+  // Loads the settings file, applies edit and saves it; a failure is shown.
+  void UpdateSettingsFile(const std::function<void(CIniFile&)>& edit);
   void AddRecentFile(const QString& path);
   QString AskPath(EPathDialog kind, const QString& suggestion);
   CListFrame* AddDocument(std::unique_ptr<CSceduleDoc> doc, const QString& title);

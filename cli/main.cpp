@@ -12,14 +12,16 @@
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/demo_schedule.h"
+#include "model/item_texts.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
+#include "resources/version.h"
 
 using namespace hibinote;
 
 namespace {
 
-constexpr char kVersion[] = "2.7";
+constexpr char kVersion[] = HIBINOTE_VERSION;
 
 constexpr char kUsage[] =
     "usage: hibinote-cli COMMAND [OPTIONS] FILE\n"
@@ -97,18 +99,9 @@ nlohmann::ordered_json SettingsJson(const CSceduleDoc& doc, CTextOut& text) {
 nlohmann::ordered_json ItemJson(const CSceduleData& item, int i, CTextOut& text) {
   const std::string at = "items[" + std::to_string(i) + "].";
   nlohmann::ordered_json entry;
-  const std::pair<const char*, const std::string*> texts[] = {
-      {"priority", &item.m_strPriority},   {"year", &item.m_strYear},
-      {"month", &item.m_strMonth},         {"day", &item.m_strDay},
-      {"amPm", &item.m_strAmPm},           {"hour", &item.m_strHour},
-      {"minute", &item.m_strMinute},       {"title", &item.m_strTitle},
-      {"progress", &item.m_strProgress},   {"memo", &item.m_strMemo},
-      {"person", &item.m_strPerson},       {"checkYear", &item.m_strCheckYear},
-      {"checkMonth", &item.m_strCheckMonth}, {"checkDay", &item.m_strCheckDay},
-      {"checkPlan", &item.m_strCheckPlan}, {"appPath", &item.m_strAppPath},
-      {"appParam", &item.m_strAppParam},
-  };
-  for (const auto& [key, value] : texts) entry[key] = text(*value, at + key);
+  for (const CItemText& field : kItemTexts) {
+    entry[field.m_pszName] = text(item.*field.m_pMember, at + field.m_pszName);
+  }
   entry["reviewMode"] = item.m_nReviewMode;
   nlohmann::ordered_json trace = nlohmann::ordered_json::array();
   for (size_t p = 0; p < item.TraceCount(); ++p) {

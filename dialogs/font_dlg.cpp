@@ -13,17 +13,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "dialogs/qt_text.h"
 #include "dialogs/font_mapping.h"
 #include "model/cp932.h"
 #include "resources/app_strings.h"
 
 namespace hibinote {
-
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
 
 double CFontDlg::PixelsPerPoint() {
   const QScreen* screen = QGuiApplication::primaryScreen();

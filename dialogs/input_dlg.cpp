@@ -13,11 +13,13 @@
 #include <QStyleOptionComboBox>
 #include <algorithm>
 
+#include "dialogs/qt_text.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/edit_validator.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/program_settings.h"
+#include "model/item_texts.h"
 #include "model/schedule_data.h"
 #include "model/text_number.h"
 #include "resources/app_strings.h"
@@ -26,10 +28,6 @@
 namespace hibinote {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8Lossy(text)); }
 
 // The year lists offer "94" up to ten years after today, within the
 // two-digit window 1994-2093.
@@ -71,22 +69,22 @@ CInputDlg::CInputDlg(const CProgramSettings* settings, const CClock* clock, QWid
     : CTemplateDialog(*FindDialogTemplate(IDD_INPUT), parent, options),
       m_pSettings(settings),
       m_pClock(clock != nullptr ? clock : &SystemClock()),
-      m_edits{{{IDC_TITLE, &CInputDlg::m_strTitle, {}},
-               {IDC_PERSON, &CInputDlg::m_strPerson, {}},
-               {IDC_APP_PATH, &CInputDlg::m_strAppPath, {}},
-               {IDC_APP_PARAM, &CInputDlg::m_strAppParam, {}}}},
-      m_lists{{{IDC_YEAR, &CInputDlg::m_strYear},
-               {IDC_MONTH, &CInputDlg::m_strMonth},
-               {IDC_DAY, &CInputDlg::m_strDay},
-               {IDC_AMPM, &CInputDlg::m_strAmPm},
-               {IDC_HOUR, &CInputDlg::m_strHour},
-               {IDC_MINUTE, &CInputDlg::m_strMinute},
-               {IDC_PRIORITY, &CInputDlg::m_strPriority},
-               {IDC_PROGRESS, &CInputDlg::m_strProgress},
-               {IDC_CHECK_YEAR, &CInputDlg::m_strCheckYear},
-               {IDC_CHECK_MONTH, &CInputDlg::m_strCheckMonth},
-               {IDC_CHECK_DAY, &CInputDlg::m_strCheckDay},
-               {IDC_CHECK_PLAN, &CInputDlg::m_strCheckPlan}}} {
+      m_edits{{{IDC_TITLE, &CSceduleData::m_strTitle, {}},
+               {IDC_PERSON, &CSceduleData::m_strPerson, {}},
+               {IDC_APP_PATH, &CSceduleData::m_strAppPath, {}},
+               {IDC_APP_PARAM, &CSceduleData::m_strAppParam, {}}}},
+      m_lists{{{IDC_YEAR, &CSceduleData::m_strYear},
+               {IDC_MONTH, &CSceduleData::m_strMonth},
+               {IDC_DAY, &CSceduleData::m_strDay},
+               {IDC_AMPM, &CSceduleData::m_strAmPm},
+               {IDC_HOUR, &CSceduleData::m_strHour},
+               {IDC_MINUTE, &CSceduleData::m_strMinute},
+               {IDC_PRIORITY, &CSceduleData::m_strPriority},
+               {IDC_PROGRESS, &CSceduleData::m_strProgress},
+               {IDC_CHECK_YEAR, &CSceduleData::m_strCheckYear},
+               {IDC_CHECK_MONTH, &CSceduleData::m_strCheckMonth},
+               {IDC_CHECK_DAY, &CSceduleData::m_strCheckDay},
+               {IDC_CHECK_PLAN, &CSceduleData::m_strCheckPlan}}} {
   m_fnChooseFile = [this](const CFileRequest& request) {
     QFileDialog dialog(this, request.m_strCaption);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -105,6 +103,7 @@ CInputDlg::CInputDlg(const CProgramSettings* settings, const CClock* clock, QWid
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
   };
+  m_nReviewMode = 1;
   FillLists();
   FitListsToEntries();
   ConnectControls();
@@ -180,8 +179,8 @@ void CInputDlg::ConnectControls() {
 }
 
 void CInputDlg::PresetNewItem(const CDate& today) {
-  for (const CEditField& edit : m_edits) this->*edit.m_pMember = std::string();
-  for (const CListField& list : m_lists) this->*list.m_pMember = std::string();
+  for (const CEditField& edit : m_edits) m_fields.*edit.m_pMember = std::string();
+  for (const CListField& list : m_lists) m_fields.*list.m_pMember = std::string();
   m_strYear = YearListText(today.m_nYear);
   m_strMonth = MonthDayListText(today.m_nMonth);
   m_strDay = MonthDayListText(today.m_nDay);
@@ -238,11 +237,11 @@ bool CInputDlg::IsTimeInDeadline() const {
 
 void CInputDlg::ShowMembers() {
   for (CEditField& edit : m_edits) {
-    edit.m_strShown = FromCp932(this->*edit.m_pMember);
+    edit.m_strShown = FromCp932(m_fields.*edit.m_pMember);
     SetText(edit.m_nId, edit.m_strShown);
   }
   for (const CListField& list : m_lists) {
-    const std::string& member = this->*list.m_pMember;
+    const std::string& member = m_fields.*list.m_pMember;
     if (list.m_nId != IDC_CHECK_PLAN) {
       SelectString(list.m_nId, FromCp932(member));
       continue;
@@ -272,14 +271,14 @@ int CInputDlg::ReadControls() {
     if (text == edit.m_strShown) continue;
     const CCodecResult bytes = Utf8ToCp932(text.toStdString());
     if (bytes.m_bOk) {
-      this->*edit.m_pMember = bytes.m_strText;
+      m_fields.*edit.m_pMember = bytes.m_strText;
     } else if (refused == 0) {
       refused = edit.m_nId;
     }
   }
   for (const CListField& list : m_lists) {
     // The entries are program texts that CP932 holds.
-    this->*list.m_pMember = Utf8ToCp932(GetText(list.m_nId).toStdString()).m_strText;
+    m_fields.*list.m_pMember = Utf8ToCp932(GetText(list.m_nId).toStdString()).m_strText;
   }
   const int mode = CheckedRadioIndex(IDC_REVIEW_DAILY);
   if (mode >= 0) m_nReviewMode = static_cast<int16_t>(mode);
@@ -299,48 +298,15 @@ bool CInputDlg::ReadControlsForStore() {
 }
 
 void CInputDlg::LoadItem() {
-  const CSceduleData& item = *m_pItemList.at(static_cast<size_t>(m_nIndex));
-  m_strTitle = item.m_strTitle;
-  m_strPerson = item.m_strPerson;
-  m_strYear = item.m_strYear;
-  m_strMonth = item.m_strMonth;
-  m_strDay = item.m_strDay;
-  m_strAmPm = item.m_strAmPm;
-  m_strHour = item.m_strHour;
-  m_strMinute = item.m_strMinute;
-  m_strPriority = item.m_strPriority;
-  m_strProgress = item.m_strProgress;
-  m_strCheckYear = item.m_strCheckYear;
-  m_strCheckMonth = item.m_strCheckMonth;
-  m_strCheckDay = item.m_strCheckDay;
-  m_strCheckPlan = item.m_strCheckPlan;
-  m_strAppPath = item.m_strAppPath;
-  m_strAppParam = item.m_strAppParam;
-  m_nReviewMode = item.m_nReviewMode;
-  m_nLoadedMode = item.m_nReviewMode;
+  CopyDialogFields(*m_pItemList.at(static_cast<size_t>(m_nIndex)), m_fields);
+  m_nLoadedMode = m_nReviewMode;
   m_bAppEnable = m_strAppPath.empty() ? 0 : 1;
   EnableAppControls();
 }
 
 void CInputDlg::WriteBackItem() {
   CSceduleData& item = *m_pItemList.at(static_cast<size_t>(m_nIndex));
-  item.m_strTitle = m_strTitle;
-  item.m_strPerson = m_strPerson;
-  item.m_strYear = m_strYear;
-  item.m_strMonth = m_strMonth;
-  item.m_strDay = m_strDay;
-  item.m_strAmPm = m_strAmPm;
-  item.m_strHour = m_strHour;
-  item.m_strMinute = m_strMinute;
-  item.m_strPriority = m_strPriority;
-  item.m_strProgress = m_strProgress;
-  item.m_strCheckYear = m_strCheckYear;
-  item.m_strCheckMonth = m_strCheckMonth;
-  item.m_strCheckDay = m_strCheckDay;
-  item.m_strCheckPlan = m_strCheckPlan;
-  item.m_strAppPath = m_strAppPath;
-  item.m_strAppParam = m_strAppParam;
-  item.m_nReviewMode = m_nReviewMode;
+  CopyDialogFields(m_fields, item);
   if (m_bClearTrace == 1) {
     item.RestartTrace(m_pClock->Today());
     m_bClearTrace = 0;
@@ -463,25 +429,25 @@ void CInputDlg::OnCommand(int id) {
 void CInputDlg::OnOK() {
   if (!ReadControlsForStore()) return;
   struct CCheck {
-    std::string CInputDlg::*m_pMember;
+    std::string CSceduleData::*m_pMember;
     bool m_bTimeOnly;
     const char* m_pszMessage;
     int m_nFocus;
   };
   static constexpr CCheck kChecks[] = {
-      {&CInputDlg::m_strTitle, false, kMsgNoTitle, IDC_TITLE},
-      {&CInputDlg::m_strYear, false, kMsgNoYear, IDC_YEAR},
-      {&CInputDlg::m_strMonth, false, kMsgNoMonth, IDC_MONTH},
-      {&CInputDlg::m_strDay, false, kMsgNoDay, IDC_DAY},
-      {&CInputDlg::m_strAmPm, true, kMsgNoAmPm, IDC_AMPM},
-      {&CInputDlg::m_strHour, true, kMsgNoHour, IDC_HOUR},
-      {&CInputDlg::m_strMinute, true, kMsgNoMinute, IDC_MINUTE},
-      {&CInputDlg::m_strPriority, false, kMsgNoPriority, IDC_PRIORITY},
-      {&CInputDlg::m_strProgress, false, kMsgNoProgress, IDC_PROGRESS},
+      {&CSceduleData::m_strTitle, false, kMsgNoTitle, IDC_TITLE},
+      {&CSceduleData::m_strYear, false, kMsgNoYear, IDC_YEAR},
+      {&CSceduleData::m_strMonth, false, kMsgNoMonth, IDC_MONTH},
+      {&CSceduleData::m_strDay, false, kMsgNoDay, IDC_DAY},
+      {&CSceduleData::m_strAmPm, true, kMsgNoAmPm, IDC_AMPM},
+      {&CSceduleData::m_strHour, true, kMsgNoHour, IDC_HOUR},
+      {&CSceduleData::m_strMinute, true, kMsgNoMinute, IDC_MINUTE},
+      {&CSceduleData::m_strPriority, false, kMsgNoPriority, IDC_PRIORITY},
+      {&CSceduleData::m_strProgress, false, kMsgNoProgress, IDC_PROGRESS},
   };
   const bool time = IsTimeInDeadline();
   for (const CCheck& check : kChecks) {
-    if (!(this->*check.m_pMember).empty() || (check.m_bTimeOnly && !time)) continue;
+    if (!(m_fields.*check.m_pMember).empty() || (check.m_bTimeOnly && !time)) continue;
     Message(U(check.m_pszMessage), kCaptionInputError, EMsgIcon::Exclamation, EMsgButtons::Ok);
     Control(check.m_nFocus)->setFocus();
     return;

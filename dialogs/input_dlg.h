@@ -20,8 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "dialogs/dialog_builder.h"
+#include "model/schedule_data.h"
 
 namespace hibinote {
 
@@ -64,23 +65,27 @@ class CInputDlg : public CTemplateDialog {
   // Opening (show, exec, open) runs the dialog's initialisation.
   void setVisible(bool visible) override;
 
-  std::string m_strTitle;
-  std::string m_strPerson;
-  std::string m_strYear;
-  std::string m_strMonth;
-  std::string m_strDay;
-  std::string m_strAmPm;
-  std::string m_strHour;
-  std::string m_strMinute;
-  std::string m_strPriority;
-  std::string m_strProgress;
-  std::string m_strCheckYear;
-  std::string m_strCheckMonth;
-  std::string m_strCheckDay;
-  std::string m_strCheckPlan;
-  std::string m_strAppPath;
-  std::string m_strAppParam;
-  int16_t m_nReviewMode = 1;               // 0 review every day (245), 1 at checkpoints (246)
+  // The fields shown, kept in an item's shape so that loading and writing
+  // back go over the one table of the item's texts; the names below are
+  // the dialog's own for them. The memo and the history are not used.
+  CSceduleData m_fields;
+  std::string& m_strTitle = m_fields.m_strTitle;
+  std::string& m_strPerson = m_fields.m_strPerson;
+  std::string& m_strYear = m_fields.m_strYear;
+  std::string& m_strMonth = m_fields.m_strMonth;
+  std::string& m_strDay = m_fields.m_strDay;
+  std::string& m_strAmPm = m_fields.m_strAmPm;
+  std::string& m_strHour = m_fields.m_strHour;
+  std::string& m_strMinute = m_fields.m_strMinute;
+  std::string& m_strPriority = m_fields.m_strPriority;
+  std::string& m_strProgress = m_fields.m_strProgress;
+  std::string& m_strCheckYear = m_fields.m_strCheckYear;
+  std::string& m_strCheckMonth = m_fields.m_strCheckMonth;
+  std::string& m_strCheckDay = m_fields.m_strCheckDay;
+  std::string& m_strCheckPlan = m_fields.m_strCheckPlan;
+  std::string& m_strAppPath = m_fields.m_strAppPath;
+  std::string& m_strAppParam = m_fields.m_strAppParam;
+  int16_t& m_nReviewMode = m_fields.m_nReviewMode;  // 0 review every day (245), 1 at checkpoints (246)
   int16_t m_bAppEnable = 0;                // check box 242
   int16_t m_bEnableStop = 0;               // set by the caller: enables "中止" (3)
   int16_t m_bChanged = 0;                  // the user changed something; never reset
@@ -96,12 +101,12 @@ class CInputDlg : public CTemplateDialog {
  private:
   struct CEditField {
     int m_nId;
-    std::string CInputDlg::*m_pMember;
+    std::string CSceduleData::*m_pMember;
     QString m_strShown;  // what the field was filled with
   };
   struct CListField {
     int m_nId;
-    std::string CInputDlg::*m_pMember;
+    std::string CSceduleData::*m_pMember;
   };
 
   void FillLists();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "item_texts.h"
+
 namespace hibinote {
 
 namespace {
@@ -95,6 +97,41 @@ int DeleteSelectedItems(CSceduleDoc& doc) {
   doc.m_nSelLast = 0;
   doc.m_nSelCount = 0;
   return removed;
+}
+
+bool AddItemFromFields(CSceduleDoc& doc, const CSceduleData& fields, const CDate& today) {
+  if (!doc.CanAddItem()) return false;
+  auto item = std::make_unique<CSceduleData>();
+  CopyDialogFields(fields, *item);
+  item->RestartTrace(today);
+  if (!doc.AddItem(std::move(item))) return false;
+  doc.SetModifiedFlag();
+  return true;
+}
+
+std::vector<CSceduleData> SnapshotItems(const std::vector<CSceduleData*>& items) {
+  std::vector<CSceduleData> copies;
+  copies.reserve(items.size());
+  for (const CSceduleData* item : items) copies.push_back(*item);
+  return copies;
+}
+
+bool MarkModifiedIfChanged(CSceduleDoc& doc, const std::vector<CSceduleData*>& items,
+                           const std::vector<CSceduleData>& before) {
+  bool changed = items.size() != before.size();
+  for (size_t i = 0; !changed && i < items.size(); ++i) changed = !(*items[i] == before[i]);
+  if (changed) doc.SetModifiedFlag();
+  return changed;
+}
+
+void SetListFont(CSceduleDoc& doc, const CLogFont& logFont, int16_t pointSizeTenths) {
+  CListFont& font = doc.m_pListFont;
+  font.m_logFont = logFont;
+  font.FromLogFont();
+  font.m_nPointSize = pointSizeTenths;
+  font.MakeFont();
+  doc.m_bFontChanged = 1;
+  doc.SetModifiedFlag();
 }
 
 }  // namespace hibinote

@@ -4,13 +4,12 @@
 
 #include <vector>
 
+#include "resources/commands.h"
 #include "schedule_doc.h"
 
 namespace hibinote {
 
-// When a command is enabled: n items, s selected.
-enum class EEnable { Always, HasItems, AnySelected, AnySelectedWithItems, OneSelected };
-
+// Whether a command with that rule is enabled: n items, s selected.
 bool IsEnabled(EEnable rule, int itemCount, int selCount);
 
 // The one selected item: the first set flag scanning from m_nSelLast down;
@@ -33,5 +32,20 @@ void ToggleSelection(CSceduleDoc& doc, int index);
 // flags the removals made stale, and resets the selection. Returns the
 // number removed; the document is marked modified when it is not 0.
 int DeleteSelectedItems(CSceduleDoc& doc);
+
+// The add command: a new item from the item dialog's fields (no memo) whose
+// history starts today, appended and the document marked modified. False,
+// and nothing changed, when the document holds all the items it can.
+bool AddItemFromFields(CSceduleDoc& doc, const CSceduleData& fields, const CDate& today);
+
+// The update command works on the items in place; the document is marked
+// modified only when one of them really differs from before.
+std::vector<CSceduleData> SnapshotItems(const std::vector<CSceduleData*>& items);
+bool MarkModifiedIfChanged(CSceduleDoc& doc, const std::vector<CSceduleData*>& items,
+                           const std::vector<CSceduleData>& before);
+
+// The font command: the chosen logical font (with its point size in tenths)
+// becomes the list font, made anew; the view applies it on its next drawing.
+void SetListFont(CSceduleDoc& doc, const CLogFont& logFont, int16_t pointSizeTenths);
 
 }  // namespace hibinote

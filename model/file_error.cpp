@@ -1,5 +1,7 @@
 #include "file_error.h"
 
+#include "resources/file_messages.h"
+
 namespace hibinote {
 
 bool IsFormatError(EFileError error) {
@@ -26,6 +28,35 @@ const char* FileErrorName(EFileError error) {
     case EFileError::OutOfMemory: return "out of memory";
   }
   return "unknown";
+}
+
+const char* FileMessageTemplate(EFileError error) {
+  switch (error) {
+    case EFileError::None: return "";
+    case EFileError::EndOfFile:
+    case EFileError::BadClass:
+    case EFileError::BadSchema:
+    case EFileError::BadIndex: return kMsgBadFormat;
+    case EFileError::NotFound: return kMsgNotFound;
+    case EFileError::AccessDeniedRead: return kMsgAccessDeniedRead;
+    case EFileError::AccessDeniedWrite: return kMsgAccessDeniedWrite;
+    case EFileError::DiskFull: return kMsgDiskFull;
+    case EFileError::ReadFault: return kMsgReadFault;
+    case EFileError::WriteFault: return kMsgWriteFault;
+    case EFileError::OpenFailed: return kMsgOpenFailed;
+    case EFileError::CreateFailed: return kMsgCreateFailed;
+    case EFileError::SaveFailed: return kMsgSaveFailed;
+    case EFileError::OutOfMemory: return kMsgOutOfMemory;
+  }
+  return "";
+}
+
+std::string FormatFileMessage(EFileError error, std::string_view path) {
+  std::string text = FileMessageTemplate(error);
+  for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + path.size())) {
+    text.replace(at, 2, path);
+  }
+  return text;
 }
 
 }  // namespace hibinote

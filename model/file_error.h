@@ -1,8 +1,10 @@
 #pragma once
 // Errors of reading and writing schedule files, returned as values.
-// The user-facing texts live in resources/file_messages.h.
+// The user-facing texts live in resources/file_messages.h; FileMessage
+// picks the one for an error kind.
 
 #include <string>
+#include <string_view>
 
 namespace hibinote {
 
@@ -24,7 +26,7 @@ enum class EFileError {
   OutOfMemory,        // memory ran out while reading or writing
 };
 
-struct CFileResult {
+struct [[nodiscard]] CFileResult {
   EFileError m_eError = EFileError::None;
   int m_nErrno = 0;       // the system's error number where one caused it
   std::string m_strPath;  // the file's path as given
@@ -36,5 +38,10 @@ struct CFileResult {
 bool IsFormatError(EFileError error);
 
 const char* FileErrorName(EFileError error);
+
+// The message text of an error kind (UTF-8, %1 for the path), and the
+// message with every %1 replaced by the path.
+const char* FileMessageTemplate(EFileError error);
+std::string FormatFileMessage(EFileError error, std::string_view path);
 
 }  // namespace hibinote

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive.h"
+#include "item_texts.h"
 #include "text_number.h"
 
 namespace hibinote {
@@ -13,53 +14,44 @@ CSceduleData::CSceduleData(std::string priority, std::string year, std::string m
                            std::string memo, std::string person, std::string checkYear,
                            std::string checkMonth, std::string checkDay, std::string checkPlan,
                            std::string appPath, std::string appParam, int16_t reviewMode)
-    : m_strPriority(std::move(priority)),
-      m_strYear(std::move(year)),
-      m_strMonth(std::move(month)),
-      m_strDay(std::move(day)),
-      m_strAmPm(std::move(amPm)),
-      m_strHour(std::move(hour)),
-      m_strMinute(std::move(minute)),
-      m_strTitle(std::move(title)),
-      m_strProgress(std::move(progress)),
-      m_strMemo(std::move(memo)),
-      m_strPerson(std::move(person)),
-      m_strCheckYear(std::move(checkYear)),
-      m_strCheckMonth(std::move(checkMonth)),
-      m_strCheckDay(std::move(checkDay)),
-      m_strCheckPlan(std::move(checkPlan)),
-      m_strAppPath(std::move(appPath)),
-      m_strAppParam(std::move(appParam)),
-      m_nReviewMode(reviewMode) {}
+    : m_nReviewMode(reviewMode) {
+  // The arguments come in the table's order.
+  std::string* texts[] = {&priority,  &year,      &month,      &day,      &amPm,      &hour,
+                          &minute,    &title,     &progress,   &memo,     &person,    &checkYear,
+                          &checkMonth, &checkDay, &checkPlan,  &appPath,  &appParam};
+  static_assert(std::size(texts) == kItemTexts.size());
+  for (size_t i = 0; i < kItemTexts.size(); ++i) this->*kItemTexts[i].m_pMember = std::move(*texts[i]);
+}
 
 void CSceduleData::Serialize(CArchiveWriter& ar) const {
-  for (const std::string* text :
-       {&m_strPriority, &m_strYear, &m_strMonth, &m_strDay, &m_strAmPm, &m_strHour, &m_strMinute,
-        &m_strTitle, &m_strProgress, &m_strMemo, &m_strPerson, &m_strCheckYear, &m_strCheckMonth,
-        &m_strCheckDay, &m_strCheckPlan}) {
-    ar.WriteString(*text);
+  for (size_t i = 0; i < kItemTexts.size(); ++i) {
+    if (i == kTextsBeforeTrace) {
+      for (const auto* list : {&m_pTraceYear, &m_pTraceMonth, &m_pTraceDay, &m_pTracePlan, &m_pTraceActual}) {
+        ar.WriteStringArray(*list);
+      }
+    }
+    ar.WriteString(this->*kItemTexts[i].m_pMember);
   }
-  for (const auto* list : {&m_pTraceYear, &m_pTraceMonth, &m_pTraceDay, &m_pTracePlan, &m_pTraceActual}) {
-    ar.WriteStringArray(*list);
-  }
-  ar.WriteString(m_strAppPath);
-  ar.WriteString(m_strAppParam);
   ar.WriteWord(static_cast<uint16_t>(m_nReviewMode));
 }
 
 void CSceduleData::Serialize(CArchiveReader& ar) {
-  for (std::string* text :
-       {&m_strPriority, &m_strYear, &m_strMonth, &m_strDay, &m_strAmPm, &m_strHour, &m_strMinute,
-        &m_strTitle, &m_strProgress, &m_strMemo, &m_strPerson, &m_strCheckYear, &m_strCheckMonth,
-        &m_strCheckDay, &m_strCheckPlan}) {
-    *text = ar.ReadString();
+  for (size_t i = 0; i < kItemTexts.size(); ++i) {
+    if (i == kTextsBeforeTrace) {
+      for (auto* list : {&m_pTraceYear, &m_pTraceMonth, &m_pTraceDay, &m_pTracePlan, &m_pTraceActual}) {
+        ar.ReadStringArray(*list);
+      }
+    }
+    this->*kItemTexts[i].m_pMember = ar.ReadString();
   }
-  for (auto* list : {&m_pTraceYear, &m_pTraceMonth, &m_pTraceDay, &m_pTracePlan, &m_pTraceActual}) {
-    ar.ReadStringArray(*list);
-  }
-  m_strAppPath = ar.ReadString();
-  m_strAppParam = ar.ReadString();
   m_nReviewMode = static_cast<int16_t>(ar.ReadWord());
+}
+
+void CopyDialogFields(const CSceduleData& from, CSceduleData& to) {
+  for (const CItemText& text : kItemTexts) {
+    if (text.m_pMember != &CSceduleData::m_strMemo) to.*text.m_pMember = from.*text.m_pMember;
+  }
+  to.m_nReviewMode = from.m_nReviewMode;
 }
 
 void CSceduleData::RestartTrace(const CDate& today) {

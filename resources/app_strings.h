@@ -1,6 +1,8 @@
 #pragma once
 // Fixed texts of the window program (UTF-8).
 
+#include "resources/version.h"
+
 namespace hibinote {
 
 inline constexpr char kAppTitle[] = "ヒビノテ";
@@ -12,9 +14,13 @@ inline constexpr char kOpenTitle[] = "開く";
 inline constexpr char kSaveAsTitle[] = "名前を付けて保存";
 inline constexpr char kAskSaveChanges[] = "%1 への変更を保存しますか？";
 inline constexpr char kUntitled[] = "Untitled";
+// The program's settings file could not be read or written (%1 its path);
+// the file message of the error follows on the next line.
+inline constexpr char kSettingsNotRead[] = "設定ファイル %1 を読み込めないため、設定を保存しませんでした。";
+inline constexpr char kSettingsNotWritten[] = "設定ファイル %1 に設定を保存できませんでした。";
 inline constexpr char kEmptyList[] = "処理項目なし。";
-inline constexpr char kVersionText[] = "ヒビノテ Version 2.7/A";
-inline constexpr char kSplashVersionText[] = "ヒビノテ  Version 2.7/A";
+inline constexpr char kVersionText[] = "ヒビノテ Version " HIBINOTE_VERSION "/A";
+inline constexpr char kSplashVersionText[] = "ヒビノテ  Version " HIBINOTE_VERSION "/A";
 inline constexpr char kAboutCaption[] = "バージョン情報";
 inline constexpr char kHelpCaption[] = "ヒビノテ ヘルプ";
 

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
-#include "model/doc_commands.h"
-
 namespace hibinote {
+
+// When a command is enabled; model/doc_commands decides from the item and
+// selection counts.
+enum class EEnable { Always, HasItems, AnySelected, AnySelectedWithItems, OneSelected };
 
 enum ECommand : uint16_t {
   ID_SORT = 32768,
@@ -250,6 +252,28 @@ inline constexpr CCommandRule kDocumentCommands[] = {
     {ID_COLORS, EEnable::Always},
     {ID_FONT, EEnable::Always},
 };
+
+// Commands whose dialogs are not built yet: disabled wherever they appear.
+// One line each, so that building one removes its line alone.
+inline constexpr uint16_t kCommandsNotBuilt[] = {
+    ID_MEMO_SET,
+    ID_MEMO_VIEW,
+    ID_PROGRESS_CHART,
+    ID_PREDICT,
+    ID_SORT,
+    ID_CARD,
+    ID_OPTIONS,
+    ID_COLORS,
+    ID_FILE_PRINT,
+    ID_FILE_PRINT_SETUP,
+};
+
+inline constexpr bool IsCommandBuilt(uint16_t id) {
+  for (uint16_t notBuilt : kCommandsNotBuilt) {
+    if (notBuilt == id) return false;
+  }
+  return true;
+}
 
 inline const CCommandRule* DocumentCommandRule(uint16_t id) {
   for (const CCommandRule& rule : kDocumentCommands) {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "resources/app_strings.h"
+#include "resources/input_strings.h"
 
 namespace hibinote {
 
@@ -158,8 +159,8 @@ inline constexpr CDialogTemplate kSplash{
 // Template 101: the item input dialog. The layout gives the unnumbered
 // labels a place only; their sizes here fit their texts.
 inline constexpr CControlTemplate kInputControls[] = {
-    {IDC_TITLE, K::kEdit, "", 40, 5, 125, 12, kCsGroup | kCsAutoHScroll, 60},
-    {IDC_PERSON, K::kEdit, "", 195, 5, 60, 12, kCsNone, 14},
+    {IDC_TITLE, K::kEdit, "", 40, 5, 125, 12, kCsGroup | kCsAutoHScroll, kTitleByteLimit},
+    {IDC_PERSON, K::kEdit, "", 195, 5, 60, 12, kCsNone, kPersonByteLimit},
     {IDC_YEAR, K::kDropList, "", 10, 36, 21, 129, kCsVScroll},
     {IDC_MONTH, K::kDropList, "", 50, 36, 21, 109, kCsVScroll},
     {IDC_DAY, K::kDropList, "", 90, 36, 21, 140, kCsVScroll},

@@ -3,6 +3,10 @@
 
 namespace hibinote {
 
+// Most CP932 bytes the dialog takes for the title and the person.
+inline constexpr int kTitleByteLimit = 60;
+inline constexpr int kPersonByteLimit = 14;
+
 // Missing required fields, in the order they are checked.
 inline constexpr char kMsgNoTitle[] = "「処理事項」が設定されていません。";
 inline constexpr char kMsgNoYear[] = "期限の「年」が設定されていません。";

@@ -21,6 +21,7 @@
 
 #include "file_test_util.h"
 #include "model/cp932.h"
+#include "model/item_texts.h"
 #include "model/schedule_doc.h"
 
 extern char** environ;
@@ -333,20 +334,10 @@ TEST_F(CliTest, DumpOfSampleHasEveryFieldInOrder) {
     Json& entry = items[static_cast<size_t>(i)];
     const CSceduleData& item = doc.Item(i);
     EXPECT_EQ(Keys(entry), itemKeys);
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"priority", &item.m_strPriority},     {"year", &item.m_strYear},
-        {"month", &item.m_strMonth},           {"day", &item.m_strDay},
-        {"amPm", &item.m_strAmPm},             {"hour", &item.m_strHour},
-        {"minute", &item.m_strMinute},         {"title", &item.m_strTitle},
-        {"progress", &item.m_strProgress},     {"memo", &item.m_strMemo},
-        {"person", &item.m_strPerson},         {"checkYear", &item.m_strCheckYear},
-        {"checkMonth", &item.m_strCheckMonth}, {"checkDay", &item.m_strCheckDay},
-        {"checkPlan", &item.m_strCheckPlan},   {"appPath", &item.m_strAppPath},
-        {"appParam", &item.m_strAppParam},
-    };
-    for (const auto& [key, value] : texts) {
-      EXPECT_EQ(entry[key], Utf8(*value)) << key;
-      if (!value->empty() && (*value)[0] == ' ') ++blankLed;
+    for (const CItemText& field : kItemTexts) {
+      const std::string& value = item.*field.m_pMember;
+      EXPECT_EQ(entry[field.m_pszName], Utf8(value)) << field.m_pszName;
+      if (!value.empty() && value[0] == ' ') ++blankLed;
     }
     EXPECT_EQ(entry["reviewMode"], item.m_nReviewMode);
     Json& trace = entry["trace"];

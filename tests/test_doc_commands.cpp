@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "model/doc_commands.h"
+#include "model/item_texts.h"
 
 namespace hibinote {
 namespace {
@@ -126,6 +130,109 @@ TEST(DocCommands, Delete) {
   EXPECT_EQ(DeleteSelectedItems(none), 0);
   EXPECT_EQ(none.ItemCount(), 3);
   EXPECT_FALSE(none.IsModified());
+}
+
+// The table of texts is what the constructor, the file body, the dialog and
+// the dump go over: each member once, in the constructor's argument order.
+TEST(ItemTexts, TableFollowsTheConstructorOrderAndNamesEachMemberOnce) {
+  const CSceduleData item("t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9", "t10", "t11",
+                          "t12", "t13", "t14", "t15", "t16", 1);
+  std::set<std::string> names;
+  for (size_t i = 0; i < kItemTexts.size(); ++i) {
+    EXPECT_EQ(item.*kItemTexts[i].m_pMember, "t" + std::to_string(i)) << kItemTexts[i].m_pszName;
+    names.insert(kItemTexts[i].m_pszName);
+  }
+  EXPECT_EQ(names.size(), kItemTexts.size());
+  EXPECT_EQ(item.m_strTitle, "t7");
+  EXPECT_EQ(item.m_strMemo, "t9");
+  EXPECT_EQ(item.m_strAppParam, "t16");
+  EXPECT_EQ(std::string(kItemTexts[kTextsBeforeTrace].m_pszName), "appPath");
+}
+
+TEST(ItemTexts, DialogFieldsAreEveryTextButTheMemoAndTheMode) {
+  CSceduleData from("A", "27", " 1", " 2", "PM", " 3", "30", "title", "50", "memo", "person", "27",
+                    " 1", " 1", "40", "/bin/app", "-x", 0);
+  from.RestartTrace(CDate{2026, 12, 20});
+  CSceduleData to;
+  to.m_strMemo = "kept";
+  to.m_nReviewMode = 1;
+  CopyDialogFields(from, to);
+  EXPECT_EQ(to.m_strMemo, "kept");
+  EXPECT_EQ(to.TraceCount(), 0u);
+  to.m_strMemo = from.m_strMemo;
+  to.m_pTraceYear = from.m_pTraceYear;
+  to.m_pTraceMonth = from.m_pTraceMonth;
+  to.m_pTraceDay = from.m_pTraceDay;
+  to.m_pTracePlan = from.m_pTracePlan;
+  to.m_pTraceActual = from.m_pTraceActual;
+  EXPECT_EQ(to, from);
+}
+
+TEST(DocCommands, AddFromFieldsStartsTheHistoryAndStopsAtTheLimit) {
+  CSceduleDoc doc;
+  CSceduleData fields;
+  fields.m_strTitle = "new";
+  fields.m_strMemo = "not taken";
+  fields.m_nReviewMode = 1;
+  ASSERT_TRUE(AddItemFromFields(doc, fields, CDate{2026, 12, 20}));
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_EQ(doc.ItemCount(), 1);
+  const CSceduleData& added = doc.Item(0);
+  EXPECT_EQ(added.m_strTitle, "new");
+  EXPECT_EQ(added.m_strMemo, "");
+  EXPECT_EQ(added.m_nReviewMode, 1);
+  ASSERT_EQ(added.TraceCount(), 1u);
+  EXPECT_EQ(added.m_pTraceYear[0], "26");
+  EXPECT_EQ(added.m_pTraceMonth[0], "12");
+  EXPECT_EQ(added.m_pTraceActual[0], "0");
+
+  WithItems(doc, CSceduleDoc::kMaxItems - 1);
+  doc.SetModifiedFlag(false);
+  EXPECT_FALSE(AddItemFromFields(doc, fields, CDate{2026, 12, 20}));
+  EXPECT_EQ(doc.ItemCount(), CSceduleDoc::kMaxItems);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(DocCommands, UpdateMarksModifiedOnlyOnARealChange) {
+  CSceduleDoc doc;
+  WithItems(doc, 3);
+  std::vector<CSceduleData*> items{&doc.Item(0), &doc.Item(2)};
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    bool modified;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a text set to what it was", [&] { doc.Item(2).m_strTitle = "item 2"; }, false},
+      {"a text", [&] { doc.Item(2).m_strPerson = "x"; }, true},
+      {"the review mode", [&] { doc.Item(0).m_nReviewMode = 1; }, true},
+      {"the history", [&] { doc.Item(0).RestartTrace(CDate{2026, 12, 20}); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.SetModifiedFlag(false);
+    const std::vector<CSceduleData> before = SnapshotItems(items);
+    c.edit();
+    EXPECT_EQ(MarkModifiedIfChanged(doc, items, before), c.modified);
+    EXPECT_EQ(doc.IsModified(), c.modified);
+  }
+}
+
+TEST(DocCommands, SetListFontTakesTheRecordAndAsksForARedraw) {
+  CSceduleDoc doc;
+  CLogFont chosen = doc.m_pListFont.m_logFont;
+  chosen.lfHeight = -20;
+  chosen.lfWeight = 700;
+  chosen.lfEscapement = 5;
+  SetListFont(doc, chosen, 150);
+  EXPECT_EQ(doc.m_pListFont.m_nHeight, -20);
+  EXPECT_EQ(doc.m_pListFont.m_nWeight, 700);
+  EXPECT_EQ(doc.m_pListFont.m_nEscapement, 5);
+  EXPECT_EQ(doc.m_pListFont.m_logFont.lfEscapement, 0);  // the font is always made upright
+  EXPECT_EQ(doc.m_pListFont.m_nPointSize, 150);
+  EXPECT_EQ(doc.m_bFontChanged, 1);
+  EXPECT_TRUE(doc.IsModified());
 }
 
 }  // namespace

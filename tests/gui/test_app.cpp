@@ -22,7 +22,7 @@
 #include "gui_wait.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "app/scedule_app.h"
 #include "model/demo_schedule.h"
 #include "model/file_io.h"
@@ -156,6 +156,53 @@ TEST_F(AppTest, StatusPromptsAndShortcutsComeFromTheTables) {
   EXPECT_EQ(frame->findChild<QWidget*>("messagePane")->property("text").toString(), U("ﾚﾃﾞｨ"));
   EXPECT_TRUE(frame->Action(ID_FILE_MRU_FILE1)->isVisible() == false);
   EXPECT_TRUE(frame->findChild<QAction*>("cmd_recent_empty")->isVisible());
+}
+
+// A settings file that cannot be read leaves the defaults and is never
+// replaced (that would lose its other lines); one that cannot be written is
+// reported at exit. Either way the program starts and exits normally.
+TEST_F(AppTest, SettingsFileFailuresAreReportedAndLoseNothing) {
+  ASSERT_TRUE(QDir().mkpath(IniPath()));  // a folder where the file should be
+  CSceduleApp& app = Start();
+  EXPECT_EQ(app.Placement().m_nWidth, 750);
+  CMessageBox::ClearShown();
+  ASSERT_TRUE(app.OnAppExit());
+  app.ExitInstance();
+  ASSERT_EQ(CMessageBox::Shown().size(), 2u);  // the settings, then the recent files
+  EXPECT_TRUE(CMessageBox::Shown()[0].m_strText.contains(IniPath())) << CMessageBox::Shown()[0].m_strText.toStdString();
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eIcon, EMsgIcon::Exclamation);
+  EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+  m_app.reset();
+
+  // The configuration folder lies under a plain file: nothing can be created there.
+  QFile blocker(m_config.filePath("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("XDG_CONFIG_HOME", m_config.filePath("blocker/config").toLocal8Bit());
+  CSceduleApp& second = Start();
+  CMessageBox::ClearShown();
+  ASSERT_TRUE(second.OnAppExit());
+  second.ExitInstance();
+  ASSERT_EQ(CMessageBox::Shown().size(), 2u);
+  EXPECT_TRUE(CMessageBox::Shown()[1].m_strText.contains("blocker/config/hibinote.ini"));
+  m_app.reset();
+}
+
+// Two windows on one file would each save over the other's edits.
+TEST_F(AppTest, FileOpenedThroughALinkFindsItsOpenWindow) {
+  CSceduleDoc demo;
+  FillDemoSchedule(demo, m_clock.Today());
+  const QString path = Dir("real.scd");
+  ASSERT_TRUE(demo.Save(path.toStdString()).Ok());
+  ASSERT_TRUE(QFile::link(path, Dir("link.scd")));
+  ASSERT_TRUE(QDir().mkpath(Dir("sub")));
+  CSceduleApp& app = Start();
+  CListFrame* first = app.OpenDocumentFile(path);
+  ASSERT_NE(first, nullptr);
+  for (const QString& other : {Dir("link.scd"), Dir("sub/../real.scd")}) {
+    EXPECT_EQ(app.OpenDocumentFile(other), first) << other.toStdString();
+    EXPECT_EQ(WindowCount(), 1);
+  }
 }
 
 TEST_F(AppTest, DamagedAndMissingFilesOpenNoWindow) {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -16,11 +17,12 @@
 #include "app/document_commands.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "app/scedule_app.h"
 #include "dialogs/font_dlg.h"
 #include "dialogs/input_dlg.h"
 #include "model/cp932.h"
+#include "model/doc_commands.h"
 #include "model/schedule_doc.h"
 #include "modal_helper.h"
 #include "resources/dialog_templates.h"
@@ -156,6 +158,8 @@ TEST_F(CommandTest, AddIsRefusedAtTheFormatsLimitAndBoxesBeepWhenAsked) {
   EXPECT_FALSE(Doc().IsModified());
 }
 
+// OK is pressed on the dialog's own button: accept() alone would skip the
+// write-back, and the document must follow what the items really hold.
 TEST_F(CommandTest, UpdateMarksModifiedOnlyWhenSomethingChanged) {
   struct Case {
     bool change;
@@ -164,6 +168,9 @@ TEST_F(CommandTest, UpdateMarksModifiedOnlyWhenSomethingChanged) {
   };
   for (const Case& c : {Case{false, true, false}, Case{true, true, true}, Case{true, false, false}}) {
     SCOPED_TRACE(::testing::Message() << c.change << c.ok);
+    Doc().Item(1).m_strProgress = " 5";
+    Doc().Item(1).m_strPriority = "A";  // OK's checks pass
+    const CSceduleData before = Doc().Item(1);
     Doc().SetModifiedFlag(false);
     ToggleSelection(Doc(), 1);
     ToggleSelection(Doc(), 4);
@@ -176,14 +183,14 @@ TEST_F(CommandTest, UpdateMarksModifiedOnlyWhenSomethingChanged) {
         progress->setCurrentIndex(progress->findText("50"));
         Q_EMIT progress->activated(progress->currentIndex());
       }
-      if (c.ok) {
-        dialog->accept();
-      } else {
-        dialog->reject();
-      }
+      dialog->PushButton(c.ok ? IDOK : IDCANCEL)->click();
     });
     Run(ID_UPDATE);
     EXPECT_EQ(Doc().IsModified(), c.modified);
+    EXPECT_EQ(Doc().Item(1).m_strProgress, c.change && c.ok ? "50" : " 5");
+    if (!c.modified) {
+      EXPECT_EQ(Doc().Item(1), before);
+    }
     EXPECT_EQ(Doc().m_nSelCount, 0);
     EXPECT_TRUE(Selected().empty());
   }

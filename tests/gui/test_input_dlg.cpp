@@ -26,11 +26,12 @@
 #include <vector>
 
 #include "gui_wait.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/input_dlg.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
+#include "model/item_texts.h"
 #include "model/program_settings.h"
 #include "model/schedule_data.h"
 #include "resources/input_strings.h"
@@ -115,25 +116,7 @@ class InputDlgTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
   }
 
-  static void PresetFrom(CInputDlg& dlg, const CSceduleData& item) {
-    dlg.m_strTitle = item.m_strTitle;
-    dlg.m_strPerson = item.m_strPerson;
-    dlg.m_strYear = item.m_strYear;
-    dlg.m_strMonth = item.m_strMonth;
-    dlg.m_strDay = item.m_strDay;
-    dlg.m_strAmPm = item.m_strAmPm;
-    dlg.m_strHour = item.m_strHour;
-    dlg.m_strMinute = item.m_strMinute;
-    dlg.m_strPriority = item.m_strPriority;
-    dlg.m_strProgress = item.m_strProgress;
-    dlg.m_strCheckYear = item.m_strCheckYear;
-    dlg.m_strCheckMonth = item.m_strCheckMonth;
-    dlg.m_strCheckDay = item.m_strCheckDay;
-    dlg.m_strCheckPlan = item.m_strCheckPlan;
-    dlg.m_strAppPath = item.m_strAppPath;
-    dlg.m_strAppParam = item.m_strAppParam;
-    dlg.m_nReviewMode = item.m_nReviewMode;
-  }
+  static void PresetFrom(CInputDlg& dlg, const CSceduleData& item) { CopyDialogFields(item, dlg.m_fields); }
 
   static std::vector<QString> ShownTexts() {
     std::vector<QString> texts;
@@ -151,7 +134,7 @@ class InputDlgTest : public ::testing::Test {
 struct COkCase {
   const char* m_pszName;
   int16_t m_bTime;
-  std::vector<std::string CInputDlg::*> m_cleared;
+  std::vector<std::string CSceduleData::*> m_cleared;
   const char* m_pszMessage;  // null: accepted
   int m_nFocus;
 };
@@ -165,7 +148,7 @@ TEST_P(OkChecks, FirstMissingFieldIsNamedAndFocused) {
   m_settings.m_bTimeInDeadline = c.m_bTime;
   auto dlg = Make();
   PresetFrom(*dlg, Item("見積書送付", 1));
-  for (auto member : c.m_cleared) (*dlg).*member = std::string();
+  for (auto member : c.m_cleared) dlg->m_fields.*member = std::string();
   ShowActive(*dlg);
   // Somewhere else than any of the named controls.
   dlg->Control(IDC_PERSON)->setFocus();
@@ -186,7 +169,7 @@ TEST_P(OkChecks, FirstMissingFieldIsNamedAndFocused) {
   EXPECT_EQ(QApplication::focusWidget(), dlg->Control(c.m_nFocus));
 }
 
-using D = CInputDlg;
+using D = CSceduleData;
 INSTANTIATE_TEST_SUITE_P(
     Table, OkChecks,
     ::testing::Values(
@@ -888,10 +871,10 @@ TEST_P(Typing, StopsAtTheLimitAndRefusesWhatCannotBeStored) {
     EXPECT_EQ(shown.m_eIcon, EMsgIcon::Exclamation);
   }
   dlg->PushButton(IDOK)->click();
-  const std::string CInputDlg::*member = c.m_nId == IDC_TITLE    ? &CInputDlg::m_strTitle
-                                         : c.m_nId == IDC_PERSON ? &CInputDlg::m_strPerson
-                                                                 : &CInputDlg::m_strAppPath;
-  EXPECT_EQ((*dlg).*member, Utf8ToCp932((before + c.m_strExpected).toStdString()).m_strText);
+  const std::string CSceduleData::*member = c.m_nId == IDC_TITLE    ? &CSceduleData::m_strTitle
+                                            : c.m_nId == IDC_PERSON ? &CSceduleData::m_strPerson
+                                                                    : &CSceduleData::m_strAppPath;
+  EXPECT_EQ(dlg->m_fields.*member, Utf8ToCp932((before + c.m_strExpected).toStdString()).m_strText);
 }
 
 INSTANTIATE_TEST_SUITE_P(

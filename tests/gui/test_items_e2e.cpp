@@ -20,7 +20,7 @@
 #include "gui_wait.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
+#include "dialogs/message_box.h"
 #include "app/scedule_app.h"
 #include "dialogs/input_dlg.h"
 #include "model/cp932.h"
