@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "app/guarded_application.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QTemporaryDir config;
   setenv("XDG_CONFIG_HOME", QDir(config.path()).absolutePath().toLocal8Bit().constData(), 1);
-  QApplication app(argc, argv);
+  // The program's own application object, so events are delivered as there.
+  hibinote::CGuardedApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
