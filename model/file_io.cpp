@@ -204,7 +204,7 @@ class CSignalsHeld {
   sigset_t m_old;
 };
 
-// Returned by Link when the system cannot give the unnamed file a name.
+// Returned by Link when the system does not give the unnamed file a name.
 constexpr int ENOTSUP_LINK = -1;
 
 // The file a save writes before it replaces the target: unnamed where the
@@ -262,16 +262,16 @@ class CTempFile {
       if (done != 0 && errno == ENOENT) {
         // No /proc: the direct way needs a privilege the saver may lack.
         done = ::linkat(m_nFd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
-        if (done != 0 && errno != EEXIST) return ENOTSUP_LINK;
       }
       if (done == 0) {
         m_strPath = path;
         m_name.Set(path);
         return 0;
       }
-      if (errno != EEXIST) return errno;
+      // Whatever else stops the link, a named file says it plainly or works.
+      if (errno != EEXIST) return ENOTSUP_LINK;
     }
-    return EEXIST;
+    return ENOTSUP_LINK;
   }
 
   int Close() {
@@ -310,11 +310,13 @@ const CFileOps& CFileOps::Posix() {
   return ops;
 }
 
-CFileResult ReadWholeFile(const std::string& path, std::string& out) {
+CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes) {
   out.clear();
   CInputFile file;
   CFileResult result = file.Open(path);
   if (!result.Ok()) return result;
+  // Files read whole are small ones (settings); a huge one is refused, not swallowed.
+  if (file.Size() > maxBytes) return Error(EFileError::OpenFailed, EFBIG, path);
   if (file.Size() > 0) out.reserve(static_cast<size_t>(file.Size()));
   char buffer[65536];
   for (;;) {
@@ -328,6 +330,10 @@ CFileResult ReadWholeFile(const std::string& path, std::string& out) {
                    err, path);
     }
     out.append(buffer, static_cast<size_t>(got));
+    if (out.size() > maxBytes) {
+      out.clear();
+      return Error(EFileError::OpenFailed, EFBIG, path);
+    }
   }
   return result;
 }
@@ -381,13 +387,9 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
     if (exists) KeepOwner(temp.Fd(), old);
     // The final mode only now that the bytes are in place and private.
     if (::fchmod(temp.Fd(), mode) != 0) return Error(WriteError(errno), errno, path);
-    if (unnamed) {
-      err = temp.Link(prefix);
-      if (err == ENOTSUP_LINK) {
-        unnamed = false;
-        continue;
-      }
-      if (err != 0) return Error(CreateError(err), err, path);
+    if (unnamed && temp.Link(prefix) != 0) {
+      unnamed = false;
+      continue;
     }
     err = temp.Close();
     if (err != 0) return Error(WriteError(err), err, path);

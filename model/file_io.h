@@ -16,6 +16,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,8 @@ struct CFileOps {
   static const CFileOps& Posix();
 };
 
-CFileResult ReadWholeFile(const std::string& path, std::string& out);
+// For small files only: one larger than maxBytes is refused (OpenFailed, EFBIG).
+CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes = uint64_t{16} << 20);
 
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data,
                                 const CFileOps& ops = CFileOps::Posix());

@@ -25,6 +25,8 @@
 #include "model/archive.h"
 #include "model/calendar.h"
 #include "model/demo_schedule.h"
+#include "model/file_io.h"
+#include "model/ini_file.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
 #include "test_util.h"
@@ -308,6 +310,23 @@ TEST_F(HostileFiles, LoadsWithinAMemoryLimit) {
       }
     }
   }
+}
+
+// A file read whole (the settings file) that is huge is refused, not swallowed.
+TEST_F(HostileFiles, FilesReadWholeRefuseHugeOnes) {
+  const std::string huge = Write("huge.ini", "[Settings]\nBeep=1\n", uint64_t{1} << 40);
+  const std::string small = Write("small.ini", "[Settings]\nBeep=1\n");
+  const int status = test::RunWithMemoryLimit(kMemoryLimit, [&] {
+    std::string text;
+    const CFileResult refused = ReadWholeFile(huge, text);
+    if (refused.m_eError != EFileError::OpenFailed || !text.empty()) return 1;
+    CIniFile ini;
+    if (ini.Load(huge).Ok()) return 2;
+    if (!ReadWholeFile(small, text).Ok() || text != "[Settings]\nBeep=1\n") return 3;
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "the read died (status " << status << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Whatever the buffer's size, a file read through it loads as its bytes do.
