@@ -470,10 +470,12 @@ constexpr int kWrongErrno = 100;
 
 TEST_F(SaveFailures, FileSizeLimitAtEveryByte) {
   const std::string path = m_dir / "old.scd";
-  for (const bool chunked : {false, true}) {
+  // Plain writes, then a few bytes per write, with each kind of temporary file.
+  for (const auto& [chunked, unnamed] : {std::pair{false, true}, std::pair{true, true}, std::pair{true, false}}) {
     for (size_t limit = 0; limit <= m_strNew.size(); ++limit) {
       SCOPED_TRACE(::testing::Message() << "limit " << limit << " of " << m_strNew.size()
-                                        << (chunked ? ", few bytes per write" : ", plain writes"));
+                                        << (chunked ? ", few bytes per write" : ", plain writes")
+                                        << (unnamed ? ", unnamed" : ", named") << " temporary file");
       WriteRaw(path, m_strOld);
       const CTree before = Snapshot(m_dir.Path());
       const int status = RunInChild([&] {
@@ -485,7 +487,9 @@ TEST_F(SaveFailures, FileSizeLimitAtEveryByte) {
         CSceduleDoc doc;
         FillNew(doc);
         CSeam seam;
-        const CFileResult result = chunked ? doc.Save(path, seam.Ops()) : doc.Save(path);
+        seam.m_bUnnamedTemp = unnamed;
+        if (!chunked) seam.m_nChunk = m_strNew.size();
+        const CFileResult result = doc.Save(path, seam.Ops());
         if (!result.Ok() && result.m_nErrno != EFBIG) return kWrongErrno;
         if (result.m_eError == EFileError::DiskFull &&
             FormatFileMessage(result.m_eError, result.m_strPath) != ExpectedMessage(EFileError::DiskFull, path)) {
