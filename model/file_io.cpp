@@ -72,7 +72,6 @@ std::string ResolveTarget(const std::string& path) {
   return path;
 }
 
-
 bool IsFolder(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -83,11 +82,13 @@ mode_t CurrentUmask() {
   const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
     char text[4096];
-    ssize_t got = ::read(fd, text, sizeof text - 1);
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
     ::close(fd);
     if (got > 0) {
       text[got] = '\0';
-      if (const char* at = std::strstr(text, "\nUmask:")) return static_cast<mode_t>(std::strtoul(at + 7, nullptr, 8)) & 0777;
+      if (const char* at = std::strstr(text, "\nUmask:")) {
+        return static_cast<mode_t>(std::strtoul(at + 7, nullptr, 8)) & 0777;
+      }
     }
   }
   const mode_t mask = ::umask(022);
@@ -383,10 +384,11 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
       if (n == 0) return Error(EFileError::WriteFault, EIO, path);
       written += static_cast<size_t>(n);
     }
-    if (ops.m_fnFsync(temp.Fd()) != 0) return Error(WriteError(errno), errno, path);
     if (exists) KeepOwner(temp.Fd(), old);
-    // The final mode only now that the bytes are in place and private.
+    // The final mode only now that the bytes are written while private;
+    // the fsync then makes mode and owner as durable as the bytes.
     if (::fchmod(temp.Fd(), mode) != 0) return Error(WriteError(errno), errno, path);
+    if (ops.m_fnFsync(temp.Fd()) != 0) return Error(WriteError(errno), errno, path);
     if (unnamed && temp.Link(prefix) != 0) {
       unnamed = false;
       continue;

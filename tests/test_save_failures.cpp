@@ -205,7 +205,7 @@ struct CSeam {
   bool m_bKill = false;   // a signal instead of failing
   int m_nSignal = SIGKILL;
   bool m_bUnnamedTemp = true;
-  // Called on every write and the fsync with the file being written.
+  // Called on every write with the file being written.
   std::function<void(int fd)> m_fnWatch;
   int m_nWrites = 0;
   int m_nFsyncs = 0;
@@ -226,7 +226,6 @@ struct CSeam {
                  },
                  [this](int fd) {
                    ++m_nFsyncs;
-                   if (m_fnWatch) m_fnWatch(fd);
                    if (m_bKill && m_nFailWrite < 0) ::raise(m_nSignal);
                    if (m_nFsyncErrno != 0) {
                      errno = m_nFsyncErrno;
@@ -652,6 +651,7 @@ TEST_F(SaveFailures, TemporaryFileIsPrivateWhileWritten) {
       const CFileResult result = doc.Save(path, seam.Ops());
       ::umask(saved);
       ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
+      EXPECT_GT(seam.m_nWrites, 40);
       EXPECT_EQ(seen, std::vector<std::string>{});
       EXPECT_EQ(ModeOf(path), mode == 0 ? 0644u : mode);
       EXPECT_TRUE(HasBytes(path, m_strNew));
