@@ -7,8 +7,11 @@
 #include <QVBoxLayout>
 
 #include "app/document_commands.h"
+#include "app/split_box.h"
 #include "app/scedule_app.h"
+#include "dialogs/qt_text.h"
 #include "model/schedule_doc.h"
+#include "resources/app_strings.h"
 #include "view/list_view.h"
 
 namespace hibinote {
@@ -17,16 +20,6 @@ namespace {
 
 constexpr int kMaxPanes = 2;
 constexpr int kMinPane = 10;
-
-// The small box on a scroll bar that splits the window, or joins it again.
-QToolButton* MakeSplitBox(QWidget* parent, const QString& name, const QString& tip) {
-  auto* box = new QToolButton(parent);
-  box->setObjectName(name);
-  box->setToolTip(tip);
-  box->setAutoRaise(false);
-  box->setFixedSize(16, 8);
-  return box;
-}
 
 }  // namespace
 
@@ -60,9 +53,12 @@ void CListFrame::SetTitle(const QString& title) {
 CListView* CListFrame::MakeView() {
   auto* view = new CListView(m_pDoc.get(), &m_pApp->Settings(), &m_pApp->Clock());
   view->setMinimumSize(kMinPane, kMinPane);
-  auto* rowBox = MakeSplitBox(view, "splitRows", QString::fromUtf8("上下に分割"));
-  auto* colBox = MakeSplitBox(view, "splitCols", QString::fromUtf8("左右に分割"));
-  colBox->setFixedSize(8, 16);
+  auto* rowBox = new CSplitBox(Qt::Vertical, view);
+  rowBox->setObjectName("splitRows");
+  rowBox->setToolTip(U(kSplitRowsTip));
+  auto* colBox = new CSplitBox(Qt::Horizontal, view);
+  colBox->setObjectName("splitCols");
+  colBox->setToolTip(U(kSplitColsTip));
   view->addScrollBarWidget(rowBox, Qt::AlignTop);
   view->addScrollBarWidget(colBox, Qt::AlignLeft);
   view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -76,6 +72,8 @@ CListView* CListFrame::MakeView() {
   connect(view, &CListView::commandPosted, this, &CListFrame::commandRequested);
   connect(rowBox, &QToolButton::clicked, this, [this] { Split(Rows() == 1 ? 2 : 1, Cols()); });
   connect(colBox, &QToolButton::clicked, this, [this] { Split(Rows(), Cols() == 1 ? 2 : 1); });
+  connect(rowBox, &CSplitBox::dropped, this, [this](QPoint at) { SplitAt(Qt::Vertical, at); });
+  connect(colBox, &CSplitBox::dropped, this, [this](QPoint at) { SplitAt(Qt::Horizontal, at); });
   return view;
 }
 
@@ -86,6 +84,14 @@ void CListFrame::Rebuild(int rows, int cols) {
   if (!m_views.empty()) {
     scrollX = m_views[0][0]->horizontalScrollBar()->value();
     scrollY = m_views[0][0]->verticalScrollBar()->value();
+  }
+  // A direction that keeps its pane count keeps where it is split.
+  QList<int> rowSizes;
+  QList<int> colSizes;
+  if (m_pRows != nullptr) {
+    if (m_pRows->count() == rows) rowSizes = m_pRows->sizes();
+    const auto* first = static_cast<QSplitter*>(m_pRows->widget(0));
+    if (first != nullptr && first->count() == cols) colSizes = first->sizes();
   }
   delete m_pRows;
   m_views.clear();
@@ -106,6 +112,14 @@ void CListFrame::Rebuild(int rows, int cols) {
   }
   connect(m_pRows, &QSplitter::splitterMoved, this, &CListFrame::OnSplitterMoved);
   layout()->addWidget(m_pRows);
+  // New panes have no size before the layout runs, and a splitter shares
+  // out its space anew when it is first shown: size and show it first.
+  m_pRows->setGeometry(contentsRect());
+  m_pRows->show();
+  if (!rowSizes.isEmpty()) m_pRows->setSizes(rowSizes);
+  if (!colSizes.isEmpty()) {
+    for (int r = 0; r < m_pRows->count(); ++r) static_cast<QSplitter*>(m_pRows->widget(r))->setSizes(colSizes);
+  }
   for (CListView* view : Views()) {
     view->OnInitialUpdate();
     view->horizontalScrollBar()->setValue(scrollX);
@@ -119,6 +133,24 @@ void CListFrame::Split(int rows, int cols) {
   if (rows == Rows() && cols == Cols()) return;
   Rebuild(rows, cols);
   View(0, 0)->setFocus();
+}
+
+void CListFrame::SplitAt(Qt::Orientation orientation, const QPoint& globalPos) {
+  const QPoint local = mapFromGlobal(globalPos);
+  const bool rows = orientation == Qt::Vertical;
+  const int at = rows ? local.y() : local.x();
+  const int extent = rows ? height() : width();
+  // Dropped at an edge: no room for a second pane.
+  if (at < kMinPane || at > extent - kMinPane) return;
+  Split(rows ? kMaxPanes : Rows(), rows ? Cols() : kMaxPanes);
+  const auto place = [at, extent](QSplitter* splitter) {
+    splitter->setSizes({at, std::max(0, extent - at - splitter->handleWidth())});
+  };
+  if (rows) {
+    place(m_pRows);
+  } else {
+    for (int r = 0; r < m_pRows->count(); ++r) place(static_cast<QSplitter*>(m_pRows->widget(r)));
+  }
 }
 
 void CListFrame::OnSplitterMoved() {

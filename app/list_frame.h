@@ -33,6 +33,8 @@ class CListFrame : public QWidget {
   // Asks every pane to redraw (after a command changed the document).
   void UpdateAllViews();
   void Split(int rows, int cols);
+  // A split box dropped at globalPos: the window splits there.
+  void SplitAt(Qt::Orientation orientation, const QPoint& globalPos);
   int Rows() const;
   int Cols() const;
   CListView* View(int row, int col) const;

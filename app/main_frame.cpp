@@ -149,7 +149,12 @@ void CMainFrame::AddEntries(QMenu* menu, const CMenuEntry*& entry, const CMenuEn
 
 void CMainFrame::BuildMenuBar(bool documentMenu) {
   m_bDocumentMenu = documentMenu;
-  auto* bar = new QMenuBar(this);
+  // The bar itself stays: a maximised document window keeps its restore,
+  // minimise and close controls in its corners, and a new bar would not
+  // have them.
+  QMenuBar* bar = menuBar();
+  for (QMenu* menu : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) menu->deleteLater();
+  bar->clear();
   const CMenuEntry* begin = documentMenu ? std::begin(kMenuDocument) : std::begin(kMenuNoDocument);
   const CMenuEntry* end = documentMenu ? std::end(kMenuDocument) : std::end(kMenuNoDocument);
   for (const CMenuEntry* entry = begin; entry != end; ++entry) {
@@ -159,9 +164,8 @@ void CMainFrame::BuildMenuBar(bool documentMenu) {
     AddEntries(menu, entry, end);
   }
   for (QMenu* menu : bar->findChildren<QMenu*>()) {
-    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI, Qt::UniqueConnection);
   }
-  setMenuBar(bar);
 }
 
 void CMainFrame::FillWindowMenu(QMenu* menu) {
@@ -180,7 +184,7 @@ void CMainFrame::FillWindowMenu(QMenu* menu) {
     QAction* action = menu->addAction(QString("&%1 %2").arg(n).arg(window->windowTitle()));
     action->setCheckable(true);
     action->setChecked(window == active);
-    action->setStatusTip(U("このｳｨﾝﾄﾞｳをｱｸﾃｨﾌﾞ化"));
+    action->setStatusTip(U(kPromptActivateWindow));
     connect(action, &QAction::triggered, this, [this, window] { m_pMdiArea->setActiveSubWindow(window); });
   }
 }
@@ -292,9 +296,7 @@ void CMainFrame::AddFrame(CListFrame* frame) {
   // The window menu's prompts, in the order the menu lists its entries:
   // restore, move, size, minimise, maximise, stay on top, close.
   if (QMenu* menu = window->systemMenu()) {
-    const char* const tips[] = {"ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す", "ｳｨﾝﾄﾞｳを移動", "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更",
-                                "ｳｨﾝﾄﾞｳのｱｲｺﾝ化", "ｳｨﾝﾄﾞｳの最大表示", " ",
-                                "作業中のｳｨﾝﾄﾞｳを閉じ文書保管を確認"};
+    const auto& tips = kSystemMenuPrompts;
     size_t next = 0;
     for (QAction* action : menu->actions()) {
       if (action->isSeparator() || next >= std::size(tips)) continue;
@@ -339,7 +341,18 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow*) {
 
 void CMainFrame::UpdateTitle() {
   CListFrame* frame = ActiveFrame();
-  setWindowTitle(frame != nullptr ? U(kAppTitle) + " - " + frame->Title() : U(kAppTitle));
+  m_strTitle = frame != nullptr ? U(kAppTitle) + " - " + frame->Title() : U(kAppTitle);
+  setWindowTitle(m_strTitle);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A maximised document window writes "title - [document]" over the
+  // program's title; the title is always the program's name and the
+  // document's alone.
+  if (event->type() == QEvent::WindowTitleChange && !m_strTitle.isEmpty() && windowTitle() != m_strTitle) {
+    setWindowTitle(m_strTitle);
+  }
 }
 
 void CMainFrame::UpdateRecentMenu() {

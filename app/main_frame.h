@@ -44,6 +44,7 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateActions();
@@ -67,6 +68,7 @@ class CMainFrame : public QMainWindow {
   QAction* m_pRecent[4] = {};
   QWidget* m_pHelp = nullptr;
   bool m_bDocumentMenu = false;
+  QString m_strTitle;  // what UpdateTitle set; the title is kept at it
   bool m_bClosing = false;
 };
 

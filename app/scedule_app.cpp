@@ -13,6 +13,7 @@
 #include "dialogs/message_box.h"
 #include "app/splash_dlg.h"
 #include "dialogs/classic_palette.h"
+#include "dialogs/classic_style.h"
 #include "model/ini_file.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
@@ -87,6 +88,10 @@ void CSceduleApp::ReadSettings() {
 bool CSceduleApp::InitInstance(const QStringList& args, bool showSplash) {
   // Dialogs and message boxes on light grey with black text.
   QApplication::setPalette(ClassicDialogPalette());
+  // Message boxes, the toolkit's dialogs and the menus look like the
+  // program's own dialogs; menus show no toolbar pictures.
+  QApplication::setStyle(CClassicStyle::Instance());
+  QApplication::setAttribute(Qt::AA_DontShowIconsInMenus);
   QApplication::setWindowIcon(QIcon(":/images/app_icon.svg"));
 
   ReadSettings();
@@ -164,7 +169,7 @@ CListFrame* CSceduleApp::AddDocument(std::unique_ptr<CSceduleDoc> doc, const QSt
 }
 
 CListFrame* CSceduleApp::OnFileNew() {
-  auto doc = std::make_unique<CSceduleDoc>(&m_settings);
+  auto doc = std::make_unique<CSceduleDoc>();
   return AddDocument(std::move(doc), U(kDocBaseName) + QString::number(++m_nUntitledCount));
 }
 
@@ -199,7 +204,7 @@ CListFrame* CSceduleApp::OpenDocumentFile(const QString& path) {
     m_pMainFrame->Activate(open);
     return open;
   }
-  auto doc = std::make_unique<CSceduleDoc>(&m_settings);
+  auto doc = std::make_unique<CSceduleDoc>();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const CFileResult result = doc->Load(LocalPath(path));
   QApplication::restoreOverrideCursor();

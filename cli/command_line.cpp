@@ -76,6 +76,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::span<con
     const std::string name = arg.substr(0, equals);
     const COptionSpec* option = FindOption(options, name);
     if (option == nullptr) return "unknown option '" + EscapeForMessage(name) + "'";
+    if (out.Has(name)) return "option '" + name + "' given twice";
     if (!option->m_bTakesValue) {
       if (equals != std::string::npos) return "option '" + name + "' takes no value";
       out.m_options[name] = "";

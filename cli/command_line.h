@@ -12,6 +12,9 @@
 
 namespace hibinote {
 
+// Reports a usage error (with the tool's usage) and returns its exit status.
+using FnUsage = int (*)(const std::string& complaint);
+
 struct COptionSpec {
   const char* m_pszName;  // "--json"
   bool m_bTakesValue;     // "--today 2024-03-15" or "--today=2024-03-15"
@@ -25,9 +28,10 @@ struct CCommandLine {
 };
 
 // Parses the arguments after the command's name. Options may come before,
-// between and after the operands; "--" ends them, so that everything after
-// it is an operand even when it starts with '-'. Returns the complaint for
-// the usage message, or "" when the line is well formed.
+// between and after the operands, each at most once; "--" ends them, so
+// that everything after it is an operand even when it starts with '-'.
+// Returns the complaint for the usage message, or "" when the line is well
+// formed.
 std::string ParseCommandLine(const std::vector<std::string>& args, std::span<const COptionSpec> options,
                              CCommandLine& out);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/interchange_command.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/demo_schedule.h"
@@ -31,12 +32,18 @@ constexpr char kUsage[] =
     "  sample FILE                   write a demo schedule dated around today\n"
     "  check FILE                    print 'ok: N items', or the error (exit 1)\n"
     "  dump [--password-stdin] FILE  print the schedule as JSON (UTF-8)\n"
+    "  export --ics|--csv [--password-stdin] FILE [-o OUT]\n"
+    "                                write the schedule as an iCalendar file of\n"
+    "                                to-dos, or as CSV (UTF-8); standard output\n"
+    "                                without -o\n"
+    "  import --ics IN.ics OUT.scd   write a schedule made from the calendar's to-dos\n"
     "\n"
     "options:\n"
     "  --help       show this help\n"
     "  --version    show the version\n"
     "  --password-stdin  read the schedule's password from the first line of\n"
-    "                    standard input (needed to dump a protected schedule)\n"
+    "                    standard input (needed to dump or export a protected\n"
+    "                    schedule)\n"
     "  --           end of the options: a FILE after it may start with '-'\n";
 
 constexpr char kPasswordHint[] =
@@ -141,18 +148,18 @@ int Save(CSceduleDoc& doc, const std::string& path) {
   return result.Ok() ? 0 : ReportFileError(result);
 }
 
-int RunNew(const CCommandLine& line) {
+int RunNew(const CCommandLine& line, FnUsage) {
   CSceduleDoc doc;
   return Save(doc, line.m_operands[0]);
 }
 
-int RunSample(const CCommandLine& line) {
+int RunSample(const CCommandLine& line, FnUsage) {
   CSceduleDoc doc;
   FillDemoSchedule(doc, CSystemClock().Today());
   return Save(doc, line.m_operands[0]);
 }
 
-int RunCheck(const CCommandLine& line) {
+int RunCheck(const CCommandLine& line, FnUsage) {
   CSceduleDoc doc;
   const CFileResult result = doc.Load(line.m_operands[0]);
   if (!result.Ok()) return ReportFileError(result);
@@ -160,7 +167,7 @@ int RunCheck(const CCommandLine& line) {
   return 0;
 }
 
-int RunDump(const CCommandLine& line) {
+int RunDump(const CCommandLine& line, FnUsage) {
   const bool passwordFromStdin = line.Has("--password-stdin");
   CSceduleDoc doc;
   const CFileResult result = doc.Load(line.m_operands[0]);
@@ -184,12 +191,13 @@ int RunDump(const CCommandLine& line) {
 }
 
 // The sub-commands: name, the options it takes, how many operands, and the
-// function that runs it once the line is known to be well formed.
+// function that runs it once the line is known to be well formed (it may
+// still refuse a combination of options through the usage function).
 struct CCommand {
   const char* m_pszName;
   std::vector<COptionSpec> m_options;
   size_t m_nOperands;
-  int (*m_pfnRun)(const CCommandLine&);
+  int (*m_pfnRun)(const CCommandLine&, FnUsage);
 };
 
 const std::vector<CCommand>& Commands() {
@@ -198,6 +206,8 @@ const std::vector<CCommand>& Commands() {
       {"sample", {}, 1, RunSample},
       {"check", {}, 1, RunCheck},
       {"dump", {{"--password-stdin", false}}, 1, RunDump},
+      {"export", {{"--ics", false}, {"--csv", false}, {"--password-stdin", false}, {"-o", true}}, 1, RunExport},
+      {"import", {{"--ics", false}}, 2, RunImport},
   };
   return commands;
 }
@@ -227,7 +237,7 @@ int Run(const std::vector<std::string>& args) {
         command->m_nOperands == 1 ? std::string("one FILE") : std::to_string(command->m_nOperands) + " operands";
     return Usage("'" + name + "' takes exactly " + wanted);
   }
-  return command->m_pfnRun(line);
+  return command->m_pfnRun(line, Usage);
 }
 
 }  // namespace

@@ -366,6 +366,10 @@ int CClassicStyle::styleHint(StyleHint hint, const QStyleOption* option, const Q
       return 0;  // a list under the field, not a menu over it
     case SH_UnderlineShortcut:
       return 1;
+    case SH_DialogButtonBox_ButtonsHaveIcons:
+      return 0;  // buttons carry their text alone
+    case SH_Menu_AllowActiveAndDisabled:
+      return 1;  // a greyed item is highlighted too, and its prompt shows
     default:
       break;
   }

@@ -118,7 +118,10 @@ void CTemplateDialog::Build(const CTemplateOptions& options) {
     setWindowModality(Qt::ApplicationModal);
   }
   setWindowFlags(flags);
-  setWindowTitle(QString::fromUtf8(m_tpl.m_pszCaption));
+  // The platform shows the program's name in place of an empty title; a
+  // blank keeps an empty caption empty.
+  const QString caption = QString::fromUtf8(m_tpl.m_pszCaption);
+  setWindowTitle(caption.isEmpty() && (m_tpl.m_nStyle & kDsCaption) != 0 ? QStringLiteral(" ") : caption);
 
   const QSize client(DluToPixelsX(m_tpl.m_nWidth, m_units), DluToPixelsY(m_tpl.m_nHeight, m_units));
   if ((m_tpl.m_nStyle & kDsThickFrame) != 0) {

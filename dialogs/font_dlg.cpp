@@ -28,9 +28,9 @@ double CFontDlg::PixelsPerPoint() {
 
 CFontDlg::CFontDlg(const CLogFont& initial, QWidget* parent)
     : QDialog(parent), m_initial(initial), m_pFace(new QFontComboBox(this)), m_pSize(new QComboBox(this)),
-      m_pBold(new QCheckBox(U("太字"), this)), m_pItalic(new QCheckBox(U("斜体"), this)),
-      m_pUnderline(new QCheckBox(U("下線"), this)), m_pStrikeOut(new QCheckBox(U("取り消し線"), this)),
-      m_pSample(new QLabel(U("Aaあア亜 123"), this)) {
+      m_pBold(new QCheckBox(U(kFontBold), this)), m_pItalic(new QCheckBox(U(kFontItalic), this)),
+      m_pUnderline(new QCheckBox(U(kFontUnderline), this)), m_pStrikeOut(new QCheckBox(U(kFontStrikeOut), this)),
+      m_pSample(new QLabel(U(kFontSample), this)) {
   setObjectName("fontDialog");
   setWindowTitle(U(kFontCaption));
   m_pFace->setObjectName("fontFace");
@@ -55,13 +55,13 @@ CFontDlg::CFontDlg(const CLogFont& initial, QWidget* parent)
   m_pStrikeOut->setChecked(initial.lfStrikeOut != 0);
 
   auto* form = new QFormLayout;
-  form->addRow(U("フォント名:"), m_pFace);
-  form->addRow(U("サイズ:"), m_pSize);
+  form->addRow(U(kFontFaceLabel), m_pFace);
+  form->addRow(U(kFontSizeLabel), m_pSize);
   auto* styles = new QHBoxLayout;
   for (QCheckBox* box : {m_pBold, m_pItalic, m_pUnderline, m_pStrikeOut}) styles->addWidget(box);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText("OK");
-  buttons->button(QDialogButtonBox::Cancel)->setText(U("ｷｬﾝｾﾙ"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(U(kFontCancel));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

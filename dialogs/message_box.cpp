@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/program_settings.h"
+#include "resources/app_strings.h"
 
 namespace hibinote {
 
@@ -65,8 +66,8 @@ int CMessageBox::Show(QWidget* parent, const QString& text, const QString& capti
   }
   // The program's own Japanese button texts, whatever the system language.
   const std::pair<QMessageBox::StandardButton, const char*> labels[] = {
-      {QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "はい(&Y)"}, {QMessageBox::No, "いいえ(&N)"},
-      {QMessageBox::Cancel, "キャンセル"}};
+      {QMessageBox::Ok, kButtonOk}, {QMessageBox::Yes, kButtonYes}, {QMessageBox::No, kButtonNo},
+      {QMessageBox::Cancel, kButtonCancel}};
   for (const auto& [id, label] : labels) {
     if (QAbstractButton* button = box.button(id)) button->setText(QString::fromUtf8(label));
   }

@@ -316,7 +316,7 @@ CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t ma
   CInputFile file;
   CFileResult result = file.Open(path);
   if (!result.Ok()) return result;
-  // Files read whole are small ones (settings); a huge one is refused, not swallowed.
+  // A huge file is refused, not swallowed.
   if (file.Size() > maxBytes) return Error(EFileError::OpenFailed, EFBIG, path);
   if (file.Size() > 0) out.reserve(static_cast<size_t>(file.Size()));
   char buffer[65536];

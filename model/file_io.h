@@ -36,8 +36,9 @@ struct CFileOps {
   static const CFileOps& Posix();
 };
 
-// For small files only: one larger than maxBytes is refused (OpenFailed, EFBIG).
-CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes = uint64_t{16} << 20);
+// For files of moderate size (settings, calendars to import): one larger
+// than maxBytes is refused (OpenFailed, EFBIG) rather than swallowed.
+CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes = uint64_t{256} << 20);
 
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data,
                                 const CFileOps& ops = CFileOps::Posix());

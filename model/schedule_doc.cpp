@@ -33,9 +33,8 @@ std::string UnscramblePassword(std::string_view stored) {
   return plain;
 }
 
-CSceduleDoc::CSceduleDoc(const CProgramSettings* app)
+CSceduleDoc::CSceduleDoc()
     : m_pColorArray(DefaultColors()),
-      m_pApp(app),
       m_szSelect(kMinSelectFlags, '0'),
       m_strSubTitle(kDefaultSubTitle) {}
 
@@ -90,7 +89,7 @@ void CSceduleDoc::Serialize(CArchiveReader& ar) {
 }
 
 EFileError CSceduleDoc::LoadFrom(CArchiveReader& ar, int* errNo) {
-  CSceduleDoc fresh(m_pApp);
+  CSceduleDoc fresh;
   try {
     fresh.Serialize(ar);
   } catch (const CArchiveException& e) {

@@ -60,7 +60,7 @@ class CSceduleDoc {
   static constexpr int kMaxItems = 5459;
   static constexpr int kMinSelectFlags = 1024;
 
-  explicit CSceduleDoc(const CProgramSettings* app = nullptr);
+  CSceduleDoc();
   CSceduleDoc(const CSceduleDoc&) = delete;
   CSceduleDoc& operator=(const CSceduleDoc&) = delete;
 
@@ -111,7 +111,6 @@ class CSceduleDoc {
   std::vector<CSceduleData*> m_pCheckPointItems;
   std::string m_strDateSep = ".";
   std::vector<uint32_t> m_pColorArray;
-  const CProgramSettings* m_pApp = nullptr;
   int m_nSelCount = 0;
   int m_nSelLast = kMinSelectFlags - 1;
   std::string m_szSelect;

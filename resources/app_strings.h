@@ -19,6 +19,29 @@ inline constexpr char kUntitled[] = "Untitled";
 inline constexpr char kSettingsNotRead[] = "設定ファイル %1 を読み込めないため、設定を保存しませんでした。";
 inline constexpr char kSettingsNotWritten[] = "設定ファイル %1 に設定を保存できませんでした。";
 inline constexpr char kEmptyList[] = "処理項目なし。";
+inline constexpr char kSplitRowsTip[] = "上下に分割";
+// Prompts of the window menu's entries.
+inline constexpr char kPromptActivateWindow[] = "このｳｨﾝﾄﾞｳをｱｸﾃｨﾌﾞ化";
+// The document window's system menu, in its order: restore, move, size,
+// minimise, maximise, stay on top, close.
+inline constexpr const char* kSystemMenuPrompts[] = {
+    "ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す", "ｳｨﾝﾄﾞｳを移動", "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更", "ｳｨﾝﾄﾞｳのｱｲｺﾝ化",
+    "ｳｨﾝﾄﾞｳの最大表示", " ", "作業中のｳｨﾝﾄﾞｳを閉じ文書保管を確認"};
+// Message-box buttons, whatever the system language.
+inline constexpr char kButtonOk[] = "OK";
+inline constexpr char kButtonYes[] = "はい(&Y)";
+inline constexpr char kButtonNo[] = "いいえ(&N)";
+inline constexpr char kButtonCancel[] = "キャンセル";
+// The list-font dialog.
+inline constexpr char kFontBold[] = "太字";
+inline constexpr char kFontItalic[] = "斜体";
+inline constexpr char kFontUnderline[] = "下線";
+inline constexpr char kFontStrikeOut[] = "取り消し線";
+inline constexpr char kFontSample[] = "Aaあア亜 123";
+inline constexpr char kFontFaceLabel[] = "フォント名:";
+inline constexpr char kFontSizeLabel[] = "サイズ:";
+inline constexpr char kFontCancel[] = "ｷｬﾝｾﾙ";
+inline constexpr char kSplitColsTip[] = "左右に分割";
 inline constexpr char kVersionText[] = "ヒビノテ Version " HIBINOTE_VERSION "/A";
 inline constexpr char kSplashVersionText[] = "ヒビノテ  Version " HIBINOTE_VERSION "/A";
 inline constexpr char kAboutCaption[] = "バージョン情報";

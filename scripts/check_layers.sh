@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header from a layer above its own.
 # Layers, lowest first: resources (data for all), model, dialogs, view, app;
-# cli sits on model and resources. A bare "name.h" means the file's own
+# interchange sits on model and resources, cli on those and interchange. A bare "name.h" means the file's own
 # folder when it exists there, else model/ (whose folder is on the path).
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -14,13 +14,14 @@ allowed() {  # allowed FROM TO
     dialogs) [[ $2 =~ ^(resources|model|dialogs)$ ]] ;;
     view) [[ $2 =~ ^(resources|model|dialogs|view)$ ]] ;;
     app) [[ $2 =~ ^(resources|model|dialogs|view|app)$ ]] ;;
-    cli) [[ $2 =~ ^(resources|model|cli)$ ]] ;;
+    interchange) [[ $2 =~ ^(resources|model|interchange)$ ]] ;;
+    cli) [[ $2 =~ ^(resources|model|interchange|cli)$ ]] ;;
     *) return 0 ;;
   esac
 }
 
 bad=0
-for layer in resources model dialogs view app cli; do
+for layer in resources model dialogs view app interchange cli; do
   [ -d "$layer" ] || continue
   while IFS= read -r -d '' file; do
     while IFS= read -r line; do

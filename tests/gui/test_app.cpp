@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QMenu>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +25,7 @@
 #include "gui_wait.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
+#include "dialogs/classic_style.h"
 #include "dialogs/message_box.h"
 #include "app/scedule_app.h"
 #include "model/demo_schedule.h"
@@ -355,6 +359,48 @@ TEST_F(AppTest, SplitWindowShowsTheSameDocumentInEveryPane) {
   EXPECT_EQ(frame->Cols(), 2);
 }
 
+// Dragging a split box drops the split where the mouse is let go; a drop
+// at the edge leaves the window whole.
+TEST_F(AppTest, DraggedSplitBoxSplitsWhereItIsDropped) {
+  CSceduleApp& app = Start();
+  CListFrame* frame = app.OnFileNew();
+  frame->parentWidget()->showMaximized();
+  QApplication::processEvents();
+  const auto drag = [](QWidget* box, QPoint to) {
+    const QPoint from = box->rect().center();
+    const auto send = [box](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, local, box->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(box, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, box->mapFromGlobal(to), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, box->mapFromGlobal(to), Qt::NoButton);
+  };
+  auto* rows = frame->View(0, 0)->findChild<QWidget*>("splitRows");
+  ASSERT_NE(rows, nullptr);
+  drag(rows, frame->mapToGlobal(QPoint(50, 120)));
+  QApplication::processEvents();
+  ASSERT_EQ(frame->Rows(), 2);
+  EXPECT_EQ(frame->Cols(), 1);
+  EXPECT_EQ(frame->View(0, 0)->height(), 120);
+
+  auto* cols = frame->View(1, 0)->findChild<QWidget*>("splitCols");
+  ASSERT_NE(cols, nullptr);
+  drag(cols, frame->mapToGlobal(QPoint(200, 50)));
+  QApplication::processEvents();
+  ASSERT_EQ(frame->Cols(), 2);
+  EXPECT_EQ(frame->View(0, 0)->width(), 200);
+  EXPECT_EQ(frame->View(1, 0)->width(), 200);
+  EXPECT_EQ(frame->View(0, 0)->height(), 120);  // the rows keep their split
+
+  // At the very edge there is no room for a pane: nothing changes.
+  auto* again = frame->View(0, 0)->findChild<QWidget*>("splitRows");
+  drag(again, frame->mapToGlobal(QPoint(50, 2)));
+  QApplication::processEvents();
+  EXPECT_EQ(frame->Rows(), 2);
+  EXPECT_EQ(frame->View(0, 0)->height(), 120);
+}
+
 TEST_F(AppTest, MenusToolbarRecentFilesHelpAndMaximisedWindows) {
   CSceduleDoc demo;
   const QString a = Dir("a.scd");
@@ -397,6 +443,59 @@ TEST_F(AppTest, MenusToolbarRecentFilesHelpAndMaximisedWindows) {
   main->OnCommand(ID_FILE_CLOSE);
   HIBINOTE_WAIT_EQ(WindowCount(), 0);
   EXPECT_EQ(main->menuBar()->actions().size(), 3);  // back to menu 2
+}
+
+// The first document window that opens maximised rebuilds the menu bar to
+// the document menus; its window controls must stay on the bar, and the
+// title must not get the toolkit's bracketed document name.
+TEST_F(AppTest, MaximisedFirstWindowKeepsItsControlsAndThePlainTitle) {
+  CSceduleDoc demo;
+  const QString a = Dir("a.scd");
+  const QString b = Dir("b.scd");
+  ASSERT_TRUE(demo.Save(a.toStdString()).Ok());
+  ASSERT_TRUE(demo.Save(b.toStdString()).Ok());
+  CSceduleApp& app = Start();
+  CMainFrame* main = app.MainFrame();
+  app.Settings().m_bMaximizeChild = 1;
+  ASSERT_NE(app.OpenDocumentFile(a), nullptr);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(main->MdiArea()->activeSubWindow()->isMaximized());
+  EXPECT_EQ(main->menuBar()->actions().size(), 5);  // the document menus
+  QWidget* controls = main->menuBar()->cornerWidget(Qt::TopRightCorner);
+  ASSERT_NE(controls, nullptr);
+  EXPECT_TRUE(controls->isVisible());
+  EXPECT_EQ(main->windowTitle(), U("ヒビノテ - a.scd"));
+  ASSERT_NE(app.OpenDocumentFile(b), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->windowTitle(), U("ヒビノテ - b.scd"));
+  ASSERT_NE(main->menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
+  EXPECT_TRUE(main->menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible());
+}
+
+// Greyed items show their prompt too, and the program's boxes and menus
+// have the one classic look: no pictures on buttons or beside menu items.
+TEST_F(AppTest, GreyedMenuItemsShowTheirPromptAndTheLookIsClassic) {
+  CSceduleApp& app = Start();
+  CMainFrame* main = app.MainFrame();
+  app.OnFileNew();
+  QCoreApplication::processEvents();
+  QAction* update = main->Action(ID_UPDATE);
+  ASSERT_FALSE(update->isEnabled());  // nothing selected
+  QMenu* menu = nullptr;
+  for (QAction* top : main->menuBar()->actions()) {
+    if (top->menu() != nullptr && top->menu()->actions().contains(update)) menu = top->menu();
+  }
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(0, 0));
+  HIBINOTE_WAIT_TRUE(menu->isVisible());
+  menu->setActiveAction(update);
+  EXPECT_EQ(menu->activeAction(), update);
+  HIBINOTE_WAIT_EQ(main->statusBar()->currentMessage(), update->statusTip());
+  menu->hide();
+
+  EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+  EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
+  EXPECT_NE(qobject_cast<CClassicStyle*>(QApplication::style()), nullptr);
 }
 
 // Start on a demo schedule, look at the overdue row's pixels, save as,

@@ -630,7 +630,9 @@ TEST(VersionPicture, PlacedInFrame266) {
 TEST(SplashDlg, ClosesItselfWithOne) {
   CSplashDlg splash;
   EXPECT_EQ(splash.Interval(), 1500);
-  EXPECT_EQ(splash.windowTitle(), QString());
+  // Empty on screen: a blank, since the platform would show the program's
+  // name for an empty title.
+  EXPECT_EQ(splash.windowTitle(), QStringLiteral(" "));
   EXPECT_EQ(splash.windowModality(), Qt::ApplicationModal);
   QLabel* text = qobject_cast<QLabel*>(splash.ControlAt(0));
   ASSERT_NE(text, nullptr);

@@ -1,0 +1,67 @@
+#pragma once
+// Texts of calendar export and import (UTF-8). %1, %2, ... are filled in
+// by FormatInterchangeMessage.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hibinote {
+
+// How a to-do is named: its place in the calendar file and its summary,
+// or its UID when it has no summary.
+inline constexpr char kTodoName[] = "%1 番目の ToDo「%2」";
+inline constexpr char kTodoNameByUid[] = "%1 番目の ToDo (UID %2)";
+
+// Refusals: the schedule cannot hold this; nothing is written.
+inline constexpr char kMsgDueOutOfWindow[] =
+    "%1: 期限 %2 は保存できません。期限は 1994 年から 2093 年までです。";
+inline constexpr char kMsgTextNotStorable[] =
+    "%1: %2 の「%3」はこのプログラムでは保存できない文字です。";
+inline constexpr char kMsgTextTooLong[] =
+    "%1: %2 が長すぎます (%3 バイト)。65535 バイトまでしか保存できません。";
+inline constexpr char kMsgTooManyTodos[] =
+    "%1: ToDo が %2 件あります。処理事項は 5459 件までしか登録できません。";
+inline constexpr char kMsgNotCalendar[] = "%1 は iCalendar (RFC 5545) のファイルではありません。";
+inline constexpr char kMsgNothingWritten[] = "%1 は書き込みませんでした。";
+// The file to write is the file being read.
+inline constexpr char kMsgOutIsInput[] = "%1 は読み込むファイルそのものです。書き込み先には別のファイルを指定してください。";
+
+// Notes on what changed on the way in; the import still succeeds.
+inline constexpr char kNoteRepeats[] =
+    "%1: 繰り返し (RRULE) は保存できません。記録されている期限の 1 回分だけを読み込みました。";
+inline constexpr char kNoteStartDropped[] = "%1: 開始日時 (DTSTART) は保存できないため、読み込みませんでした。";
+inline constexpr char kNoteNoDue[] = "%1: 期限がありません。期限は空のままです。";
+inline constexpr char kNoteZoneConverted[] = "%1: 期限 %2 (%3) をこのコンピューターの時刻 %4 に直しました。";
+inline constexpr char kNoteZoneUnknown[] =
+    "%1: 時間帯 %2 が見つかりません。期限 %3 をこのコンピューターの時刻として読み込みました。";
+inline constexpr char kNoteMinuteRounded[] = "%1: 期限の時刻 %2 を 5 分単位に切り捨てて %3 にしました。";
+inline constexpr char kNoteNoPriority[] = "%1: 優先度がありません。優先度 %2 にしました。";
+inline constexpr char kNoteProgressRounded[] = "%1: 進捗 %2% を 5% 単位に切り捨てて %3% にしました。";
+inline constexpr char kNoteCancelled[] = "%1: 取り消し (CANCELLED) の ToDo です。進捗はそのまま読み込みました。";
+inline constexpr char kNoteApplication[] = "%1: アプリケーション「%2」が関連付けられています。";
+inline constexpr char kNoteDamagedProperty[] = "%1: %2 が壊れているため、読み込みませんでした。";
+inline constexpr char kNoteOccurrenceSkipped[] =
+    "%1: 繰り返しの 1 回分 (RECURRENCE-ID) です。保存できないため、読み込みませんでした。";
+inline constexpr char kNoteOtherComponents[] = "ToDo 以外の %1 件 (%2) は読み込みませんでした。";
+inline constexpr char kNoteDamagedSetting[] = "備忘録の設定 %1 が壊れているため、既定値にしました。";
+inline constexpr char kMsgImported[] = "%1 件の ToDo を %2 に読み込みました。";
+
+// Fills %1, %2, ... in order.
+inline std::string FormatInterchangeMessage(std::string_view text, const std::vector<std::string_view>& args) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const size_t n = static_cast<size_t>(text[i + 1] - '1');
+      if (n < args.size()) {
+        out.append(args[n]);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace hibinote

@@ -1,0 +1,871 @@
+// Calendar and spreadsheet interchange: the field rules on their own,
+// export then import byte for byte, calendars written by other programs,
+// and what an import refuses. The command-line runs check exit codes,
+// messages and that a refused import writes nothing.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_test_util.h"
+#include "interchange/csv_export.h"
+#include "interchange/field_mapping.h"
+#include "interchange/ics_export.h"
+#include "interchange/ics_import.h"
+#include "model/cp932.h"
+#include "model/item_texts.h"
+#include "model/schedule_doc.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace hibinote;
+namespace fs = std::filesystem;
+using test::HasBytes;
+using test::ReadRaw;
+using test::WriteRaw;
+
+constexpr CDate kToday{2025, 6, 10};
+constexpr std::time_t kExportTime = 1750000000;
+
+std::string Sjis(const char* utf8) { return Cp932FromLiteral(utf8); }
+
+std::unique_ptr<CSceduleData> Item(const char* priority, const char* year, const char* month, const char* day,
+                                   const char* amPm, const char* hour, const char* minute,
+                                   const std::string& title, const std::string& progress,
+                                   const std::string& memo, const std::string& person, int16_t mode) {
+  auto item = std::make_unique<CSceduleData>(priority, year, month, day, amPm, hour, minute, title, progress,
+                                             memo, person, "25", " 6", "20", " 50", "", "", mode);
+  item->RestartTrace({2025, 6, 1});
+  return item;
+}
+
+std::string Bytes(const CSceduleDoc& doc) {
+  std::string bytes;
+  EXPECT_EQ(doc.SaveToBytes(bytes), EFileError::None);
+  return bytes;
+}
+
+// The calendar text with folded lines joined again.
+std::string Unfolded(std::string ics) {
+  for (size_t at = ics.find("\r\n "); at != std::string::npos; at = ics.find("\r\n ", at)) ics.erase(at, 3);
+  return ics;
+}
+
+// ---- field rules ----
+
+TEST(FieldMapping, PriorityLettersOntoOneToSeven) {
+  const struct {
+    const char* m_pszLetter;
+    int m_nNumber;
+  } cases[] = {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}, {"F", 6}, {"G", 7},
+               {"", 0},  {"H", 0}, {"a", 0}, {"AB", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszLetter);
+    EXPECT_EQ(PriorityNumber(c.m_pszLetter), c.m_nNumber);
+    if (c.m_nNumber != 0) {
+      EXPECT_EQ(PriorityLetter(c.m_nNumber), c.m_pszLetter);
+    }
+  }
+  // Other programs use nine levels; the lowest two are G. 0 is undefined.
+  EXPECT_EQ(PriorityLetter(8), "G");
+  EXPECT_EQ(PriorityLetter(9), "G");
+  EXPECT_EQ(PriorityLetter(0), "D");
+  EXPECT_EQ(PriorityLetter(10), "D");
+  EXPECT_FALSE(PriorityDefined(0));
+  EXPECT_TRUE(PriorityDefined(9));
+}
+
+TEST(FieldMapping, ProgressOntoPercentAndStatus) {
+  const struct {
+    std::string m_strProgress;
+    CTodoProgress m_todo;
+  } out[] = {
+      {kProgressDone, {100, ETodoStatus::Completed}}, {" 0", {0, ETodoStatus::NeedsAction}},
+      {" 5", {5, ETodoStatus::InProcess}},           {"95", {95, ETodoStatus::InProcess}},
+      {"", {0, ETodoStatus::NeedsAction}},           {"150", {100, ETodoStatus::InProcess}},
+      {"-5", {0, ETodoStatus::NeedsAction}},
+  };
+  for (const auto& c : out) {
+    SCOPED_TRACE(c.m_strProgress);
+    EXPECT_EQ(TodoProgress(c.m_strProgress), c.m_todo);
+  }
+  const struct {
+    CTodoProgress m_todo;
+    std::string m_strProgress;
+  } back[] = {
+      {{0, ETodoStatus::NeedsAction}, " 0"},   {{5, ETodoStatus::InProcess}, " 5"},
+      {{37, ETodoStatus::InProcess}, "35"},    {{99, ETodoStatus::InProcess}, "95"},
+      {{100, ETodoStatus::InProcess}, kProgressDone}, {{40, ETodoStatus::Completed}, kProgressDone},
+      {{20, ETodoStatus::Cancelled}, "20"},
+  };
+  for (const auto& c : back) {
+    SCOPED_TRACE(c.m_todo.m_nPercent);
+    EXPECT_EQ(ProgressText(c.m_todo), c.m_strProgress);
+  }
+}
+
+TEST(FieldMapping, DeadlineOntoDueInTheCenturyWindow) {
+  const struct {
+    const char* m_pszName;
+    CDeadlineTexts m_texts;
+    std::optional<CDue> m_due;
+    bool m_bCanonical;  // the due gives back the same texts
+  } cases[] = {
+      {"date", {"95", " 5", "20", "", "", ""}, CDue{1995, 5, 20}, true},
+      {"first year of the window", {"94", " 1", " 1", "", "", ""}, CDue{1994, 1, 1}, true},
+      {"last year of the window", {"93", "12", "31", "", "", ""}, CDue{2093, 12, 31}, true},
+      {"year after 2000", {"05", "12", " 1", "", "", ""}, CDue{2005, 12, 1}, true},
+      {"year without its zero", {"5", "12", " 1", "", "", ""}, CDue{2005, 12, 1}, false},
+      {"12 AM is midnight", {"25", " 6", "30", "AM", "12", "00"}, CDue{2025, 6, 30, true, 0, 0}, true},
+      {"12 PM is noon", {"25", " 6", "30", "PM", "12", "30"}, CDue{2025, 6, 30, true, 12, 30}, true},
+      {"afternoon", {"25", " 6", "30", "PM", " 1", "05"}, CDue{2025, 6, 30, true, 13, 5}, true},
+      {"morning", {"25", " 6", "30", "AM", "11", "55"}, CDue{2025, 6, 30, true, 11, 55}, true},
+      {"31 February is the month's last day", {"25", " 2", "31", "", "", ""}, CDue{2025, 2, 28}, false},
+      {"29 February of a leap year", {"24", " 2", "29", "", "", ""}, CDue{2024, 2, 29}, true},
+      {"half a time is no time", {"25", " 6", "30", "AM", "", ""}, CDue{2025, 6, 30}, false},
+      {"minute off the list", {"25", " 6", "30", "AM", " 9", "07"}, CDue{2025, 6, 30, true, 9, 7}, false},
+      {"no deadline", {"", "", "", "", "", ""}, std::nullopt, true},
+      {"month 13", {"25", "13", " 1", "", "", ""}, std::nullopt, false},
+      {"day 0", {"25", " 1", " 0", "", "", ""}, std::nullopt, false},
+      {"letters", {"2x", " 1", " 1", "", "", ""}, std::nullopt, false},
+      {"four-digit year past the window", {"2100", " 1", " 1", "", "", ""}, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    const std::optional<CDue> due = DueFromDeadline(c.m_texts);
+    EXPECT_EQ(due, c.m_due);
+    EXPECT_EQ(DeadlineFromDue(due) == c.m_texts, c.m_bCanonical);
+  }
+  // A time from elsewhere is rounded down to the dialog's five-minute steps.
+  EXPECT_EQ(DeadlineFromDue(CDue{2025, 6, 30, true, 23, 59}),
+            (CDeadlineTexts{"25", " 6", "30", "PM", "11", "55"}));
+  EXPECT_FALSE(InCenturyWindow(1993));
+  EXPECT_FALSE(InCenturyWindow(2094));
+}
+
+TEST(FieldMapping, TextsAndTheirLineBreaks) {
+  EXPECT_EQ(CalendarText(Sjis("一行目\r\n二行目")), "一行目\n二行目");
+  EXPECT_EQ(CalendarText("a\rb\nc"), "a\nb\nc");
+  EXPECT_EQ(StoredText("a\nb\r\nc", true).m_strCp932, "a\r\nb\r\nc") << "memos keep CR LF";
+  EXPECT_EQ(StoredText("a\nb", false).m_strCp932, "a\nb");
+  const CTextBack bad = StoredText("Café 😀", false);
+  EXPECT_FALSE(bad.m_bOk);
+  EXPECT_EQ(bad.m_strBadChar, "é");
+  EXPECT_EQ(StoredText("a\xFF b", false).m_strBadChar, "\xEF\xBF\xBD") << "no UTF-8: U+FFFD";
+  EXPECT_EQ(StoredText("a\xE3\x81", false).m_strBadChar, "\xEF\xBF\xBD") << "cut short";
+
+  const struct {
+    const char* m_pszName;
+    std::string m_strText;
+    bool m_bMemo;
+    bool m_bCanonical;
+  } cases[] = {
+      {"Japanese", Sjis("会議資料"), false, true},
+      {"memo with CR LF", Sjis("一\r\n二"), true, true},
+      {"memo with a bare LF", "a\nb", true, false},
+      {"title with CR LF", "a\r\nb", false, false},
+      {"a byte CP932 cannot read", "a\x81", false, false},
+      {"second code of a character", "\xFA\x5B", false, false},  // reads back as 81 E6
+      {"empty", "", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    EXPECT_EQ(TextIsCanonical(c.m_strText, c.m_bMemo), c.m_bCanonical);
+  }
+}
+
+TEST(FieldMapping, VerbatimFieldsGiveBackEveryByte) {
+  const std::string texts[] = {"", " 5", "  5", "-", "*", "#x", "a/b", "%41", "a b,c;d:e\\f\"g",
+                               Sjis("完"), Sjis("営業部 スケジュール一覧"), "a\x81", "\xFA\x5B",
+                               std::string("\0\x01\r\n", 4), std::string(300, 'x')};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    const std::string field = EncodeField(text);
+    EXPECT_FALSE(field.empty());
+    EXPECT_EQ(field.find_first_of("/ ,;:\\\"\r\n*"), std::string::npos) << field;
+    EXPECT_EQ(DecodeField(field), std::optional<std::string>(text));
+  }
+  EXPECT_EQ(EncodeField(Sjis("営業部 一覧")), "営業部%20一覧") << "readable where it can be";
+  for (const char* damaged : {"%4", "%ZZ", "a%", "\xF0\x9F\x98\x80", "Caf\xC3\xA9"}) {
+    SCOPED_TRACE(damaged);
+    EXPECT_EQ(DecodeField(damaged), std::nullopt);
+  }
+}
+
+TEST(FieldMapping, HistoryListsOfUnequalLength) {
+  CSceduleData item;
+  item.m_pTraceYear = {"25", "25", "25"};
+  item.m_pTraceMonth = {"6", "6"};
+  item.m_pTraceDay = {"1", "10", "20"};
+  item.m_pTracePlan = {};
+  item.m_pTraceActual = {"0", kProgressDone};
+  const std::vector<std::string> values = EncodeTrace(item);
+  EXPECT_EQ(values, (std::vector<std::string>{"25/6/1/*/0", "25/6/10/*/完", "25/*/20/*/*"}));
+  CSceduleData back;
+  ASSERT_TRUE(DecodeTrace(values, back));
+  EXPECT_EQ(back, item);
+  // An entry after a list's end, or a point with a field too few, is damage.
+  EXPECT_FALSE(DecodeTrace({"25/*/1/0/0", "25/6/1/0/0"}, back));
+  EXPECT_FALSE(DecodeTrace({"25/6/1/0"}, back));
+}
+
+// ---- export then import ----
+
+// A schedule with every kind of field, and the odd texts a file may hold.
+void FillEveryField(CSceduleDoc& doc) {
+  doc.m_strDateSep = "/";
+  doc.m_strFollowUp = "TRUE";
+  doc.m_strFollowDays = "14";
+  doc.m_strFollowProgress = kProgressDone;
+  doc.m_strAutoDelete = "TRUE";
+  doc.m_strReserved = "";
+  doc.m_strSubTitle = Sjis("開発部 スケジュール一覧");
+  doc.m_strPassword = Sjis("ひみつ1");
+  doc.m_pColorArray.push_back(Rgb(1, 2, 3));  // an eleventh colour is kept
+  doc.m_pColorArray[kColorBackground] = Rgb(255, 255, 224);
+  CListFont& font = doc.m_pListFont;
+  font.m_nHeight = -16;
+  font.m_nWeight = 700;
+  font.m_nPointSize = 120;
+  font.m_bItalic = 1;
+  font.m_nCharSet = 128;
+  font.m_nPitchAndFamily = 49;
+  font.m_strFaceName = Sjis("ＭＳ ゴシック");
+  font.MakeFont();
+
+  // Date only, CP932 texts, a memo of three lines.
+  doc.AddItem(Item("A", "25", " 6", "30", "", "", "", Sjis("見積書を作成する"), "40",
+                   Sjis("先方は小川様。\r\n単価は前回と同じ。\r\n"), Sjis("山田"), 1));
+  doc.Item(0).m_strCheckPlan = "  5";  // as the checkpoint review writes it
+  doc.Item(0).AddTracePoint();
+  // A time of day, done, a history ending in "完".
+  doc.AddItem(Item("G", "26", " 1", " 5", "PM", "12", "30", Sjis("年始の挨拶"), kProgressDone, "", "", 0));
+  doc.Item(1).m_pTraceActual.back() = kProgressDone;
+  doc.Item(1).m_strAppPath = "/opt/tools/report";
+  doc.Item(1).m_strAppParam = Sjis("--calc \"売上 2025.ods\"");
+  // Midnight, no progress yet, before 2000.
+  doc.AddItem(Item("D", "99", "12", "31", "AM", "12", "00", "Y2K", " 0", "", "", 1));
+  // Texts the standard properties cannot give back.
+  doc.AddItem(Item("", "25", " 2", "31", "AM", "", "", "a\r\nb", "100", "bare\nLF", "\xFA\x5B", 0));
+  doc.AddItem(Item("H", "", "", "", "", "", "", std::string(300, 'x'), "abc", "bad \x81 byte", "", 7));
+  doc.Item(4).m_pTraceYear.clear();
+  doc.Item(4).m_pTraceMonth.clear();
+  doc.Item(4).m_pTraceDay.clear();
+  doc.Item(4).m_pTracePlan.clear();
+  doc.Item(4).m_pTraceActual.clear();
+  doc.AddItem(Item("B", "5", "3", "1", "AM", " 9", "07", "", " 5", "", "", 1));
+  doc.Item(5).m_pTracePlan.pop_back();  // lists of unequal length, as a file may hold them
+}
+
+TEST(IcsRoundTrip, ExportThenImportGivesTheSameBytes) {
+  CSceduleDoc doc;
+  FillEveryField(doc);
+  for (const CItemText& text : kItemTexts) {
+    bool held = false;
+    for (int i = 0; i < doc.ItemCount(); ++i) held = held || !(doc.Item(i).*text.m_pMember).empty();
+    EXPECT_TRUE(held) << "the fixture must give " << text.m_pszName << " a value";
+  }
+  const std::string ics = ExportIcs(doc, kExportTime);
+  CSceduleDoc back;
+  const CIcsImport result = ImportIcs(ics, kToday, back);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(result.m_nTodos, doc.ItemCount());
+  EXPECT_EQ(result.m_vNotes,
+            (std::vector<std::string>{"2 番目の ToDo「年始の挨拶」: アプリケーション「/opt/tools/report」が関連付けられています。"}))
+      << "its own export needs no notes beyond the application";
+  EXPECT_EQ(Bytes(back), Bytes(doc));
+  EXPECT_EQ(ExportIcs(back, kExportTime), ics) << "exporting again writes the same calendar";
+}
+
+TEST(IcsRoundTrip, StandardPropertiesForOtherPrograms) {
+  CSceduleDoc doc;
+  FillEveryField(doc);
+  const std::string ics = Unfolded(ExportIcs(doc, kExportTime));
+  for (const char* line : {
+           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", "X-WR-CALNAME:開発部 スケジュール一覧\r\n",
+           "DTSTAMP:20250615T150640Z\r\n", "SUMMARY:見積書を作成する\r\n",
+           "DESCRIPTION:先方は小川様。\\n単価は前回と同じ。\\n\r\n", "CONTACT:山田\r\n",
+           "DUE;VALUE=DATE:20250630\r\n", "PRIORITY:1\r\n", "PERCENT-COMPLETE:40\r\nSTATUS:IN-PROCESS\r\n",
+           "X-HIBINOTE-REVIEW-MODE:1\r\nX-HIBINOTE-CHECKPOINT:25/%206/20/%20%205\r\n",
+           "X-HIBINOTE-TRACE:25/6/1/0/0\r\nX-HIBINOTE-TRACE:25/%206/20/%20%205/40\r\n",
+           "DUE:20260105T123000\r\nPRIORITY:7\r\nPERCENT-COMPLETE:100\r\nSTATUS:COMPLETED\r\n",
+           "DUE:19991231T000000\r\n", "PERCENT-COMPLETE:0\r\nSTATUS:NEEDS-ACTION\r\n",
+           "X-HIBINOTE-APP-PARAM:%2D%2Dcalc%20%22売上%202025.ods%22\r\n",
+           // 31 February is due on the 28th for other programs; the texts stay.
+           "DUE;VALUE=DATE:20250228\r\n", "X-HIBINOTE-DEADLINE:25/%202/31/AM/-/-\r\n",
+           "X-HIBINOTE-PRIORITY:-\r\n", "X-HIBINOTE-PROGRESS:100\r\n", "X-HIBINOTE-PERSON:#%FA%5B\r\n"}) {
+    EXPECT_NE(ics.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(ics.find(Sjis("ひみつ1")), std::string::npos) << "the password stays scrambled";
+  EXPECT_EQ(ics.find("ひみつ1"), std::string::npos);
+  EXPECT_NE(ics.find("X-HIBINOTE-PASSWORD:" + EncodeField(ScramblePassword(Sjis("ひみつ1"))) + "\r\n"),
+            std::string::npos);
+}
+
+TEST(IcsRoundTrip, AnEditElsewhereWinsOverTheVerbatimCopy) {
+  CSceduleDoc doc;
+  FillEveryField(doc);
+  std::string ics = Unfolded(ExportIcs(doc, kExportTime));
+  // Another program moves 31 February to 10 March and renames the item.
+  const auto replace = [&ics](const std::string& from, const std::string& to) {
+    const size_t at = ics.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ics.replace(at, from.size(), to);
+  };
+  replace("DUE;VALUE=DATE:20250228", "DUE;VALUE=DATE:20250310");
+  replace("SUMMARY:a\\nb", "SUMMARY:a b");
+  replace("PERCENT-COMPLETE:100\r\nSTATUS:IN-PROCESS", "PERCENT-COMPLETE:60\r\nSTATUS:IN-PROCESS");
+  CSceduleDoc back;
+  ASSERT_TRUE(ImportIcs(ics, kToday, back).Ok());
+  const CSceduleData& item = back.Item(3);
+  EXPECT_EQ(DeadlineTexts(item), (CDeadlineTexts{"25", " 3", "10", "", "", ""}));
+  EXPECT_EQ(item.m_strTitle, "a b");
+  EXPECT_EQ(item.m_strProgress, "60");
+  EXPECT_EQ(item.m_strPriority, "") << "untouched fields keep their texts";
+  EXPECT_EQ(item.m_strPerson, "\xFA\x5B");
+}
+
+// ---- calendars written by other programs ----
+
+constexpr char kOtherCalendar[] =
+    "BEGIN:VCALENDAR\r\n"
+    "VERSION:2.0\r\n"
+    "PRODID:-//Example//Task Tool 3.1//EN\r\n"
+    "BEGIN:VTIMEZONE\r\n"
+    "TZID:America/New_York\r\n"
+    "BEGIN:STANDARD\r\n"
+    "DTSTART:19701101T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\n"
+    "TZOFFSETFROM:-0400\r\n"
+    "TZOFFSETTO:-0500\r\n"
+    "TZNAME:EST\r\n"
+    "END:STANDARD\r\n"
+    "BEGIN:DAYLIGHT\r\n"
+    "DTSTART:19700308T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
+    "TZOFFSETFROM:-0500\r\n"
+    "TZOFFSETTO:-0400\r\n"
+    "TZNAME:EDT\r\n"
+    "END:DAYLIGHT\r\n"
+    "END:VTIMEZONE\r\n"
+    "BEGIN:VTODO\r\n"
+    "UID:weekly-1@example.com\r\n"
+    "DTSTAMP:20250301T000000Z\r\n"
+    "SUMMARY:Weekly report\r\n"
+    "DESCRIPTION:Numbers from\\nall three teams\r\n"
+    "DTSTART;TZID=America/New_York:20250303T090000\r\n"
+    "DUE;TZID=America/New_York:20250307T170000\r\n"
+    "RRULE:FREQ=WEEKLY;BYDAY=FR\r\n"
+    "PRIORITY:1\r\n"
+    "STATUS:NEEDS-ACTION\r\n"
+    "END:VTODO\r\n"
+    "BEGIN:VTODO\r\n"
+    "UID:weekly-1@example.com\r\n"
+    "DTSTAMP:20250301T000000Z\r\n"
+    "RECURRENCE-ID;TZID=America/New_York:20250314T170000\r\n"
+    "SUMMARY:Weekly report (moved)\r\n"
+    "DUE;TZID=America/New_York:20250313T170000\r\n"
+    "END:VTODO\r\n"
+    "BEGIN:VTODO\r\n"
+    "UID:2@example.com\r\n"
+    "DTSTAMP:20250301T000000Z\r\n"
+    "SUMMARY:請求書を発行する\r\n"
+    "CONTACT:経理 田中\r\n"
+    "DUE:20250331T063712Z\r\n"
+    "PRIORITY:9\r\n"
+    "PERCENT-COMPLETE:33\r\n"
+    "STATUS:IN-PROCESS\r\n"
+    "END:VTODO\r\n"
+    "BEGIN:VTODO\r\n"
+    "UID:3@example.com\r\n"
+    "DTSTAMP:20250301T000000Z\r\n"
+    "SUMMARY:Book the venue\r\n"
+    "DUE;VALUE=DATE:20250415\r\n"
+    "COMPLETED:20250401T100000Z\r\n"
+    "END:VTODO\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:4@example.com\r\n"
+    "DTSTAMP:20250301T000000Z\r\n"
+    "DTSTART:20250320T100000Z\r\n"
+    "SUMMARY:Team lunch\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VTODO\r\n"
+    "UID:5@example.com\r\n"
+    "DTSTAMP:20250301T000000Z\r\n"
+    "SUMMARY:Someday\r\n"
+    "DUE;TZID=Mars/Olympus:20250501T101500\r\n"
+    "END:VTODO\r\n"
+    "BEGIN:VTODO\r\n"
+    "UID:6@example.com\r\n"
+    "DTSTAMP:20250301T000000Z\r\n"
+    "SUMMARY:No date at all\r\n"
+    "END:VTODO\r\n"
+    "END:VCALENDAR\r\n";
+
+// Local time is fixed for the conversions: nine hours ahead of UTC.
+class LocalZone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tz = std::getenv("TZ");
+    if (tz != nullptr) m_strSaved = tz;
+    m_bHadTz = tz != nullptr;
+    ::setenv("TZ", "JST-9", 1);
+    ::tzset();
+  }
+  void TearDown() override {
+    if (m_bHadTz) {
+      ::setenv("TZ", m_strSaved.c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+  bool m_bHadTz = false;
+  std::string m_strSaved;
+};
+
+TEST_F(LocalZone, CalendarOfAnotherProgram) {
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(kOtherCalendar, kToday, doc);
+  ASSERT_TRUE(result.Ok()) << (result.m_vRefusals.empty() ? "" : result.m_vRefusals[0]);
+  ASSERT_EQ(result.m_nTodos, 5);
+  ASSERT_EQ(doc.ItemCount(), 5);
+
+  // 17:00 in New York on 7 March is 07:00 on 8 March nine hours east of UTC.
+  const CSceduleData& weekly = doc.Item(0);
+  EXPECT_EQ(weekly.m_strTitle, "Weekly report");
+  EXPECT_EQ(weekly.m_strMemo, "Numbers from\r\nall three teams");
+  EXPECT_EQ(DeadlineTexts(weekly), (CDeadlineTexts{"25", " 3", " 8", "AM", " 7", "00"}));
+  EXPECT_EQ(weekly.m_strPriority, "A");
+  EXPECT_EQ(weekly.m_strProgress, " 0");
+  EXPECT_EQ(weekly.m_nReviewMode, 0);
+  // A fresh history, as the add command starts one.
+  EXPECT_EQ(weekly.m_pTraceYear, std::vector<std::string>{"25"});
+  EXPECT_EQ(weekly.m_pTraceMonth, std::vector<std::string>{"6"});
+  EXPECT_EQ(weekly.m_pTraceDay, std::vector<std::string>{"10"});
+  EXPECT_EQ(weekly.m_pTracePlan, std::vector<std::string>{"0"});
+  EXPECT_EQ(weekly.m_pTraceActual, std::vector<std::string>{"0"});
+  EXPECT_EQ(weekly.m_strCheckYear, "");
+
+  const CSceduleData& invoice = doc.Item(1);
+  EXPECT_EQ(invoice.m_strTitle, Sjis("請求書を発行する"));
+  EXPECT_EQ(invoice.m_strPerson, Sjis("経理 田中"));
+  EXPECT_EQ(DeadlineTexts(invoice), (CDeadlineTexts{"25", " 3", "31", "PM", " 3", "35"}));
+  EXPECT_EQ(invoice.m_strPriority, "G");
+  EXPECT_EQ(invoice.m_strProgress, "30");
+
+  const CSceduleData& venue = doc.Item(2);
+  EXPECT_EQ(DeadlineTexts(venue), (CDeadlineTexts{"25", " 4", "15", "", "", ""}));
+  EXPECT_EQ(venue.m_strProgress, kProgressDone);
+  EXPECT_EQ(venue.m_strPriority, "D");
+
+  EXPECT_EQ(DeadlineTexts(doc.Item(3)), (CDeadlineTexts{"25", " 5", " 1", "AM", "10", "15"}));
+  EXPECT_EQ(DeadlineTexts(doc.Item(4)), CDeadlineTexts{});
+
+  EXPECT_EQ(result.m_vNotes, (std::vector<std::string>{
+                                 "1 番目の ToDo「Weekly report」: 期限 2025-03-07 17:00 (America/New_York) "
+                                 "をこのコンピューターの時刻 2025-03-08 07:00 に直しました。",
+                                 "1 番目の ToDo「Weekly report」: 繰り返し (RRULE) は保存できません。"
+                                 "記録されている期限の 1 回分だけを読み込みました。",
+                                 "1 番目の ToDo「Weekly report」: 開始日時 (DTSTART) は保存できないため、"
+                                 "読み込みませんでした。",
+                                 "2 番目の ToDo「Weekly report (moved)」: 繰り返しの 1 回分 (RECURRENCE-ID) です。"
+                                 "保存できないため、読み込みませんでした。",
+                                 "3 番目の ToDo「請求書を発行する」: 期限 2025-03-31 06:37 (UTC) "
+                                 "をこのコンピューターの時刻 2025-03-31 15:37 に直しました。",
+                                 "3 番目の ToDo「請求書を発行する」: 期限の時刻 15:37:12 を 5 分単位に切り捨てて "
+                                 "15:35 にしました。",
+                                 "3 番目の ToDo「請求書を発行する」: 進捗 33% を 5% 単位に切り捨てて 30% にしました。",
+                                 "4 番目の ToDo「Book the venue」: 優先度がありません。優先度 D にしました。",
+                                 "5 番目の ToDo「Someday」: 時間帯 Mars/Olympus が見つかりません。"
+                                 "期限 2025-05-01 10:15 をこのコンピューターの時刻として読み込みました。",
+                                 "5 番目の ToDo「Someday」: 優先度がありません。優先度 D にしました。",
+                                 "6 番目の ToDo「No date at all」: 期限がありません。期限は空のままです。",
+                                 "6 番目の ToDo「No date at all」: 優先度がありません。優先度 D にしました。",
+                                 "ToDo 以外の 1 件 (VEVENT) は読み込みませんでした。",
+                             }));
+  // The document takes its defaults; the schedule saves and reads back.
+  EXPECT_EQ(doc.m_strSubTitle, kDefaultSubTitle);
+  EXPECT_EQ(doc.m_strPassword, "");
+  CSceduleDoc reread;
+  EXPECT_EQ(reread.LoadFromBytes(Bytes(doc)), EFileError::None);
+  EXPECT_EQ(reread.ItemCount(), 5);
+}
+
+// ---- what an import refuses ----
+
+std::string Calendar(const std::string& todos) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n" + todos + "END:VCALENDAR\r\n";
+}
+
+std::string Todo(const std::string& summary, const std::string& more) {
+  return "BEGIN:VTODO\r\nUID:" + summary + "@example.com\r\nDTSTAMP:20250301T000000Z\r\nSUMMARY:" + summary +
+         "\r\n" + more + "END:VTODO\r\n";
+}
+
+TEST(IcsImport, RefusesWhatTheScheduleCannotHold) {
+  const std::string okTodo = Todo("fine", "DUE;VALUE=DATE:20250101\r\n");
+  const struct {
+    const char* m_pszName;
+    std::string m_strCalendar;
+    std::vector<std::string> m_vRefusals;
+  } cases[] = {
+      {"due after the window", Calendar(okTodo + Todo("late", "DUE;VALUE=DATE:20940101\r\n")),
+       {"2 番目の ToDo「late」: 期限 2094-01-01 は保存できません。期限は 1994 年から 2093 年までです。"}},
+      {"due before the window", Calendar(Todo("early", "DUE:19931231T235500\r\n") + okTodo),
+       {"1 番目の ToDo「early」: 期限 1993-12-31 23:55 は保存できません。期限は 1994 年から 2093 年までです。"}},
+      {"summary CP932 cannot hold", Calendar(okTodo + Todo("Café", "")),
+       {"2 番目の ToDo「Café」: SUMMARY の「é」はこのプログラムでは保存できない文字です。"}},
+      {"memo and person CP932 cannot hold",
+       Calendar(Todo("mixed", "DESCRIPTION:ok\\nnot 😀\r\nCONTACT:naïve\r\n")),
+       {"1 番目の ToDo「mixed」: DESCRIPTION の「😀」はこのプログラムでは保存できない文字です。",
+        "1 番目の ToDo「mixed」: CONTACT の「ï」はこのプログラムでは保存できない文字です。"}},
+      {"memo too long for the file", Calendar(Todo("long", "DESCRIPTION:" + std::string(65536, 'x') + "\r\n")),
+       {"1 番目の ToDo「long」: DESCRIPTION が長すぎます (65536 バイト)。65535 バイトまでしか保存できません。"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CSceduleDoc doc;
+    const CIcsImport result = ImportIcs(c.m_strCalendar, kToday, doc);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.m_vRefusals, c.m_vRefusals);
+  }
+}
+
+TEST(IcsImport, DamagedValuesAreNotedAndLeftOut) {
+  const std::string calendar =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n"
+      "X-HIBINOTE-COLORS:255/blue\r\nX-HIBINOTE-FONT:-14/0\r\nX-HIBINOTE-SUBTITLE:%ZZ\r\n" +
+      Todo("month 13", "DUE;VALUE=DATE:20251340\r\nPRIORITY:1\r\n") +
+      Todo("hour 25", "DUE:20250228T250000\r\nPRIORITY:1\r\n") +
+      Todo("ours", "DUE;VALUE=DATE:20250301\r\nPRIORITY:1\r\nX-HIBINOTE-REVIEW-MODE:1\r\n"
+                   "X-HIBINOTE-CHECKPOINT:25/3\r\nX-HIBINOTE-TRACE:25/3/1/0/0\r\nX-HIBINOTE-TRACE:25/*/2/0/0\r\n"
+                   "X-HIBINOTE-TRACE:25/3/3/0/0\r\n") +
+      "END:VCALENDAR\r\n";
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(calendar, kToday, doc);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(result.m_vNotes, (std::vector<std::string>{
+                                 "備忘録の設定 X-HIBINOTE-SUBTITLE が壊れているため、既定値にしました。",
+                                 "備忘録の設定 X-HIBINOTE-COLORS が壊れているため、既定値にしました。",
+                                 "備忘録の設定 X-HIBINOTE-FONT が壊れているため、既定値にしました。",
+                                 "1 番目の ToDo「month 13」: DUE が壊れているため、読み込みませんでした。",
+                                 "2 番目の ToDo「hour 25」: DUE が壊れているため、読み込みませんでした。",
+                                 "3 番目の ToDo「ours」: X-HIBINOTE-CHECKPOINT が壊れているため、読み込みませんでした。",
+                                 "3 番目の ToDo「ours」: X-HIBINOTE-TRACE が壊れているため、読み込みませんでした。",
+                             }));
+  EXPECT_EQ(DeadlineTexts(doc.Item(0)), CDeadlineTexts{});
+  EXPECT_EQ(DeadlineTexts(doc.Item(1)), CDeadlineTexts{});
+  EXPECT_EQ(doc.m_strSubTitle, kDefaultSubTitle);
+  EXPECT_EQ(doc.m_pColorArray, DefaultColors());
+  EXPECT_EQ(doc.m_pListFont.m_strFaceName, "FixedSys");
+  // A damaged history starts afresh, as a new item's does.
+  EXPECT_EQ(doc.Item(2).m_nReviewMode, 1);
+  EXPECT_EQ(doc.Item(2).m_pTraceDay, std::vector<std::string>{"10"});
+  EXPECT_EQ(doc.Item(2).m_strCheckYear, "");
+}
+
+TEST(IcsImport, ProgressFromStatusAndPercent) {
+  const struct {
+    const char* m_pszProperties;
+    const char* m_pszProgress;
+    bool m_bCancelledNote;
+  } cases[] = {
+      {"", " 0", false},
+      {"PERCENT-COMPLETE:100\r\n", kProgressDone, false},
+      {"STATUS:COMPLETED\r\nPERCENT-COMPLETE:60\r\n", kProgressDone, false},
+      {"STATUS:CANCELLED\r\nPERCENT-COMPLETE:45\r\n", "45", true},
+      {"STATUS:IN-PROCESS\r\nPERCENT-COMPLETE:5\r\n", " 5", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszProperties);
+    CSceduleDoc doc;
+    const CIcsImport result =
+        ImportIcs(Calendar(Todo("t", std::string("DUE;VALUE=DATE:20250101\r\nPRIORITY:2\r\n") + c.m_pszProperties)),
+                  kToday, doc);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(doc.Item(0).m_strProgress, c.m_pszProgress);
+    EXPECT_EQ(result.m_vNotes.size(), c.m_bCancelledNote ? 1u : 0u);
+    if (c.m_bCancelledNote) {
+      EXPECT_EQ(result.m_vNotes[0],
+                "1 番目の ToDo「t」: 取り消し (CANCELLED) の ToDo です。進捗はそのまま読み込みました。");
+    }
+  }
+}
+
+TEST(IcsImport, AtMost5459ToDos) {
+  std::string todos;
+  for (int i = 1; i <= CSceduleDoc::kMaxItems; ++i) {
+    todos += Todo("t" + std::to_string(i), "DUE;VALUE=DATE:20250101\r\nPRIORITY:3\r\n");
+  }
+  {
+    CSceduleDoc doc;
+    const CIcsImport result = ImportIcs(Calendar(todos), kToday, doc);
+    EXPECT_TRUE(result.Ok());
+    EXPECT_EQ(doc.ItemCount(), CSceduleDoc::kMaxItems);
+    EXPECT_TRUE(result.m_vNotes.empty());
+    std::string bytes;
+    EXPECT_EQ(doc.SaveToBytes(bytes), EFileError::None) << "the largest import still saves";
+  }
+  todos += Todo("one too many", "") + Todo("two too many", "");
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(Calendar(todos), kToday, doc);
+  EXPECT_FALSE(result.Ok());
+  EXPECT_EQ(result.m_vRefusals,
+            std::vector<std::string>{"5460 番目の ToDo「one too many」: ToDo が 5461 件あります。"
+                                     "処理事項は 5459 件までしか登録できません。"});
+}
+
+TEST(IcsImport, TextsThatAreNoCalendar) {
+  CSceduleDoc empty;
+  std::string scd;
+  ASSERT_EQ(empty.SaveToBytes(scd), EFileError::None);
+  for (const std::string& text : {std::string(), std::string("just some notes\n"), scd,
+                                  std::string("BEGIN:VTODO\r\nSUMMARY:x\r\nEND:VTODO\r\n")}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    CSceduleDoc doc;
+    const CIcsImport result = ImportIcs(text, kToday, doc);
+    EXPECT_FALSE(result.m_bCalendar);
+    EXPECT_FALSE(result.Ok());
+  }
+  // A calendar without to-dos makes an empty schedule, as an empty one exports.
+  CSceduleDoc doc;
+  EXPECT_TRUE(ImportIcs(Calendar(""), kToday, doc).Ok());
+  EXPECT_EQ(Bytes(doc), scd);
+}
+
+// ---- CSV ----
+
+TEST(CsvExport, FieldsQuotedAsRfc4180Says) {
+  CSceduleDoc doc;
+  doc.AddItem(Item("B", "25", " 6", "30", "PM", " 1", "05", Sjis("見積, \"至急\""), "40",
+                   Sjis("一行目\r\n二行目"), Sjis("山田"), 1));
+  doc.AddItem(Item("G", "99", "12", "31", "", "", "", "plain", kProgressDone, "", "", 0));
+  doc.Item(1).m_pTraceActual.back() = kProgressDone;
+  doc.Item(1).m_strAppPath = "/opt/tools/editor";
+  bool damaged = true;
+  EXPECT_EQ(ExportCsv(doc, &damaged),
+            "title,due,time,priority,progress,status,memo,person,checkpoint,checkPlan,reviewMode,trace,appPath,"
+            "appParam\r\n"
+            "\"見積, \"\"至急\"\"\",2025-06-30,13:05,B,40,IN-PROCESS,\"一行目\r\n二行目\",山田,2025-06-20,50,1,"
+            "2025-06-01 0/0,,\r\n"
+            "plain,1999-12-31,,G,100,COMPLETED,,,2025-06-20,50,0,2025-06-01 0/100,/opt/tools/editor,\r\n");
+  EXPECT_FALSE(damaged);
+  doc.Item(1).m_strTitle = "bad \x81";
+  ExportCsv(doc, &damaged);
+  EXPECT_TRUE(damaged);
+}
+
+// ---- the command-line tool ----
+
+struct CRun {
+  int m_nExit = -1;
+  std::string m_strOut;
+  std::string m_strErr;
+};
+
+class InterchangeCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-ics-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    m_strDir = templ;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!m_strDir.empty()) fs::remove_all(m_strDir, ec);
+  }
+
+  std::string File(const std::string& name) const { return m_strDir + "/" + name; }
+
+  // The tool with input on stdin, nine hours ahead of UTC, HOME in the test folder.
+  CRun Cli(const std::vector<std::string>& args, const std::string& input = "") {
+    const std::string in = File(".stdin"), out = File(".stdout"), err = File(".stderr");
+    WriteRaw(in, input);
+    std::vector<std::string> env = {"HOME=" + m_strDir, "XDG_CONFIG_HOME=" + m_strDir, "TZ=JST-9"};
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("TZ=", 0) != 0) {
+        env.push_back(entry);
+      }
+    }
+    std::vector<std::string> argv = {HIBINOTE_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argp;
+    for (std::string& arg : argv) argp.push_back(arg.data());
+    argp.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    CRun run;
+    EXPECT_EQ(spawned, 0);
+    if (spawned != 0) return run;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) run.m_nExit = WEXITSTATUS(status);
+    run.m_strOut = ReadRaw(out);
+    run.m_strErr = ReadRaw(err);
+    return run;
+  }
+
+  std::string m_strDir;
+};
+
+TEST_F(InterchangeCli, ExportImportRoundTripOfAProtectedSchedule) {
+  CSceduleDoc doc;
+  FillEveryField(doc);
+  ASSERT_TRUE(doc.Save(File("every.scd")).Ok());
+  const std::string original = ReadRaw(File("every.scd"));
+
+  // Without the password nothing is exported.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "--ics", File("every.scd"), "-o", File("every.ics")},
+        std::vector<std::string>{"export", "--csv", "--password-stdin", File("every.scd")}}) {
+    const CRun refused = Cli(args, "wrong\n");
+    EXPECT_EQ(refused.m_nExit, 1);
+    EXPECT_EQ(refused.m_strErr, "パスワード入力エラー\n");
+    EXPECT_EQ(refused.m_strOut, "");
+    EXPECT_FALSE(fs::exists(File("every.ics")));
+  }
+
+  const CRun exported = Cli({"export", "--ics", "--password-stdin", File("every.scd"), "-o", File("every.ics")},
+                            "ひみつ1\n");
+  ASSERT_EQ(exported.m_nExit, 0) << exported.m_strErr;
+  EXPECT_EQ(exported.m_strOut, "");
+  EXPECT_EQ(exported.m_strErr, "");
+  const CRun imported = Cli({"import", "--ics", File("every.ics"), File("back.scd")});
+  ASSERT_EQ(imported.m_nExit, 0) << imported.m_strErr;
+  EXPECT_EQ(imported.m_strErr, "");
+  EXPECT_NE(imported.m_strOut.find("6 件の ToDo を " + File("back.scd") + " に読み込みました。\n"),
+            std::string::npos)
+      << imported.m_strOut;
+  EXPECT_TRUE(HasBytes(File("back.scd"), original));
+
+  // To standard output without -o: the same calendar but for its time stamps.
+  const CRun toStdout = Cli({"export", "--password-stdin", "--ics", File("every.scd")}, "ひみつ1\n");
+  EXPECT_EQ(toStdout.m_nExit, 0);
+  EXPECT_EQ(toStdout.m_strOut.size(), ReadRaw(File("every.ics")).size());
+  const CRun csv = Cli({"export", "--csv", "--password-stdin", File("every.scd")}, "ひみつ1\n");
+  EXPECT_EQ(csv.m_nExit, 0);
+  EXPECT_EQ(csv.m_strOut.rfind("title,due,time,", 0), 0u);
+  EXPECT_NE(csv.m_strErr.find("warning"), std::string::npos) << "a byte CP932 cannot read is reported";
+}
+
+TEST_F(InterchangeCli, ImportOfAnotherProgramsCalendar) {
+  WriteRaw(File("other.ics"), kOtherCalendar);
+  const CRun run = Cli({"import", "--ics", File("other.ics"), File("tasks.scd")});
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_EQ(run.m_strErr, "");
+  EXPECT_NE(run.m_strOut.find("をこのコンピューターの時刻 2025-03-08 07:00 に直しました。\n"), std::string::npos)
+      << run.m_strOut;
+  EXPECT_NE(run.m_strOut.find("5 件の ToDo を " + File("tasks.scd") + " に読み込みました。\n"), std::string::npos);
+  const CRun check = Cli({"check", File("tasks.scd")});
+  EXPECT_EQ(check.m_strOut, "ok: 5 items\n");
+}
+
+TEST_F(InterchangeCli, RefusedImportWritesNothing) {
+  const std::string existing = "an older file that must stay";
+  const struct {
+    const char* m_pszName;
+    std::string m_strInput;  // empty: no input file
+    std::string m_strErr;
+  } cases[] = {
+      {"due outside the window", Calendar(Todo("late", "DUE;VALUE=DATE:20940101\r\n") + Todo("Café", "")),
+       "1 番目の ToDo「late」: 期限 2094-01-01 は保存できません。期限は 1994 年から 2093 年までです。\n"
+       "2 番目の ToDo「Café」: SUMMARY の「é」はこのプログラムでは保存できない文字です。\n"},
+      {"not a calendar", "just some notes\n", File("in.ics") + " は iCalendar (RFC 5545) のファイルではありません。\n"},
+      {"missing input", "",
+       File("in.ics") + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    std::error_code ec;
+    fs::remove(File("in.ics"), ec);
+    if (!c.m_strInput.empty()) WriteRaw(File("in.ics"), c.m_strInput);
+    WriteRaw(File("out.scd"), existing);
+    const CRun run = Cli({"import", "--ics", File("in.ics"), File("out.scd")});
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_EQ(run.m_strOut, "");
+    const std::string nothing = c.m_strInput.empty() ? "" : File("out.scd") + " は書き込みませんでした。\n";
+    EXPECT_EQ(run.m_strErr, c.m_strErr + nothing);
+    EXPECT_TRUE(HasBytes(File("out.scd"), existing));
+  }
+}
+
+TEST_F(InterchangeCli, NeverWritesOverTheFileItReads) {
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Save(File("s.scd")).Ok());
+  const std::string scd = ReadRaw(File("s.scd"));
+  WriteRaw(File("c.ics"), Calendar(""));
+  fs::create_directory(File("sub"));
+  const struct {
+    std::vector<std::string> m_args;
+    std::string m_strFile;  // the one named in the message
+  } cases[] = {
+      {{"export", "--ics", File("s.scd"), "-o", File("s.scd")}, File("s.scd")},
+      {{"export", "--csv", File("s.scd"), "-o", File("sub/../s.scd")}, File("sub/../s.scd")},
+      {{"import", "--ics", File("c.ics"), File("sub/../c.ics")}, File("sub/../c.ics")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.m_args));
+    const CRun run = Cli(c.m_args);
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_EQ(run.m_strErr, c.m_strFile + " は読み込むファイルそのものです。書き込み先には別のファイルを指定してください。\n");
+    EXPECT_TRUE(HasBytes(File("s.scd"), scd));
+    EXPECT_TRUE(HasBytes(File("c.ics"), Calendar("")));
+  }
+}
+
+TEST_F(InterchangeCli, CommandLineIsCheckedBeforeAnyWork) {
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Save(File("s.scd")).Ok());
+  const std::string s = File("s.scd");
+  const std::vector<std::string> cases[] = {
+      {"export", s},
+      {"export", "--ics", "--csv", s},
+      {"export", "--ics"},
+      {"export", "--ics", s, s},
+      {"export", "--ics", s, "-o"},
+      {"export", "--ics", s, "-o", File("a"), "-o", File("b")},
+      {"export", "--json", s},
+      {"import", s, File("o.scd")},
+      {"import", "--ics", s},
+      {"import", "--ics", s, File("o.scd"), File("p.scd")},
+      {"import", "--csv", s, File("o.scd")},
+  };
+  const CRun help = Cli({"--help"});
+  EXPECT_NE(help.m_strOut.find("export --ics|--csv"), std::string::npos) << help.m_strOut;
+  EXPECT_NE(help.m_strOut.find("import --ics IN.ics OUT.scd"), std::string::npos) << help.m_strOut;
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const CRun run = Cli(args);
+    EXPECT_EQ(run.m_nExit, 2);
+    EXPECT_EQ(run.m_strOut, "");
+    EXPECT_NE(run.m_strErr.find("usage: hibinote-cli"), std::string::npos) << run.m_strErr;
+    EXPECT_EQ(test::Names(m_strDir), (std::vector<std::string>{".stderr", ".stdin", ".stdout", "s.scd"}));
+  }
+}
+
+}  // namespace
