@@ -48,7 +48,8 @@ int RefuseSameFile(const std::string& out) {
 
 int RunExport(const CCommandLine& line, FnUsage usage) {
   if (line.Has("--ics") == line.Has("--csv")) {
-    return usage(line.Has("--ics") ? "'export' takes one of --ics and --csv" : "'export' needs --ics or --csv");
+    return usage(line.Has("--ics") ? "'export' takes one of --ics and --csv"
+                                   : "'export' needs --ics or --csv");
   }
   const std::optional<bool> ics = line.Has("--ics");
   const bool passwordFromStdin = line.Has("--password-stdin");
@@ -96,7 +97,8 @@ int RunImport(const CCommandLine& line, FnUsage usage) {
   if (!read.Ok()) return ReportFileError(read);
   CSceduleDoc doc;
   const CIcsImport result = ImportIcs(text, CSystemClock().Today(), doc);
-  if (!result.m_bCalendar) std::cerr << FormatInterchangeMessage(kMsgNotCalendar, {EscapeForMessage(in)}) << "\n";
+  if (!result.m_bCalendar)
+    std::cerr << FormatInterchangeMessage(kMsgNotCalendar, {EscapeForMessage(in)}) << "\n";
   for (const std::string& refusal : result.m_vRefusals) std::cerr << refusal << "\n";
   if (!result.Ok()) {
     std::cerr << FormatInterchangeMessage(kMsgNothingWritten, {EscapeForMessage(out)}) << "\n";
@@ -105,7 +107,9 @@ int RunImport(const CCommandLine& line, FnUsage usage) {
   const CFileResult saved = doc.Save(out);
   if (!saved.Ok()) return ReportFileError(saved);
   for (const std::string& note : result.m_vNotes) std::cout << note << "\n";
-  std::cout << FormatInterchangeMessage(kMsgImported, {std::to_string(result.m_nTodos), EscapeForMessage(out)}) << "\n";
+  std::cout << FormatInterchangeMessage(kMsgImported,
+                                        {std::to_string(result.m_nTodos), EscapeForMessage(out)})
+            << "\n";
   return 0;
 }
 

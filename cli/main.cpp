@@ -206,7 +206,10 @@ const std::vector<CCommand>& Commands() {
       {"sample", {}, 1, RunSample},
       {"check", {}, 1, RunCheck},
       {"dump", {{"--password-stdin", false}}, 1, RunDump},
-      {"export", {{"--ics", false}, {"--csv", false}, {"--password-stdin", false}, {"-o", true}}, 1, RunExport},
+      {"export",
+       {{"--ics", false}, {"--csv", false}, {"--password-stdin", false}, {"-o", true}},
+       1,
+       RunExport},
       {"import", {{"--ics", false}}, 2, RunImport},
   };
   return commands;
@@ -233,8 +236,8 @@ int Run(const std::vector<std::string>& args) {
       ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), command->m_options, line);
   if (!complaint.empty()) return Usage(complaint);
   if (line.m_operands.size() != command->m_nOperands) {
-    const std::string wanted =
-        command->m_nOperands == 1 ? std::string("one FILE") : std::to_string(command->m_nOperands) + " operands";
+    const std::string wanted = command->m_nOperands == 1 ? std::string("one FILE")
+                                                         : std::to_string(command->m_nOperands) + " operands";
     return Usage("'" + name + "' takes exactly " + wanted);
   }
   return command->m_pfnRun(line, Usage);

@@ -54,8 +54,8 @@ inline bool RoundTripHolds(std::string_view bytes, std::string* why) {
   EFileError viaFileError = EFileError::None;
   if (LoadThroughFile(bytes, viaFile, viaFileError)) {
     if (viaFileError != loaded) {
-      return fail(std::string("read from a file the bytes give ") + FileErrorName(viaFileError) + " instead of " +
-                  FileErrorName(loaded));
+      return fail(std::string("read from a file the bytes give ") + FileErrorName(viaFileError) +
+                  " instead of " + FileErrorName(loaded));
     }
     if (loaded == EFileError::None && !viaFile.SameContent(first)) {
       return fail("read from a file the bytes load to other content");

@@ -13,13 +13,10 @@ namespace {
 EFileError OpenReadError(int err) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR:
-      return EFileError::NotFound;
+    case ENOTDIR: return EFileError::NotFound;
     case EACCES:
-    case EPERM:
-      return EFileError::AccessDeniedRead;
-    default:
-      return EFileError::OpenFailed;
+    case EPERM: return EFileError::AccessDeniedRead;
+    default: return EFileError::OpenFailed;
   }
 }
 

@@ -136,8 +136,7 @@ CFileResult CSceduleDoc::Load(const std::string& path) {
   } catch (const std::bad_alloc&) {
     result.m_eError = EFileError::OutOfMemory;
   }
-  if (result.m_eError == EFileError::ReadFault &&
-      (result.m_nErrno == EACCES || result.m_nErrno == EPERM)) {
+  if (result.m_eError == EFileError::ReadFault && (result.m_nErrno == EACCES || result.m_nErrno == EPERM)) {
     result.m_eError = EFileError::AccessDeniedRead;
   }
   if (result.Ok()) {

@@ -225,7 +225,6 @@ TEST(FuzzSeeds, LoadAndRoundTrip) {
   }
 }
 
-
 // ---- files that ask for more than they hold ----
 
 // Where the hostile files are written: a private folder, removed after.
@@ -233,7 +232,8 @@ class HostileFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-hostile-XXXXXX";
+    std::string templ =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-hostile-XXXXXX";
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     m_strDir = templ;
   }
@@ -346,7 +346,8 @@ TEST_F(HostileFiles, BufferedReadingMatchesTheBytes) {
       const EFileError expected = cutBytes.LoadFromBytes(body);
       ASSERT_EQ(expected == EFileError::None, cut == 0);
       const std::string path = Write("buffered.scd", body);
-      for (const size_t buffer : {size_t{1}, size_t{64}, size_t{65}, size_t{100}, size_t{4096}, size_t{70000}}) {
+      for (const size_t buffer :
+           {size_t{1}, size_t{64}, size_t{65}, size_t{100}, size_t{4096}, size_t{70000}}) {
         SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes less " << cut << ", buffer " << buffer);
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);

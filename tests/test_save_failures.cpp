@@ -470,7 +470,8 @@ constexpr int kWrongErrno = 100;
 TEST_F(SaveFailures, FileSizeLimitAtEveryByte) {
   const std::string path = m_dir / "old.scd";
   // Plain writes, then a few bytes per write, with each kind of temporary file.
-  for (const auto& [chunked, unnamed] : {std::pair{false, true}, std::pair{true, true}, std::pair{true, false}}) {
+  for (const auto& [chunked, unnamed] :
+       {std::pair{false, true}, std::pair{true, true}, std::pair{true, false}}) {
     for (size_t limit = 0; limit <= m_strNew.size(); ++limit) {
       SCOPED_TRACE(::testing::Message() << "limit " << limit << " of " << m_strNew.size()
                                         << (chunked ? ", few bytes per write" : ", plain writes")
@@ -532,10 +533,10 @@ TEST_F(SaveFailures, KilledAtEveryWriteLeavesOldOrNew) {
         // n = -1 kills in the fsync; n past the last write lets the save finish.
         for (int n = -1; n <= count.m_nWrites + 1; ++n) {
           if (n == 0) continue;
-          SCOPED_TRACE(::testing::Message() << strsignal(signal) << " at "
-                                            << (n < 0 ? "fsync" : "write " + std::to_string(n))
-                                            << (oldPresent ? ", replacing" : ", new file")
-                                            << (unnamed ? ", unnamed temporary file" : ", named temporary file"));
+          SCOPED_TRACE(::testing::Message()
+                       << strsignal(signal) << " at " << (n < 0 ? "fsync" : "write " + std::to_string(n))
+                       << (oldPresent ? ", replacing" : ", new file")
+                       << (unnamed ? ", unnamed temporary file" : ", named temporary file"));
           for (const std::string& name : Names(m_dir.Path())) fs::remove(m_dir / name);
           if (oldPresent) WriteRaw(path, m_strOld);
           const int status = RunInChild([&] {

@@ -56,7 +56,8 @@ TEST(OutOfMemory, EventThatRunsOutShowsAMessageAndTheProgramRunsOn) {
   }
   // Posted events still run: the program goes on.
   bool later = false;
-  QMetaObject::invokeMethod(&greedy, [&later] { later = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &greedy, [&later] { later = true; }, Qt::QueuedConnection);
   QCoreApplication::processEvents();
   EXPECT_TRUE(later);
   CMessageBox::ClearScript();
