@@ -130,12 +130,16 @@ uint32_t CArchiveReader::ReadDWord() {
 std::string CArchiveReader::ReadString() {
   size_t length = ReadByte();
   if (length == 0xFF) length = ReadWord();
-  Need(length);
   if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
-    std::string text(m_pNext, length);
+    const char* text = m_pNext;
     m_pNext += length;
-    return text;
+    return std::string(text, length);
   }
+  return ReadStringPieces(length);
+}
+
+std::string CArchiveReader::ReadStringPieces(size_t length) {
+  Need(length);
   std::string text;
   text.reserve(length);
   while (text.size() < length) {

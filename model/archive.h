@@ -124,6 +124,8 @@ class CArchiveReader {
   };
 
   CRef ReadTag(EClass expected, bool allowBackRef);
+  // The rest of a string that the buffer does not hold whole.
+  std::string ReadStringPieces(size_t length);
   EClass ReadClassDefinition();
   uint64_t Remaining() const { return m_nSize - Position(); }
   // Throws EndOfFile unless the rest of the input can hold bytes.
