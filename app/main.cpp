@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <csignal>
 #include <iostream>
 
+#include "app/guarded_application.h"
 #include "app/instance_channel.h"
 #include "app/print_pdf_command.h"
 #include "app/quit_signals.h"
@@ -14,10 +16,12 @@
 #include "app/shell_opener.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit must make a save fail with its message, not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Printing into a PDF shows no window and needs no display.
   const bool printPdf = argc > 1 && std::string(argv[1]) == hibinote::kPrintPdfOption;
   if (printPdf) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
+  hibinote::CGuardedApplication application(argc, argv);
   QApplication::setApplicationName("hibinote");
   if (printPdf) return hibinote::RunPrintPdf(QApplication::arguments().mid(1), std::cin, std::cerr);
   // The program speaks Japanese whatever the system language: the
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   hibinote::CSceduleApp app;
+  application.SetSettings(&app.Settings());
   hibinote::CShellOpener shell(&app);
   QObject::connect(&channel, &hibinote::CInstanceChannel::openRequested, &shell,
                    &hibinote::CShellOpener::Open);

@@ -20,11 +20,6 @@ namespace hibinote {
 
 namespace {
 
-int ReportFileError(const CFileResult& result) {
-  std::cerr << FormatFileMessage(result.m_eError, result.m_strPath) << "\n";
-  return 1;
-}
-
 // A protected schedule is exported only for the password on the first
 // line of standard input, as dump asks for it.
 bool PasswordGiven(const CSceduleDoc& doc, bool fromStdin) {
@@ -36,8 +31,6 @@ bool PasswordGiven(const CSceduleDoc& doc, bool fromStdin) {
   return typed.m_bOk && typed.m_strText == doc.m_strPassword;
 }
 
-bool IsOption(const std::string& arg) { return !arg.empty() && arg[0] == '-'; }
-
 // Writing over the file being read would lose it (export -o FILE, a typo).
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {};
@@ -47,36 +40,22 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 int RefuseSameFile(const std::string& out) {
-  std::cerr << FormatInterchangeMessage(kMsgOutIsInput, {out}) << "\n";
+  std::cerr << FormatInterchangeMessage(kMsgOutIsInput, {EscapeForMessage(out)}) << "\n";
   return 1;
 }
 
 }  // namespace
 
-int RunExport(const std::vector<std::string>& args, FnUsage usage) {
-  std::optional<bool> ics;  // true --ics, false --csv
-  bool passwordFromStdin = false;
-  std::optional<std::string> out;
-  std::optional<std::string> file;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--ics" || arg == "--csv") {
-      if (ics) return usage("'export' takes one of --ics and --csv");
-      ics = arg == "--ics";
-    } else if (arg == "--password-stdin") {
-      passwordFromStdin = true;
-    } else if (arg == "-o") {
-      if (out || i + 1 == args.size()) return usage("'-o' takes one OUT file");
-      out = args[++i];
-    } else if (IsOption(arg)) {
-      return usage("unknown option '" + arg + "' for 'export'");
-    } else {
-      if (file) return usage("'export' takes exactly one FILE");
-      file = arg;
-    }
+int RunExport(const CCommandLine& line, FnUsage usage) {
+  if (line.Has("--ics") == line.Has("--csv")) {
+    return usage(line.Has("--ics") ? "'export' takes one of --ics and --csv"
+                                   : "'export' needs --ics or --csv");
   }
-  if (!ics) return usage("'export' needs --ics or --csv");
-  if (!file) return usage("'export' takes exactly one FILE");
+  const std::optional<bool> ics = line.Has("--ics");
+  const bool passwordFromStdin = line.Has("--password-stdin");
+  std::optional<std::string> out;
+  if (line.Has("-o")) out = line.m_options.at("-o");
+  const std::optional<std::string> file = line.m_operands[0];
 
   if (out && SameFile(*file, *out)) return RefuseSameFile(*out);
   CSceduleDoc doc;
@@ -93,7 +72,7 @@ int RunExport(const std::vector<std::string>& args, FnUsage usage) {
     bool damaged = false;
     data = ExportCsv(doc, &damaged);
     if (damaged) {
-      std::cerr << "hibinote-cli: warning: " << *file
+      std::cerr << "hibinote-cli: warning: " << EscapeForMessage(*file)
                 << " holds texts with bytes that are not CP932; written as U+FFFD\n";
     }
   }
@@ -106,20 +85,9 @@ int RunExport(const std::vector<std::string>& args, FnUsage usage) {
   return std::cout.good() ? 0 : 1;
 }
 
-int RunImport(const std::vector<std::string>& args, FnUsage usage) {
-  std::vector<std::string> files;
-  bool ics = false;
-  for (const std::string& arg : args) {
-    if (arg == "--ics") {
-      ics = true;
-    } else if (IsOption(arg)) {
-      return usage("unknown option '" + arg + "' for 'import'");
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (!ics) return usage("'import' needs --ics");
-  if (files.size() != 2) return usage("'import' takes IN.ics and OUT.scd");
+int RunImport(const CCommandLine& line, FnUsage usage) {
+  if (!line.Has("--ics")) return usage("'import' needs --ics");
+  const std::vector<std::string>& files = line.m_operands;
   const std::string& in = files[0];
   const std::string& out = files[1];
 
@@ -129,16 +97,19 @@ int RunImport(const std::vector<std::string>& args, FnUsage usage) {
   if (!read.Ok()) return ReportFileError(read);
   CSceduleDoc doc;
   const CIcsImport result = ImportIcs(text, CSystemClock().Today(), doc);
-  if (!result.m_bCalendar) std::cerr << FormatInterchangeMessage(kMsgNotCalendar, {in}) << "\n";
+  if (!result.m_bCalendar)
+    std::cerr << FormatInterchangeMessage(kMsgNotCalendar, {EscapeForMessage(in)}) << "\n";
   for (const std::string& refusal : result.m_vRefusals) std::cerr << refusal << "\n";
   if (!result.Ok()) {
-    std::cerr << FormatInterchangeMessage(kMsgNothingWritten, {out}) << "\n";
+    std::cerr << FormatInterchangeMessage(kMsgNothingWritten, {EscapeForMessage(out)}) << "\n";
     return 1;
   }
   const CFileResult saved = doc.Save(out);
   if (!saved.Ok()) return ReportFileError(saved);
   for (const std::string& note : result.m_vNotes) std::cout << note << "\n";
-  std::cout << FormatInterchangeMessage(kMsgImported, {std::to_string(result.m_nTodos), out}) << "\n";
+  std::cout << FormatInterchangeMessage(kMsgImported,
+                                        {std::to_string(result.m_nTodos), EscapeForMessage(out)})
+            << "\n";
   return 0;
 }
 

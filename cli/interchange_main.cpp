@@ -1,11 +1,18 @@
 // hibinote-interchange: the export and import commands of hibinote-cli,
 // which starts this tool for them.
 
+#include <csignal>
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/interchange_command.h"
+#include "resources/file_messages.h"
+
+using namespace hibinote;
 
 namespace {
 
@@ -17,13 +24,49 @@ int Usage(const std::string& complaint) {
   return 2;
 }
 
+struct CCommand {
+  const char* m_pszName;
+  std::vector<COptionSpec> m_options;
+  size_t m_nOperands;
+  int (*m_pfnRun)(const CCommandLine&, FnUsage);
+};
+
+int Run(const std::vector<std::string>& args) {
+  static const std::vector<CCommand> commands = {
+      {"export",
+       {{"--ics", false}, {"--csv", false}, {"--password-stdin", false}, {"-o", true}},
+       1,
+       RunExport},
+      {"import", {{"--ics", false}}, 2, RunImport},
+  };
+  if (args.empty()) return Usage("no command given");
+  const CCommand* command = nullptr;
+  for (const CCommand& c : commands) {
+    if (args[0] == c.m_pszName) command = &c;
+  }
+  if (command == nullptr) return Usage("unknown command '" + EscapeForMessage(args[0]) + "'");
+  CCommandLine line;
+  const std::string complaint =
+      ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), command->m_options, line);
+  if (!complaint.empty()) return Usage(complaint);
+  if (line.m_operands.size() != command->m_nOperands) {
+    const std::string wanted = command->m_nOperands == 1 ? std::string("one FILE")
+                                                         : std::to_string(command->m_nOperands) + " operands";
+    return Usage("'" + args[0] + "' takes exactly " + wanted);
+  }
+  return command->m_pfnRun(line, Usage);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("no command given");
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "export") return hibinote::RunExport(rest, Usage);
-  if (args[0] == "import") return hibinote::RunImport(rest, Usage);
-  return Usage("unknown command '" + args[0] + "'");
+  // As hibinote-cli: a file-size limit fails the write instead of ending the tool.
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::fputs(kMsgOutOfMemory, stderr);
+    std::fputs("\n", stderr);
+    return 1;
+  }
 }

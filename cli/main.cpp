@@ -1,12 +1,15 @@
 // hibinote-cli: schedule files from the command line, on the model alone.
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli/agenda_command.h"
+#include "cli/command_line.h"
 #include "cli/interchange_launch.h"
 #include "cli/predict_command.h"
 #include "cli/process_arena.h"
@@ -25,7 +28,7 @@ namespace {
 constexpr char kVersion[] = HIBINOTE_VERSION;
 
 constexpr char kUsage[] =
-    "usage: hibinote-cli COMMAND FILE\n"
+    "usage: hibinote-cli COMMAND [OPTIONS] FILE\n"
     "\n"
     "commands:\n"
     "  new FILE                      write a new empty schedule\n"
@@ -48,16 +51,16 @@ constexpr char kUsage[] =
     "  --version    show the version\n"
     "  --password-stdin  read the schedule's password from the first line of\n"
     "                    standard input (needed to dump, export or list the\n"
-    "                    agenda of a protected schedule)\n";
+    "                    agenda of a protected schedule)\n"
+    "  --           end of the options: a FILE after it may start with '-'\n";
+
+constexpr char kPasswordHint[] =
+    "hibinote-cli: the schedule is protected by a password; give it on the first line of standard input "
+    "with --password-stdin\n";
 
 int Usage(const std::string& complaint) {
   std::cerr << "hibinote-cli: " << complaint << "\n" << kUsage;
   return 2;
-}
-
-int ReportFileError(const CFileResult& result) {
-  std::cerr << FormatFileMessage(result.m_eError, result.m_strPath) << "\n";
-  return 1;
 }
 
 // Stored CP932 text for the JSON output; damaged bytes are named on stderr.
@@ -75,7 +78,8 @@ struct CTextOut {
   }
 };
 
-nlohmann::ordered_json DumpJson(const CSceduleDoc& doc, CTextOut& text) {
+// The document's settings, without its items.
+nlohmann::ordered_json SettingsJson(const CSceduleDoc& doc, CTextOut& text) {
   nlohmann::ordered_json root;
   root["dateSep"] = text(doc.m_strDateSep, "dateSep");
   root["followUp"] = text(doc.m_strFollowUp, "followUp");
@@ -104,29 +108,47 @@ nlohmann::ordered_json DumpJson(const CSceduleDoc& doc, CTextOut& text) {
       {"pitchAndFamily", font.m_nPitchAndFamily},
       {"faceName", text(font.m_strFaceName, "font.faceName")},
   };
-  nlohmann::ordered_json items = nlohmann::ordered_json::array();
-  for (int i = 0; i < doc.ItemCount(); ++i) {
-    const CSceduleData& item = doc.Item(i);
-    const std::string at = "items[" + std::to_string(i) + "].";
-    nlohmann::ordered_json entry;
-    for (const CItemText& field : kItemTexts) {
-      entry[field.m_pszName] = text(item.*field.m_pMember, at + field.m_pszName);
-    }
-    entry["reviewMode"] = item.m_nReviewMode;
-    nlohmann::ordered_json trace = nlohmann::ordered_json::array();
-    for (size_t p = 0; p < item.TraceCount(); ++p) {
-      const std::string tat = at + "trace[" + std::to_string(p) + "]";
-      trace.push_back({{"year", text(item.m_pTraceYear[p], tat)},
-                       {"month", text(item.m_pTraceMonth[p], tat)},
-                       {"day", text(item.m_pTraceDay[p], tat)},
-                       {"plan", text(item.m_pTracePlan[p], tat)},
-                       {"actual", text(item.m_pTraceActual[p], tat)}});
-    }
-    entry["trace"] = std::move(trace);
-    items.push_back(std::move(entry));
-  }
-  root["items"] = std::move(items);
   return root;
+}
+
+nlohmann::ordered_json ItemJson(const CSceduleData& item, int i, CTextOut& text) {
+  const std::string at = "items[" + std::to_string(i) + "].";
+  nlohmann::ordered_json entry;
+  for (const CItemText& field : kItemTexts) {
+    entry[field.m_pszName] = text(item.*field.m_pMember, at + field.m_pszName);
+  }
+  entry["reviewMode"] = item.m_nReviewMode;
+  nlohmann::ordered_json trace = nlohmann::ordered_json::array();
+  for (size_t p = 0; p < item.TraceCount(); ++p) {
+    const std::string tat = at + "trace[" + std::to_string(p) + "]";
+    trace.push_back({{"year", text(item.m_pTraceYear[p], tat)},
+                     {"month", text(item.m_pTraceMonth[p], tat)},
+                     {"day", text(item.m_pTraceDay[p], tat)},
+                     {"plan", text(item.m_pTracePlan[p], tat)},
+                     {"actual", text(item.m_pTraceActual[p], tat)}});
+  }
+  entry["trace"] = std::move(trace);
+  return entry;
+}
+
+// Prints what one JSON tree of the whole document would print (indent 2),
+// one item at a time: a large schedule never needs its whole tree in memory.
+bool PrintJson(const CSceduleDoc& doc, CTextOut& text, std::ostream& out) {
+  std::string head = SettingsJson(doc, text).dump(2);
+  head.resize(head.size() - 2);  // "\n}"
+  out << head << ",\n  \"items\": [";
+  for (int i = 0; i < doc.ItemCount(); ++i) {
+    std::string entry = ItemJson(doc.Item(i), i, text).dump(2);
+    std::string indented;
+    indented.reserve(entry.size() + entry.size() / 8);
+    for (const char c : entry) {
+      indented += c;
+      if (c == '\n') indented += "    ";
+    }
+    out << (i == 0 ? "\n    " : ",\n    ") << indented;
+  }
+  out << (doc.ItemCount() == 0 ? "]\n}\n" : "\n  ]\n}\n");
+  return out.good();
 }
 
 int Save(CSceduleDoc& doc, const std::string& path) {
@@ -134,32 +156,70 @@ int Save(CSceduleDoc& doc, const std::string& path) {
   return result.Ok() ? 0 : ReportFileError(result);
 }
 
-int Dump(const std::string& path, bool passwordFromStdin) {
+int RunNew(const CCommandLine& line, FnUsage) {
   CSceduleDoc doc;
-  const CFileResult result = doc.Load(path);
+  return Save(doc, line.m_operands[0]);
+}
+
+int RunSample(const CCommandLine& line, FnUsage) {
+  CSceduleDoc doc;
+  FillDemoSchedule(doc, CSystemClock().Today());
+  return Save(doc, line.m_operands[0]);
+}
+
+int RunCheck(const CCommandLine& line, FnUsage) {
+  UseProcessArena();
+  CSceduleDoc doc;
+  const CFileResult result = doc.Load(line.m_operands[0]);
+  if (!result.Ok()) return ReportFileError(result);
+  std::cout << "ok: " << doc.ItemCount() << " items\n";
+  return 0;
+}
+
+int RunDump(const CCommandLine& line, FnUsage) {
+  const bool passwordFromStdin = line.Has("--password-stdin");
+  CSceduleDoc doc;
+  const CFileResult result = doc.Load(line.m_operands[0]);
   if (!result.Ok()) return ReportFileError(result);
   if (!doc.m_strPassword.empty()) {
-    std::string line;
+    std::string typedLine;
     bool ok = false;
-    if (passwordFromStdin && std::getline(std::cin, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const CCodecResult typed = Utf8ToCp932(line);
+    if (passwordFromStdin && std::getline(std::cin, typedLine)) {
+      if (!typedLine.empty() && typedLine.back() == '\r') typedLine.pop_back();
+      const CCodecResult typed = Utf8ToCp932(typedLine);
       ok = typed.m_bOk && typed.m_strText == doc.m_strPassword;
     }
     if (!ok) {
       std::cerr << kMsgPasswordError << "\n";
+      if (!passwordFromStdin) std::cerr << kPasswordHint;
       return 1;
     }
   }
   CTextOut text;
-  std::cout << DumpJson(doc, text).dump(2) << "\n";
-  return std::cout.good() ? 0 : 1;
+  return PrintJson(doc, text, std::cout) ? 0 : 1;
 }
 
-}  // namespace
+// The sub-commands: name, the options it takes, how many operands, and the
+// function that runs it once the line is known to be well formed (it may
+// still refuse a combination of options through the usage function).
+struct CCommand {
+  const char* m_pszName;
+  std::vector<COptionSpec> m_options;
+  size_t m_nOperands;
+  int (*m_pfnRun)(const CCommandLine&, FnUsage);
+};
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+const std::vector<CCommand>& Commands() {
+  static const std::vector<CCommand> commands = {
+      {"new", {}, 1, RunNew},
+      {"sample", {}, 1, RunSample},
+      {"check", {}, 1, RunCheck},
+      {"dump", {{"--password-stdin", false}}, 1, RunDump},
+  };
+  return commands;
+}
+
+int Run(const std::vector<std::string>& args, char** argv) {
   if (args.empty()) return Usage("no command given");
   if (args.size() == 1 && args[0] == "--help") {
     std::cout << kUsage;
@@ -169,41 +229,40 @@ int main(int argc, char** argv) {
     std::cout << "hibinote-cli " << kVersion << "\n";
     return 0;
   }
-  const std::string command = args[0];
-  std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "agenda") return RunAgenda(rest);
-  if (command == "predict") return RunPredict(rest, Usage);
-  if (command == "export" || command == "import") return RunInterchangeTool(argv);
-  bool passwordFromStdin = false;
-  if (command == "dump" && !rest.empty() && rest[0] == "--password-stdin") {
-    passwordFromStdin = true;
-    rest.erase(rest.begin());
+  const std::string& name = args[0];
+  // These read their own arguments; export and import run in their own tool.
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (name == "agenda") return RunAgenda(rest);
+  if (name == "predict") return RunPredict(rest, Usage);
+  if (name == "export" || name == "import") return RunInterchangeTool(argv);
+  const CCommand* command = nullptr;
+  for (const CCommand& c : Commands()) {
+    if (name == c.m_pszName) command = &c;
   }
-  // Anything starting with '-' is an option; a file named so is given as ./-name.
-  if (rest.size() != 1 || (!rest[0].empty() && rest[0][0] == '-')) {
-    if (command != "new" && command != "sample" && command != "check" && command != "dump") {
-      return Usage("unknown command '" + command + "'");
-    }
-    return Usage("'" + command + "' takes exactly one FILE");
+  if (command == nullptr) return Usage("unknown command '" + EscapeForMessage(name) + "'");
+  CCommandLine line;
+  const std::string complaint =
+      ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), command->m_options, line);
+  if (!complaint.empty()) return Usage(complaint);
+  if (line.m_operands.size() != command->m_nOperands) {
+    const std::string wanted = command->m_nOperands == 1 ? std::string("one FILE")
+                                                         : std::to_string(command->m_nOperands) + " operands";
+    return Usage("'" + name + "' takes exactly " + wanted);
   }
-  const std::string& path = rest[0];
-  if (command == "new") {
-    CSceduleDoc doc;
-    return Save(doc, path);
+  return command->m_pfnRun(line, Usage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A file-size limit must make the write fail (reported as a full disk),
+  // not end the program and leave the temporary file.
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc), argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs(kMsgOutOfMemory, stderr);
+    std::fputs("\n", stderr);
+    return 1;
   }
-  if (command == "sample") {
-    CSceduleDoc doc;
-    FillDemoSchedule(doc, CSystemClock().Today());
-    return Save(doc, path);
-  }
-  if (command == "check") {
-    UseProcessArena();
-    CSceduleDoc doc;
-    const CFileResult result = doc.Load(path);
-    if (!result.Ok()) return ReportFileError(result);
-    std::cout << "ok: " << doc.ItemCount() << " items\n";
-    return 0;
-  }
-  if (command == "dump") return Dump(path, passwordFromStdin);
-  return Usage("unknown command '" + command + "'");
 }

@@ -1,5 +1,9 @@
 #include "archive.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace hibinote {
@@ -82,6 +86,41 @@ void CArchiveWriter::WriteDWordArray(const std::vector<uint32_t>& list) {
 
 // ---- reading ---------------------------------------------------------------
 
+CArchiveReader::CArchiveReader(std::string_view data)
+    : m_pBegin(data.data()), m_pNext(data.data()), m_pEnd(data.data() + data.size()), m_nSize(data.size()) {
+  m_table.push_back({});
+}
+
+CArchiveReader::CArchiveReader(int fd, uint64_t size, size_t bufferSize)
+    : m_nSize(size), m_nFd(fd), m_buffer(std::max(bufferSize, kMinBufferSize)) {
+  m_pBegin = m_pNext = m_pEnd = m_buffer.data();
+  m_table.push_back({});
+}
+
+void CArchiveReader::Fill(size_t bytes) {
+  if (m_nFd < 0 || bytes > m_buffer.size()) Fail(EFileError::EndOfFile);
+  // Keep what is left at the front, then read behind it.
+  const size_t kept = static_cast<size_t>(m_pEnd - m_pNext);
+  m_nBufferOffset += static_cast<uint64_t>(m_pNext - m_pBegin);
+  std::memmove(m_buffer.data(), m_pNext, kept);
+  m_pBegin = m_pNext = m_buffer.data();
+  m_pEnd = m_pBegin + kept;
+  while (static_cast<size_t>(m_pEnd - m_pBegin) < bytes) {
+    // Never past the size the file had when opened: what was declared must fit in that.
+    const uint64_t left = m_nSize - m_nBufferOffset - static_cast<uint64_t>(m_pEnd - m_pBegin);
+    const size_t room = m_buffer.size() - static_cast<size_t>(m_pEnd - m_pBegin);
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(room, left));
+    if (want == 0) Fail(EFileError::EndOfFile);
+    const ssize_t got = ::read(m_nFd, m_buffer.data() + (m_pEnd - m_pBegin), want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw CArchiveException{EFileError::ReadFault, errno};
+    }
+    if (got == 0) Fail(EFileError::EndOfFile);  // the file shrank
+    m_pEnd += got;
+  }
+}
+
 uint32_t CArchiveReader::ReadDWord() {
   const uint32_t lo = ReadWord();
   const uint32_t hi = ReadWord();
@@ -91,15 +130,30 @@ uint32_t CArchiveReader::ReadDWord() {
 std::string CArchiveReader::ReadString() {
   size_t length = ReadByte();
   if (length == 0xFF) length = ReadWord();
+  if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
+    const char* text = m_pNext;
+    m_pNext += length;
+    return std::string(text, length);
+  }
+  return ReadStringPieces(length);
+}
+
+std::string CArchiveReader::ReadStringPieces(size_t length) {
   Need(length);
-  std::string text(m_data.data() + m_nPos, length);
-  m_nPos += length;
+  std::string text;
+  text.reserve(length);
+  while (text.size() < length) {
+    if (m_pEnd == m_pNext) Fill(1);
+    const size_t take = std::min(length - text.size(), static_cast<size_t>(m_pEnd - m_pNext));
+    text.append(m_pNext, take);
+    m_pNext += take;
+  }
   return text;
 }
 
 size_t CArchiveReader::ReadCount(size_t minBytes) {
   const size_t count = ReadWord();
-  Need(count * minBytes);
+  Need(uint64_t{count} * minBytes);
   return count;
 }
 
@@ -107,9 +161,10 @@ EClass CArchiveReader::ReadClassDefinition() {
   const uint16_t schema = ReadWord();
   const uint16_t length = ReadWord();
   if (length > kMaxClassNameLength) Fail(EFileError::BadClass);
-  if (m_data.size() - m_nPos < length) Fail(EFileError::BadClass);  // name cut short
-  const std::string_view name = m_data.substr(m_nPos, length);
-  m_nPos += length;
+  if (Remaining() < length) Fail(EFileError::BadClass);  // name cut short
+  if (static_cast<size_t>(m_pEnd - m_pNext) < length) Fill(length);
+  const std::string_view name(m_pNext, length);
+  m_pNext += length;
   for (int i = 0; i < static_cast<int>(std::size(kClasses)); ++i) {
     if (name == kClasses[i].m_pszName) {
       if (schema != kClasses[i].m_nSchema) Fail(EFileError::BadSchema);
@@ -156,8 +211,12 @@ void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
   const CRef ref = ReadTag(EClass::StringArray, true);
   if (ref.m_eKind == ERef::Back) {
     const std::vector<std::string>& shared = *m_table[ref.m_nIndex].m_pStrings;
-    m_nCopiedStrings += shared.size();
-    if (m_nCopiedStrings > m_data.size()) Fail(EFileError::BadIndex);
+    // Counted before anything is copied; stops at the first string past the budget.
+    const uint64_t budget = Position() + kCopySlack;
+    for (const std::string& text : shared) {
+      m_nCopiedBytes += text.size() + 1;
+      if (m_nCopiedBytes > budget) Fail(EFileError::BadIndex);
+    }
     out = shared;
     return;
   }

@@ -18,6 +18,7 @@ enum class EClass : uint8_t { ObArray, SceduleData, StringArray, DWordArray, Lis
 
 struct CArchiveException {
   EFileError m_eError;
+  int m_nErrno = 0;  // for ReadFault
 };
 
 constexpr uint16_t kTagNull = 0x0000;
@@ -59,17 +60,29 @@ class CArchiveWriter {
 
 class CArchiveReader {
  public:
-  explicit CArchiveReader(std::string_view data) : m_data(data) { m_table.push_back({}); }
+  // Smallest buffer a file reader may use: a class name must fit whole.
+  static constexpr size_t kMinBufferSize = 64;
+  static constexpr size_t kDefaultBufferSize = size_t{1} << 17;
+
+  // Reads bytes held in memory.
+  explicit CArchiveReader(std::string_view data);
+  // Reads a file from its current offset through a buffer, so that only
+  // what the parse asks for is read: a huge file costs no more than its
+  // body. size is what the file holds from there; declared contents that
+  // cannot fit in it are refused before anything is built for them.
+  CArchiveReader(int fd, uint64_t size, size_t bufferSize = kDefaultBufferSize);
+  CArchiveReader(const CArchiveReader&) = delete;
+  CArchiveReader& operator=(const CArchiveReader&) = delete;
 
   uint8_t ReadByte() {
-    Need(1);
-    return static_cast<uint8_t>(m_data[m_nPos++]);
+    if (m_pEnd == m_pNext) Fill(1);
+    return static_cast<uint8_t>(*m_pNext++);
   }
   uint16_t ReadWord() {
-    Need(2);
-    const auto lo = static_cast<uint8_t>(m_data[m_nPos]);
-    const auto hi = static_cast<uint8_t>(m_data[m_nPos + 1]);
-    m_nPos += 2;
+    if (m_pEnd - m_pNext < 2) Fill(2);
+    const auto lo = static_cast<uint8_t>(m_pNext[0]);
+    const auto hi = static_cast<uint8_t>(m_pNext[1]);
+    m_pNext += 2;
     return static_cast<uint16_t>(lo | (hi << 8));
   }
   uint32_t ReadDWord();
@@ -85,13 +98,18 @@ class CArchiveReader {
   uint32_t ReadNewObjectTag(EClass expected);
 
   // Reads a string list that may also be a back-reference to a list read
-  // earlier in this file (then it is copied, as long as the copies stay
-  // within the file's own size in strings). out must stay in place until
-  // reading ends: later references copy from it.
+  // earlier in this file. A back-reference is copied only while all copies
+  // together (each string counted as its length plus one) stay within the
+  // bytes read so far plus kCopySlack, so a load builds at most about twice
+  // what a file of its body's size could hold without sharing; bytes after
+  // the body, such as a sparse tail, buy nothing. out must stay in place
+  // until reading ends: later references copy from it.
+  static constexpr uint64_t kCopySlack = 65536;
   void ReadStringArray(std::vector<std::string>& out);
   void ReadDWordArray(std::vector<uint32_t>& out);
 
-  size_t Position() const { return m_nPos; }
+  // Bytes consumed so far.
+  uint64_t Position() const { return m_nBufferOffset + static_cast<uint64_t>(m_pNext - m_pBegin); }
 
  private:
   struct CEntry {
@@ -106,17 +124,28 @@ class CArchiveReader {
   };
 
   CRef ReadTag(EClass expected, bool allowBackRef);
+  // The rest of a string that the buffer does not hold whole.
+  std::string ReadStringPieces(size_t length);
   EClass ReadClassDefinition();
-  void Need(size_t bytes) const {
-    if (m_data.size() - m_nPos < bytes) throw CArchiveException{EFileError::EndOfFile};
+  uint64_t Remaining() const { return m_nSize - Position(); }
+  // Throws EndOfFile unless the rest of the input can hold bytes.
+  void Need(uint64_t bytes) const {
+    if (Remaining() < bytes) throw CArchiveException{EFileError::EndOfFile};
   }
+  // Makes bytes (at most the buffer's size) available at m_pNext, reading
+  // the file; throws EndOfFile or ReadFault.
+  void Fill(size_t bytes);
 
-  std::string_view m_data;
-  size_t m_nPos = 0;
+  const char* m_pBegin = nullptr;  // the buffer, or the bytes in memory
+  const char* m_pNext = nullptr;
+  const char* m_pEnd = nullptr;
+  uint64_t m_nBufferOffset = 0;  // input offset of m_pBegin
+  uint64_t m_nSize = 0;          // bytes of the whole input
+  int m_nFd = -1;                // -1: all bytes are in memory
+  std::vector<char> m_buffer;
   std::vector<CEntry> m_table;  // index 0 is never handed out
-  // Strings copied through back-references so far; a shared list may not
-  // make a small file expand without bound.
-  size_t m_nCopiedStrings = 0;
+  // Cost of the strings copied through back-references so far.
+  uint64_t m_nCopiedBytes = 0;
 };
 
 }  // namespace hibinote

@@ -25,6 +25,7 @@ const char* FileErrorName(EFileError error) {
     case EFileError::OpenFailed: return "open failed";
     case EFileError::CreateFailed: return "create failed";
     case EFileError::SaveFailed: return "save failed";
+    case EFileError::OutOfMemory: return "out of memory";
   }
   return "unknown";
 }
@@ -45,6 +46,7 @@ const char* FileMessageTemplate(EFileError error) {
     case EFileError::OpenFailed: return kMsgOpenFailed;
     case EFileError::CreateFailed: return kMsgCreateFailed;
     case EFileError::SaveFailed: return kMsgSaveFailed;
+    case EFileError::OutOfMemory: return kMsgOutOfMemory;
   }
   return "";
 }

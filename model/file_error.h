@@ -23,6 +23,7 @@ enum class EFileError {
   OpenFailed,         // any other failure while opening or reading
   CreateFailed,       // any other failure while creating the file to save
   SaveFailed,         // any other failure while writing (e.g. text too long)
+  OutOfMemory,        // memory ran out while reading or writing
 };
 
 struct [[nodiscard]] CFileResult {

@@ -1,32 +1,26 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <random>
+
+#include "input_file.h"
 
 namespace hibinote {
 
 namespace {
 
 CFileResult Error(EFileError kind, int err, const std::string& path) { return {kind, err, path}; }
-
-EFileError OpenReadError(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return EFileError::NotFound;
-    case EACCES:
-    case EPERM:
-      return EFileError::AccessDeniedRead;
-    default:
-      return EFileError::OpenFailed;
-  }
-}
 
 EFileError CreateError(int err) {
   switch (err) {
@@ -78,6 +72,237 @@ std::string ResolveTarget(const std::string& path) {
   return path;
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The process's umask, read without changing it where the system tells it.
+mode_t CurrentUmask() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[4096];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got > 0) {
+      text[got] = '\0';
+      if (const char* at = std::strstr(text, "\nUmask:")) {
+        return static_cast<mode_t>(std::strtoul(at + 7, nullptr, 8)) & 0777;
+      }
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// Gives the new file the old one's owner and group as far as the saver
+// may: root keeps both, a member of the file's group keeps the group.
+void KeepOwner(int fd, const struct stat& old) {
+  struct stat now{};
+  if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  if (now.st_gid != old.st_gid) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
+// ---- the temporary name a signal must not leave behind ---------------------
+//
+// A save that SIGTERM, SIGINT or SIGHUP ends removes its named temporary
+// file, then lets the signal do what it did before. The handler may only
+// touch what is static and call async-signal-safe functions, hence the
+// process-wide slot: one save at a time registers its name there (a second
+// concurrent save simply goes without).
+
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
+char g_szTempPath[PATH_MAX];
+volatile sig_atomic_t g_bTempNamed = 0;
+struct sigaction g_oldActions[std::size(kCleanupSignals)];
+bool g_bInstalled[std::size(kCleanupSignals)];
+std::atomic<bool> g_bSlotTaken{false};
+
+extern "C" void RemoveTempOnSignal(int sig) {
+  const int saved = errno;
+  if (g_bTempNamed) ::unlink(g_szTempPath);
+  g_bTempNamed = 0;
+  for (size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+    if (kCleanupSignals[i] == sig) ::sigaction(sig, &g_oldActions[i], nullptr);
+  }
+  // The signal is blocked while this runs: raise it again and unblock it,
+  // so the previous disposition (by default: the end) takes effect.
+  ::raise(sig);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  errno = saved;
+}
+
+sigset_t CleanupSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kCleanupSignals) sigaddset(&set, sig);
+  return set;
+}
+
+// Holds the slot and the handlers for the length of one save.
+class CTempName {
+ public:
+  CTempName() {
+    if (g_bSlotTaken.exchange(true)) return;
+    m_bOwner = true;
+    for (size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+      struct sigaction current{};
+      g_bInstalled[i] = false;
+      // An ignored signal cannot end the save; leave it ignored.
+      if (::sigaction(kCleanupSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+      struct sigaction action{};
+      action.sa_handler = RemoveTempOnSignal;
+      sigemptyset(&action.sa_mask);
+      g_bInstalled[i] = ::sigaction(kCleanupSignals[i], &action, &g_oldActions[i]) == 0;
+    }
+  }
+  ~CTempName() {
+    if (!m_bOwner) return;
+    Clear();
+    for (size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+      if (g_bInstalled[i]) ::sigaction(kCleanupSignals[i], &g_oldActions[i], nullptr);
+    }
+    g_bSlotTaken = false;
+  }
+  CTempName(const CTempName&) = delete;
+  CTempName& operator=(const CTempName&) = delete;
+
+  // Called with the signals blocked, so that the name and the file appear
+  // together for the handler.
+  void Set(const std::string& path) {
+    if (!m_bOwner || path.size() >= sizeof g_szTempPath) return;
+    g_bTempNamed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(g_szTempPath, path.c_str(), path.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_bTempNamed = 1;
+  }
+  void Clear() {
+    if (m_bOwner) g_bTempNamed = 0;
+  }
+
+ private:
+  bool m_bOwner = false;
+};
+
+// Blocks the cleanup signals in this thread for a scope.
+class CSignalsHeld {
+ public:
+  CSignalsHeld() {
+    const sigset_t set = CleanupSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, &m_old);
+  }
+  ~CSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+  CSignalsHeld(const CSignalsHeld&) = delete;
+  CSignalsHeld& operator=(const CSignalsHeld&) = delete;
+
+ private:
+  sigset_t m_old;
+};
+
+// Returned by Link when the system does not give the unnamed file a name.
+constexpr int ENOTSUP_LINK = -1;
+
+// The file a save writes before it replaces the target: unnamed where the
+// file system allows (nothing is left if the process dies before the
+// rename), else under a hidden random name beside the target. Created
+// 0600, so nobody else reads it while it is written. Removed unless renamed.
+class CTempFile {
+ public:
+  explicit CTempFile(CTempName& name) : m_name(name) {}
+  ~CTempFile() {
+    if (m_nFd >= 0) ::close(m_nFd);
+    if (!m_strPath.empty()) {
+      CSignalsHeld held;
+      ::unlink(m_strPath.c_str());
+      m_name.Clear();
+    }
+  }
+  CTempFile(const CTempFile&) = delete;
+  CTempFile& operator=(const CTempFile&) = delete;
+
+  int Fd() const { return m_nFd; }
+
+  int CreateUnnamed(const std::string& folder) {
+#ifdef O_TMPFILE
+    m_nFd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return m_nFd >= 0 ? 0 : errno;
+#else
+    (void)folder;
+    return EOPNOTSUPP;
+#endif
+  }
+
+  int CreateNamed(const std::string& prefix) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string path = RandomName(prefix);
+      CSignalsHeld held;
+      m_nFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (m_nFd >= 0) {
+        m_strPath = path;
+        m_name.Set(path);
+        return 0;
+      }
+      if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+  }
+
+  // Gives the unnamed file a hidden name, just before the rename.
+  int Link(const std::string& prefix) {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(m_nFd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string path = RandomName(prefix);
+      CSignalsHeld held;
+      int done = ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+      if (done != 0 && errno == ENOENT) {
+        // No /proc: the direct way needs a privilege the saver may lack.
+        done = ::linkat(m_nFd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+      }
+      if (done == 0) {
+        m_strPath = path;
+        m_name.Set(path);
+        return 0;
+      }
+      // Whatever else stops the link, a named file says it plainly or works.
+      if (errno != EEXIST) return ENOTSUP_LINK;
+    }
+    return ENOTSUP_LINK;
+  }
+
+  int Close() {
+    const int result = ::close(m_nFd);
+    m_nFd = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+  int RenameTo(const std::string& target) {
+    CSignalsHeld held;
+    if (::rename(m_strPath.c_str(), target.c_str()) != 0) return errno;
+    m_strPath.clear();
+    m_name.Clear();
+    return 0;
+  }
+
+ private:
+  static std::string RandomName(const std::string& prefix) {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::string path = prefix;
+    for (int i = 0; i < 6; ++i) path += kChars[random() % (sizeof kChars - 1)];
+    return path;
+  }
+
+  CTempName& m_name;
+  int m_nFd = -1;
+  std::string m_strPath;  // while named and not yet renamed
+};
+
 }  // namespace
 
 const CFileOps& CFileOps::Posix() {
@@ -86,34 +311,32 @@ const CFileOps& CFileOps::Posix() {
   return ops;
 }
 
-CFileResult ReadWholeFile(const std::string& path, std::string& out) {
+CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes) {
   out.clear();
-  // Non-blocking so that a named pipe is refused instead of waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Error(OpenReadError(errno), errno, path);
-  struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return Error(EFileError::OpenFailed, err, path);
-  }
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  CInputFile file;
+  CFileResult result = file.Open(path);
+  if (!result.Ok()) return result;
+  // A huge file is refused, not swallowed.
+  if (file.Size() > maxBytes) return Error(EFileError::OpenFailed, EFBIG, path);
+  if (file.Size() > 0) out.reserve(static_cast<size_t>(file.Size()));
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(file.Fd(), buffer, sizeof buffer);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
-      ::close(fd);
       out.clear();
       return Error(err == EACCES || err == EPERM ? EFileError::AccessDeniedRead : EFileError::ReadFault,
                    err, path);
     }
     out.append(buffer, static_cast<size_t>(got));
+    if (out.size() > maxBytes) {
+      out.clear();
+      return Error(EFileError::OpenFailed, EFBIG, path);
+    }
   }
-  ::close(fd);
-  return {EFileError::None, 0, path};
+  return result;
 }
 
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data, const CFileOps& ops) {
@@ -133,49 +356,48 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
   constexpr size_t kDecoration = 8;
   if (name.size() + kDecoration > kNameMax) name.resize(kNameMax - kDecoration);
   const std::string prefix = (slash == std::string::npos ? "" : (folder == "/" ? "" : folder) + "/") + "." + name + ".";
+  // A replaced file keeps its mode but never the set-user and set-group
+  // bits (the saver may be root); a new one gets what open would give.
+  const mode_t mode = exists ? (old.st_mode & 01777) : (0666 & ~CurrentUmask());
 
-  // A new file gets 0666 less the umask from open itself; a replaced file
-  // keeps its mode.
-  std::random_device random;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    temp = prefix;
-    for (int i = 0; i < 6; ++i) temp += kChars[random() % (sizeof kChars - 1)];
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return Error(CreateError(errno), errno, path);
-  }
-  if (fd < 0) return Error(EFileError::CreateFailed, EEXIST, path);
-
-  auto fail = [&](EFileError kind, int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return Error(kind, err, path);
-  };
-
-  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(WriteError(errno), errno);
-
-  size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = ops.m_fnWrite(fd, data.data() + written, data.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(WriteError(errno), errno);
+  CTempName guard;
+  bool unnamed = ops.m_bUnnamedTemp;
+  for (;;) {
+    CTempFile temp(guard);
+    int err = unnamed ? temp.CreateUnnamed(folder) : temp.CreateNamed(prefix);
+    if (err != 0) {
+      if (unnamed) {
+        // The file system has no unnamed files (or refuses them): a named one says why.
+        unnamed = false;
+        continue;
+      }
+      if (err == ENOENT && IsFolder(folder)) return Error(EFileError::CreateFailed, err, path);
+      return Error(err == EEXIST ? EFileError::CreateFailed : CreateError(err), err, path);
     }
-    if (n == 0) return fail(EFileError::WriteFault, EIO);
-    written += static_cast<size_t>(n);
-  }
-  if (ops.m_fnFsync(fd) != 0) return fail(WriteError(errno), errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return Error(WriteError(err), err, path);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return Error(err == EISDIR ? EFileError::CreateFailed : WriteError(err), err, path);
+    size_t written = 0;
+    while (written < data.size()) {
+      const ssize_t n = ops.m_fnWrite(temp.Fd(), data.data() + written, data.size() - written);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return Error(WriteError(errno), errno, path);
+      }
+      if (n == 0) return Error(EFileError::WriteFault, EIO, path);
+      written += static_cast<size_t>(n);
+    }
+    if (exists) KeepOwner(temp.Fd(), old);
+    // The final mode only now that the bytes are written while private;
+    // the fsync then makes mode and owner as durable as the bytes.
+    if (::fchmod(temp.Fd(), mode) != 0) return Error(WriteError(errno), errno, path);
+    if (ops.m_fnFsync(temp.Fd()) != 0) return Error(WriteError(errno), errno, path);
+    if (unnamed && temp.Link(prefix) != 0) {
+      unnamed = false;
+      continue;
+    }
+    err = temp.Close();
+    if (err != 0) return Error(WriteError(err), err, path);
+    err = temp.RenameTo(target);
+    if (err != 0) return Error(err == EISDIR ? EFileError::CreateFailed : WriteError(err), err, path);
+    break;
   }
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {

@@ -5,9 +5,18 @@
 // file in the target's folder, every write and the fsync are checked, the
 // temporary file is renamed over the target and the folder is fsynced. On
 // any failure the temporary file is removed and the old file is untouched.
+//
+// The temporary file is private (0600) while it is written: unnamed where
+// the file system allows it (so a killed save leaves nothing) and given a
+// hidden name only just before the rename, else named ".NAME.XXXXXX" from
+// the start. SIGTERM, SIGINT and SIGHUP during a save remove it. Before
+// the rename it gets the final mode: a replaced file's mode without the
+// set-user and set-group bits, or 0666 less the umask for a new file; and
+// the replaced file's owner and group as far as the saver may give them.
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,11 +30,15 @@ namespace hibinote {
 struct CFileOps {
   std::function<ssize_t(int fd, const void* data, size_t size)> m_fnWrite;
   std::function<int(int fd)> m_fnFsync;
+  // False writes a named temporary file even where an unnamed one is possible.
+  bool m_bUnnamedTemp = true;
 
   static const CFileOps& Posix();
 };
 
-CFileResult ReadWholeFile(const std::string& path, std::string& out);
+// For files of moderate size (settings, calendars to import): one larger
+// than maxBytes is refused (OpenFailed, EFBIG) rather than swallowed.
+CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes = uint64_t{256} << 20);
 
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data,
                                 const CFileOps& ops = CFileOps::Posix());

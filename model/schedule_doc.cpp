@@ -1,8 +1,11 @@
 #include "schedule_doc.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 #include "archive.h"
+#include "input_file.h"
 
 namespace hibinote {
 
@@ -85,13 +88,15 @@ void CSceduleDoc::Serialize(CArchiveReader& ar) {
   GrowSelectFlags();
 }
 
-EFileError CSceduleDoc::LoadFromBytes(std::string_view bytes) {
+EFileError CSceduleDoc::LoadFrom(CArchiveReader& ar, int* errNo) {
   CSceduleDoc fresh;
   try {
-    CArchiveReader ar(bytes);
     fresh.Serialize(ar);
   } catch (const CArchiveException& e) {
+    if (errNo != nullptr) *errNo = e.m_nErrno;
     return e.m_eError;
+  } catch (const std::bad_alloc&) {
+    return EFileError::OutOfMemory;
   }
   // Take the persistent contents; the transient state starts afresh.
   m_pItemArray = std::move(fresh.m_pItemArray);
@@ -115,11 +120,25 @@ EFileError CSceduleDoc::LoadFromBytes(std::string_view bytes) {
   return EFileError::None;
 }
 
+EFileError CSceduleDoc::LoadFromBytes(std::string_view bytes) {
+  CArchiveReader ar(bytes);
+  return LoadFrom(ar);
+}
+
 CFileResult CSceduleDoc::Load(const std::string& path) {
-  std::string bytes;
-  CFileResult result = ReadWholeFile(path, bytes);
+  CInputFile file;
+  CFileResult result = file.Open(path);
   if (!result.Ok()) return result;
-  result.m_eError = LoadFromBytes(bytes);
+  try {
+    // The body is read as the parse asks for it; bytes after it are never read.
+    CArchiveReader ar(file.Fd(), file.Size());
+    result.m_eError = LoadFrom(ar, &result.m_nErrno);
+  } catch (const std::bad_alloc&) {
+    result.m_eError = EFileError::OutOfMemory;
+  }
+  if (result.m_eError == EFileError::ReadFault && (result.m_nErrno == EACCES || result.m_nErrno == EPERM)) {
+    result.m_eError = EFileError::AccessDeniedRead;
+  }
   if (result.Ok()) {
     m_strPathName = path;
     m_bModified = false;
@@ -135,15 +154,21 @@ EFileError CSceduleDoc::SaveToBytes(std::string& out) const {
     out = ar.TakeData();
   } catch (const CArchiveException& e) {
     return e.m_eError;
+  } catch (const std::bad_alloc&) {
+    return EFileError::OutOfMemory;
   }
   return EFileError::None;
 }
 
 CFileResult CSceduleDoc::Save(const std::string& path, const CFileOps& ops) {
-  std::string bytes;
-  const EFileError error = SaveToBytes(bytes);
-  if (error != EFileError::None) return {error, 0, path};
-  CFileResult result = WriteFileAtomically(path, bytes, ops);
+  CFileResult result{EFileError::None, 0, path};
+  try {
+    std::string bytes;
+    result.m_eError = SaveToBytes(bytes);
+    if (result.Ok()) result = WriteFileAtomically(path, bytes, ops);
+  } catch (const std::bad_alloc&) {
+    result = {EFileError::OutOfMemory, ENOMEM, path};
+  }
   if (result.Ok()) {
     m_strPathName = path;
     m_bModified = false;

@@ -70,8 +70,12 @@ class CSceduleDoc {
 
   // Replaces the document's contents by the file's; on failure the
   // document is unchanged. Clears the modified flag on success.
+  // Any failure, running out of memory included, comes back as an error.
   CFileResult Load(const std::string& path);
   EFileError LoadFromBytes(std::string_view bytes);
+  // The same from any reader; errNo receives the system's error of a
+  // failed read.
+  EFileError LoadFrom(CArchiveReader& ar, int* errNo = nullptr);
   // Writes atomically; on failure the old file stays and the document
   // stays modified. Clears the modified flag on success.
   CFileResult Save(const std::string& path, const CFileOps& ops = CFileOps::Posix());

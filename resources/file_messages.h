@@ -7,6 +7,8 @@
 namespace hibinote {
 
 inline constexpr char kMsgBadFormat[] = "予期しないファイル フォーマットです。";
+// Shown wherever memory runs out, by both programs; they then carry on or exit.
+inline constexpr char kMsgOutOfMemory[] = "メモリが不足しています。";
 inline constexpr char kMsgNotFound[] =
     "%1\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
 inline constexpr char kMsgAccessDeniedRead[] = "他のマシンがオープンしたため、%1 から読み込むことができません。";

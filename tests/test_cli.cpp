@@ -39,6 +39,22 @@ using Json = nlohmann::ordered_json;
 constexpr char kBadFormat[] = "予期しないファイル フォーマットです。";
 constexpr char kOpenFailed[] = "ドキュメントのオープンに失敗しました。";
 constexpr char kPasswordError[] = "パスワード入力エラー";
+constexpr char kPasswordHint[] =
+    "hibinote-cli: the schedule is protected by a password; give it on the first line of standard input "
+    "with --password-stdin\n";
+constexpr char kCannotCreate[] = "無効なファイル名です。";
+constexpr char kDiskFull[] = "デスティネーション ディスクはいっぱいです。";
+constexpr char kOutOfMemory[] = "メモリが不足しています。";
+
+// Runs the tool in `folder` (so that a relative name may start with '-').
+std::vector<std::string> InFolder(const std::string& folder) {
+  return {"/bin/sh", "-c", "cd '" + folder + "' && exec \"$0\" \"$@\""};
+}
+
+// Runs the tool under a shell limit, e.g. "ulimit -v 131072".
+std::vector<std::string> Limited(const std::string& limit) {
+  return {"/bin/sh", "-c", limit + " && exec \"$0\" \"$@\""};
+}
 
 std::string NotFoundMessage(const std::string& path) {
   return path + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
@@ -391,7 +407,8 @@ TEST_F(CliTest, DumpOfProtectedScheduleNeedsThePassword) {
     const CRun run = Cli(args, c.m_strInput);
     EXPECT_EQ(run.m_nExit, c.m_nExit) << run.m_strErr;
     if (c.m_nExit != 0) {
-      EXPECT_EQ(run.m_strErr, std::string(kPasswordError) + "\n");
+      // Without the option the tool says how to give the password.
+      EXPECT_EQ(run.m_strErr, std::string(kPasswordError) + "\n" + (c.m_bOption ? "" : kPasswordHint));
       EXPECT_EQ(run.m_strOut, "") << "nothing of a protected schedule is shown without its password";
       continue;
     }
@@ -433,6 +450,11 @@ TEST_F(CliTest, CommandLineIsCheckedBeforeAnyWork) {
       {{"check", "--password-stdin", "F"}, 2},
       {{"new", "F", "F"}, 2},
       {{"--help", "new", "F"}, 2},
+      {{"check", "F", "--verbose"}, 2},
+      {{"check", "--", "F", "F"}, 2},
+      {{"check", "--"}, 2},
+      {{"dump", "--password-stdin=yes", "F"}, 2},
+      {{"new", "-", "F"}, 2},
   };
   const std::vector<std::string> before = Names(m_strFiles);
   for (const CUsageCase& c : cases) {
@@ -451,12 +473,149 @@ TEST_F(CliTest, CommandLineIsCheckedBeforeAnyWork) {
   }
 }
 
+// ---- file names and the end of the options ----
+
+TEST_F(CliTest, DoubleDashEndsTheOptions) {
+  WriteRaw(File("-dash.scd"), m_strSample);
+  WriteRaw(File("--password-stdin"), m_strSample);
+  struct CDashCase {
+    std::vector<std::string> m_args;
+    int m_nExit;
+    std::string m_strOut;  // prefix of stdout
+  };
+  const CDashCase cases[] = {
+      {{"check", "--", "-dash.scd"}, 0, "ok: 12 items\n"},
+      {{"check", "--", "--password-stdin"}, 0, "ok: 12 items\n"},
+      {{"dump", "--password-stdin", "--", "-dash.scd"}, 0, "{"},
+      {{"dump", "--", "-dash.scd"}, 0, "{"},
+      {{"dump", "-dash.scd", "--password-stdin"}, 2, ""},
+      {{"dump", "./-dash.scd", "--password-stdin"}, 0, "{"},
+      {{"new", "--", "-new.scd"}, 0, ""},
+      {{"check", "-dash.scd"}, 2, ""},
+  };
+  for (const CDashCase& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.m_args) shown += " " + arg;
+    SCOPED_TRACE("hibinote-cli" + shown);
+    const CRun run = Cli(c.m_args, "", InFolder(m_strFiles));
+    EXPECT_EQ(run.m_nExit, c.m_nExit) << run.m_strErr;
+    EXPECT_EQ(run.m_strOut.substr(0, c.m_strOut.size()), c.m_strOut);
+    if (c.m_nExit == 0) EXPECT_EQ(run.m_strErr, "");
+  }
+  EXPECT_TRUE(HasBytes(File("-new.scd"), m_strNew));
+  EXPECT_TRUE(HasBytes(File("-dash.scd"), m_strSample));
+}
+
+TEST_F(CliTest, FileNamesInMessagesAreEscaped) {
+  struct CNameCase {
+    std::string m_strName;
+    std::string m_strShown;
+  };
+  const CNameCase cases[] = {
+      {"plain.scd", "plain.scd"},
+      {"予定表.scd", "予定表.scd"},
+      {"latin1-\xe9t\xe9.scd", "latin1-\\xe9t\\xe9.scd"},
+      {"cp932-\x97\\\x92\xe8.scd", "cp932-\\x97\\\\\\x92\\xe8.scd"},
+      {"cut-\xe4\xba.scd", "cut-\\xe4\\xba.scd"},
+      {"overlong-\xc0\xaf.scd", "overlong-\\xc0\\xaf.scd"},
+      {"surrogate-\xed\xa0\x80.scd", "surrogate-\\xed\\xa0\\x80.scd"},
+      {"line\nbreak.scd", "line\\x0abreak.scd"},
+      {"escape-\x1b[31m.scd", "escape-\\x1b[31m.scd"},
+      {"c1-\xc2\x9b.scd", "c1-\\xc2\\x9b.scd"},
+  };
+  for (const CNameCase& c : cases) {
+    SCOPED_TRACE(c.m_strShown);
+    const std::string missing = File(c.m_strName);
+    const CRun check = Cli({"check", missing});
+    EXPECT_EQ(check.m_nExit, 1);
+    EXPECT_EQ(check.m_strErr, NotFoundMessage(File(c.m_strShown)) + "\n");
+    // Into a folder that does not exist: the save's message names it too.
+    const CRun made = Cli({"new", File("gone/" + c.m_strName)});
+    EXPECT_EQ(made.m_nExit, 1);
+    EXPECT_EQ(made.m_strErr, NotFoundMessage(File("gone/" + c.m_strShown)) + "\n");
+  }
+}
+
+TEST_F(CliTest, NewWhereNoFileCanBeCreated) {
+  for (const char* path : {"/proc/hibinote-test.scd", "/proc/self/hibinote-test.scd"}) {
+    SCOPED_TRACE(path);
+    const CRun run = Cli({"new", path});
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_EQ(run.m_strErr, std::string(kCannotCreate) + "\n");
+    EXPECT_EQ(run.m_strOut, "");
+  }
+}
+
+// ---- limits of the process ----
+
+// A file-size limit makes the write fail: reported as a full disk, the old
+// file kept, no temporary file left, instead of the tool being killed.
+TEST_F(CliTest, FileSizeLimitIsReportedAsDiskFull) {
+  WriteRaw(File("over.scd"), m_strNew);
+  for (const char* command : {"sample", "new"}) {
+    // 512 bytes: more than the message (stderr is a file too), less than the sample.
+    for (const char* limit : {"ulimit -f 1"}) {
+      SCOPED_TRACE(std::string(command) + " under " + limit);
+      const CRun run = Cli({command, File("over.scd")}, "", Limited(limit));
+      const bool fits = std::string(command) == "new";
+      EXPECT_EQ(run.m_nExit, fits ? 0 : 1) << "killed by the signal?";
+      EXPECT_EQ(run.m_strErr, fits ? "" : std::string(kDiskFull) + "\n");
+      EXPECT_TRUE(HasBytes(File("over.scd"), m_strNew));
+      EXPECT_EQ(Names(m_strFiles), (std::vector<std::string>{"over.scd", "sample.scd"}));
+    }
+  }
+}
+
+// Files that would take more memory than the machine gives: refused as
+// damaged, read only as far as their body, or reported as out of memory,
+// never an abort. Each run is under an address-space limit.
+TEST_F(CliTest, HostileAndHugeFilesWithinAMemoryLimit) {
+  const std::string amplified = test::SharedListsFile(5459, 16, 65535);
+  WriteRaw(File("amplified.scd"), amplified);
+  WriteRaw(File("tail.scd"), m_strSample);
+  ASSERT_EQ(::truncate(File("tail.scd").c_str(), off_t{1} << 40), 0);
+  // Honest but large: 5459 items with 200 history points each.
+  WriteRaw(File("long.scd"), test::LongHistoriesFile(5459, 200, 0));
+  // Loads in the limit; its JSON as one tree would not fit, printed item by item it does.
+  WriteRaw(File("medium.scd"), test::LongHistoriesFile(5459, 40, 1));
+  struct CHugeCase {
+    const char* m_pszCommand;
+    const char* m_pszFile;
+    int m_nExit;
+    std::string m_strOut;
+    std::string m_strErr;
+  };
+  const CHugeCase cases[] = {
+      {"check", "amplified.scd", 1, "", std::string(kBadFormat) + "\n"},
+      {"dump", "amplified.scd", 1, "", std::string(kBadFormat) + "\n"},
+      {"check", "tail.scd", 0, "ok: 12 items\n", ""},
+      {"check", "long.scd", 1, "", std::string(kOutOfMemory) + "\n"},
+      {"check", "medium.scd", 0, "ok: 5459 items\n", ""},
+      {"dump", "long.scd", 1, "", std::string(kOutOfMemory) + "\n"},
+      {"dump", "medium.scd", 0, "", ""},
+  };
+  for (const CHugeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.m_pszCommand) + " " + c.m_pszFile);
+    const CRun run = Cli({c.m_pszCommand, File(c.m_pszFile)}, "", Limited("ulimit -v 131072"));
+    EXPECT_EQ(run.m_nExit, c.m_nExit) << "-1: killed or aborted";
+    if (std::string(c.m_pszCommand) == "dump" && c.m_nExit == 0) {
+      const Json root = Json::parse(run.m_strOut, nullptr, false);
+      ASSERT_TRUE(root.is_object());
+      EXPECT_EQ(root["items"].size(), 5459u);
+      EXPECT_EQ(root["items"][5458]["trace"].size(), 40u);
+    } else {
+      EXPECT_EQ(run.m_strOut, c.m_strOut);
+    }
+    EXPECT_EQ(run.m_strErr, c.m_strErr);
+  }
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const CRun help = Cli({"--help"});
   EXPECT_EQ(help.m_nExit, 0);
   EXPECT_EQ(help.m_strErr, "");
   EXPECT_EQ(help.m_strOut.rfind("usage: hibinote-cli", 0), 0u) << help.m_strOut;
-  for (const char* command : {"new", "sample", "check", "dump", "--password-stdin"}) {
+  for (const char* command : {"new", "sample", "check", "dump", "--password-stdin", "--  "}) {
     EXPECT_NE(help.m_strOut.find(command), std::string::npos) << command;
   }
   const CRun version = Cli({"--version"});

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -15,10 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "file_test_util.h"
 #include "fuzz/round_trip_oracle.h"
+#include "model/archive.h"
 #include "model/calendar.h"
 #include "model/demo_schedule.h"
+#include "model/file_io.h"
+#include "model/ini_file.h"
 #include "model/schedule_doc.h"
+#include "resources/file_messages.h"
 #include "test_util.h"
 
 namespace hibinote {
@@ -53,10 +63,18 @@ TEST(FuzzRegressions, FolderHoldsInputs) {
 
 class FuzzRegressionReplay : public ::testing::TestWithParam<fs::path> {};
 
+// Each input runs in a child with limited memory: an input that makes the
+// reader build far more than it holds fails here rather than passing slowly.
 TEST_P(FuzzRegressionReplay, RoundTripHolds) {
   const std::string bytes = ReadBytes(GetParam());
-  std::string why;
-  EXPECT_TRUE(RoundTripHolds(bytes, &why)) << GetParam() << ": " << why;
+  const int status = test::RunWithMemoryLimit(size_t{512} << 20, [&] {
+    std::string why;
+    if (RoundTripHolds(bytes, &why)) return 0;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << GetParam() << ": the replay died (status " << status << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << GetParam() << ": the round trip is broken (reason above)";
 }
 
 std::string TestName(const ::testing::TestParamInfo<fs::path>& info) {
@@ -204,6 +222,144 @@ TEST(FuzzSeeds, LoadAndRoundTrip) {
     EXPECT_EQ(doc.ItemCount(), c.m_nItems);
     std::string why;
     EXPECT_TRUE(RoundTripHolds(c.m_strBytes, &why)) << why;
+  }
+}
+
+// ---- files that ask for more than they hold ----
+
+// Where the hostile files are written: a private folder, removed after.
+class HostileFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-hostile-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    m_strDir = templ;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!m_strDir.empty()) fs::remove_all(m_strDir, ec);
+  }
+
+  // Writes body, then makes the file `size` bytes long; a larger size
+  // leaves a hole that takes no disk space.
+  std::string Write(const std::string& name, const std::string& body, uint64_t size = 0) {
+    const std::string path = m_strDir + "/" + name;
+    test::WriteRaw(path, body);
+    if (size > body.size()) {
+      EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0) << "cannot make a sparse file";
+    }
+    return path;
+  }
+
+  std::string m_strDir;
+};
+
+// What the child reports: the error kind, or kLoadedBase + the item count.
+constexpr int kLoadedBase = 100;
+// Far below what any of these files would build if loaded naively.
+constexpr size_t kMemoryLimit = size_t{512} << 20;
+
+int LoadOutcome(const CSceduleDoc& doc, EFileError error) {
+  if (error != EFileError::None) return static_cast<int>(error);
+  return kLoadedBase + std::min(doc.ItemCount(), 100);
+}
+
+TEST_F(HostileFiles, LoadsWithinAMemoryLimit) {
+  constexpr uint64_t kTerabyte = uint64_t{1} << 40;
+  const std::string newDocument = NewDocument();
+  // 5459 items whose 27,295 history lists all refer back to one list of
+  // sixteen 65,535-byte texts: 1.3 MB asking for 28 GB.
+  const std::string amplified = test::SharedListsFile(5459, 16, 65535);
+  ASSERT_GT(amplified.size(), 1'000'000u);
+  ASSERT_LT(amplified.size(), 1'400'000u);
+  struct CCase {
+    const char* m_pszName;
+    std::string m_strBody;
+    uint64_t m_nSize;  // 0: the body alone
+    int m_nOutcome;
+  };
+  const CCase cases[] = {
+      {"1.3 MB sharing one list of 1 MB", amplified, 0, static_cast<int>(EFileError::BadIndex)},
+      {"300 KB sharing one list of 128 KB", test::SharedListsFile(5459, 2, 65535), 0,
+       static_cast<int>(EFileError::BadIndex)},
+      {"a little sharing of short texts", test::SharedListsFile(40, 20, 10), 0, kLoadedBase + 40},
+      {"sharing that a 1 TB tail must not pay for", amplified, kTerabyte,
+       static_cast<int>(EFileError::BadIndex)},
+      {"new document followed by a 1 TB hole", newDocument, kTerabyte, kLoadedBase},
+      {"1 TB of zero bytes", "", kTerabyte, static_cast<int>(EFileError::BadClass)},
+      {"demo schedule followed by a 1 TB hole", DemoSchedule(), kTerabyte, kLoadedBase + 12},
+  };
+  int n = 0;
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    const std::string path = Write("hostile" + std::to_string(n++) + ".scd", c.m_strBody, c.m_nSize);
+    for (const bool fromFile : {true, false}) {
+      if (!fromFile && c.m_nSize > 0) continue;  // a hole is only a file's
+      SCOPED_TRACE(fromFile ? "loaded from the file" : "loaded from the bytes");
+      const int status = test::RunWithMemoryLimit(kMemoryLimit, [&] {
+        CSceduleDoc doc;
+        if (fromFile) return LoadOutcome(doc, doc.Load(path).m_eError);
+        return LoadOutcome(doc, doc.LoadFromBytes(c.m_strBody));
+      });
+      ASSERT_TRUE(WIFEXITED(status)) << "the load died (status " << status << ")";
+      EXPECT_EQ(WEXITSTATUS(status), c.m_nOutcome);
+      if (c.m_nOutcome < kLoadedBase) {
+        EXPECT_EQ(FormatFileMessage(static_cast<EFileError>(c.m_nOutcome), path), kMsgBadFormat);
+      }
+    }
+  }
+}
+
+// A file read whole (the settings file) that is huge is refused, not swallowed.
+TEST_F(HostileFiles, FilesReadWholeRefuseHugeOnes) {
+  const std::string huge = Write("huge.ini", "[Settings]\nBeep=1\n", uint64_t{1} << 40);
+  const std::string small = Write("small.ini", "[Settings]\nBeep=1\n");
+  const int status = test::RunWithMemoryLimit(kMemoryLimit, [&] {
+    std::string text;
+    const CFileResult refused = ReadWholeFile(huge, text);
+    if (refused.m_eError != EFileError::OpenFailed || !text.empty()) return 1;
+    CIniFile ini;
+    if (ini.Load(huge).Ok()) return 2;
+    if (!ReadWholeFile(small, text).Ok() || text != "[Settings]\nBeep=1\n") return 3;
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "the read died (status " << status << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Whatever the buffer's size, a file read through it loads as its bytes do.
+TEST_F(HostileFiles, BufferedReadingMatchesTheBytes) {
+  CSceduleDoc long_texts;
+  FillDemoSchedule(long_texts, CDate{2024, 3, 15});
+  long_texts.Item(0).m_strMemo.assign(65535, 'm');
+  long_texts.Item(1).m_strTitle.assign(300, 't');
+  const std::string files[] = {NewDocument(), DemoSchedule(), SavedBytes(long_texts), SharedHistoryLists(),
+                               test::SharedListsFile(40, 20, 10)};
+  for (const std::string& bytes : files) {
+    CSceduleDoc fromBytes;
+    ASSERT_EQ(fromBytes.LoadFromBytes(bytes), EFileError::None);
+    for (const size_t cut : {size_t{0}, size_t{1}, bytes.size() / 2}) {
+      const std::string body = bytes.substr(0, bytes.size() - cut);
+      CSceduleDoc cutBytes;
+      const EFileError expected = cutBytes.LoadFromBytes(body);
+      ASSERT_EQ(expected == EFileError::None, cut == 0);
+      const std::string path = Write("buffered.scd", body);
+      for (const size_t buffer :
+           {size_t{1}, size_t{64}, size_t{65}, size_t{100}, size_t{4096}, size_t{70000}}) {
+        SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes less " << cut << ", buffer " << buffer);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        CArchiveReader ar(fd, body.size(), buffer);
+        CSceduleDoc fromFile;
+        EXPECT_EQ(fromFile.LoadFrom(ar), expected);
+        ::close(fd);
+        if (expected == EFileError::None) {
+          EXPECT_TRUE(fromFile.SameContent(fromBytes));
+        }
+      }
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // error, leave the old file byte for byte and leave no temporary file.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -200,31 +202,49 @@ struct CSeam {
   int m_nFailWrite = 0;  // 1-based call that fails; 0 for none
   int m_nWriteErrno = 0;
   int m_nFsyncErrno = 0;  // fsync fails with this when non-zero
-  bool m_bKill = false;   // SIGKILL instead of failing
+  bool m_bKill = false;   // a signal instead of failing
+  int m_nSignal = SIGKILL;
+  bool m_bUnnamedTemp = true;
+  // Called on every write with the file being written.
+  std::function<void(int fd)> m_fnWatch;
   int m_nWrites = 0;
   int m_nFsyncs = 0;
 
   CFileOps Ops() {
-    return {[this](int fd, const void* data, size_t size) -> ssize_t {
-              ++m_nWrites;
-              if (m_nWrites == m_nFailWrite) {
-                if (m_bKill) ::raise(SIGKILL);
-                errno = m_nWriteErrno;
-                return -1;
-              }
-              return ::write(fd, data, std::min(size, m_nChunk));
-            },
-            [this](int fd) {
-              ++m_nFsyncs;
-              if (m_bKill && m_nFailWrite < 0) ::raise(SIGKILL);
-              if (m_nFsyncErrno != 0) {
-                errno = m_nFsyncErrno;
-                return -1;
-              }
-              return ::fsync(fd);
-            }};
+    CFileOps ops{[this](int fd, const void* data, size_t size) -> ssize_t {
+                   ++m_nWrites;
+                   if (m_fnWatch) m_fnWatch(fd);
+                   if (m_nWrites == m_nFailWrite) {
+                     if (m_bKill) {
+                       ::raise(m_nSignal);
+                     } else {
+                       errno = m_nWriteErrno;
+                       return -1;
+                     }
+                   }
+                   return ::write(fd, data, std::min(size, m_nChunk));
+                 },
+                 [this](int fd) {
+                   ++m_nFsyncs;
+                   if (m_bKill && m_nFailWrite < 0) ::raise(m_nSignal);
+                   if (m_nFsyncErrno != 0) {
+                     errno = m_nFsyncErrno;
+                     return -1;
+                   }
+                   return ::fsync(fd);
+                 }};
+    ops.m_bUnnamedTemp = m_bUnnamedTemp;
+    return ops;
   }
 };
+
+// Whether the folder's file system offers unnamed temporary files.
+bool HasUnnamedFiles(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
 // Runs fn in a forked child and returns the child's wait status.
 int RunInChild(const std::function<int()>& fn) {
@@ -331,6 +351,12 @@ TEST_F(SaveFailures, PathsThatCannotBeSavedTo) {
          fs::create_directory(dir / "old.scd");
          WriteRaw(dir / "old.scd/inner", m_strOld);
          return dir / "old.scd";
+       },
+       EFileError::CreateFailed},
+      {"folder that makes no files (/proc)",
+       [&](const CTempDir& dir, CSceduleDoc&) {
+         WriteRaw(dir / "old.scd", m_strOld);
+         return std::string("/proc/hibinote-save-test.scd");
        },
        EFileError::CreateFailed},
       {"text too long for the format",
@@ -443,10 +469,13 @@ constexpr int kWrongErrno = 100;
 
 TEST_F(SaveFailures, FileSizeLimitAtEveryByte) {
   const std::string path = m_dir / "old.scd";
-  for (const bool chunked : {false, true}) {
+  // Plain writes, then a few bytes per write, with each kind of temporary file.
+  for (const auto& [chunked, unnamed] :
+       {std::pair{false, true}, std::pair{true, true}, std::pair{true, false}}) {
     for (size_t limit = 0; limit <= m_strNew.size(); ++limit) {
       SCOPED_TRACE(::testing::Message() << "limit " << limit << " of " << m_strNew.size()
-                                        << (chunked ? ", few bytes per write" : ", plain writes"));
+                                        << (chunked ? ", few bytes per write" : ", plain writes")
+                                        << (unnamed ? ", unnamed" : ", named") << " temporary file");
       WriteRaw(path, m_strOld);
       const CTree before = Snapshot(m_dir.Path());
       const int status = RunInChild([&] {
@@ -458,7 +487,9 @@ TEST_F(SaveFailures, FileSizeLimitAtEveryByte) {
         CSceduleDoc doc;
         FillNew(doc);
         CSeam seam;
-        const CFileResult result = chunked ? doc.Save(path, seam.Ops()) : doc.Save(path);
+        seam.m_bUnnamedTemp = unnamed;
+        if (!chunked) seam.m_nChunk = m_strNew.size();
+        const CFileResult result = doc.Save(path, seam.Ops());
         if (!result.Ok() && result.m_nErrno != EFBIG) return kWrongErrno;
         if (result.m_eError == EFileError::DiskFull &&
             FormatFileMessage(result.m_eError, result.m_strPath) != ExpectedMessage(EFileError::DiskFull, path)) {
@@ -493,47 +524,213 @@ TEST_F(SaveFailures, KilledAtEveryWriteLeavesOldOrNew) {
     fs::remove(m_dir / "count.scd");
   }
   ASSERT_GT(count.m_nWrites, 40);
-  for (const bool oldPresent : {true, false}) {
-    // n = -1 kills in the fsync; n past the last write lets the save finish.
-    for (int n = -1; n <= count.m_nWrites + 1; ++n) {
-      if (n == 0) continue;
-      SCOPED_TRACE(::testing::Message() << "killed at " << (n < 0 ? "fsync" : "write " + std::to_string(n))
-                                        << (oldPresent ? ", replacing" : ", new file"));
-      for (const std::string& name : Names(m_dir.Path())) fs::remove(m_dir / name);
-      if (oldPresent) WriteRaw(path, m_strOld);
-      const int status = RunInChild([&] {
-        CSceduleDoc doc;
-        FillNew(doc);
-        CSeam seam;
-        seam.m_bKill = true;
-        seam.m_nFailWrite = n;
-        return doc.Save(path, seam.Ops()).Ok() ? 0 : 1;
-      });
-      const bool finished = n > count.m_nWrites;
-      if (finished) {
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-      } else {
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-      }
-      std::error_code ec;
-      if (fs::exists(path, ec)) {
-        const std::string now = ReadRaw(path);
-        ASSERT_TRUE(now == m_strNew || (oldPresent && now == m_strOld))
-            << "target holds " << now.size() << " bytes that are neither the old nor the new file";
-      } else {
-        ASSERT_FALSE(oldPresent) << "the old file vanished";
-        ASSERT_FALSE(finished) << "a finished save left no file";
-      }
-      if (finished) {
-        ASSERT_TRUE(HasBytes(path, m_strNew));
-      }
-      // Whatever a killed save leaves is its hidden temporary file, nothing else.
-      for (const std::string& name : Names(m_dir.Path())) {
-        if (name != "old.scd") {
-          ASSERT_TRUE(IsTempName(name, "old.scd")) << name;
+  const bool unnamedPossible = HasUnnamedFiles(m_dir.Path());
+  for (const bool unnamed : {true, false}) {
+    if (unnamed && !unnamedPossible) continue;
+    // SIGKILL cannot be caught; the others remove the temporary file.
+    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+      for (const bool oldPresent : {true, false}) {
+        // n = -1 kills in the fsync; n past the last write lets the save finish.
+        for (int n = -1; n <= count.m_nWrites + 1; ++n) {
+          if (n == 0) continue;
+          SCOPED_TRACE(::testing::Message()
+                       << strsignal(signal) << " at " << (n < 0 ? "fsync" : "write " + std::to_string(n))
+                       << (oldPresent ? ", replacing" : ", new file")
+                       << (unnamed ? ", unnamed temporary file" : ", named temporary file"));
+          for (const std::string& name : Names(m_dir.Path())) fs::remove(m_dir / name);
+          if (oldPresent) WriteRaw(path, m_strOld);
+          const int status = RunInChild([&] {
+            CSceduleDoc doc;
+            FillNew(doc);
+            CSeam seam;
+            seam.m_bKill = true;
+            seam.m_nSignal = signal;
+            seam.m_nFailWrite = n;
+            seam.m_bUnnamedTemp = unnamed;
+            return doc.Save(path, seam.Ops()).Ok() ? 0 : 1;
+          });
+          const bool finished = n > count.m_nWrites;
+          if (finished) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+          } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+          }
+          std::error_code ec;
+          if (fs::exists(path, ec)) {
+            const std::string now = ReadRaw(path);
+            ASSERT_TRUE(now == m_strNew || (oldPresent && now == m_strOld))
+                << "target holds " << now.size() << " bytes that are neither the old nor the new file";
+          } else {
+            ASSERT_FALSE(oldPresent) << "the old file vanished";
+            ASSERT_FALSE(finished) << "a finished save left no file";
+          }
+          if (finished) {
+            ASSERT_TRUE(HasBytes(path, m_strNew));
+          }
+          for (const std::string& name : Names(m_dir.Path())) {
+            if (name == "old.scd") continue;
+            // Only a named temporary file killed outright may stay.
+            ASSERT_TRUE(signal == SIGKILL && !unnamed) << "left behind: " << name;
+            ASSERT_TRUE(IsTempName(name, "old.scd")) << name;
+          }
         }
       }
     }
+  }
+}
+
+// A signal the program ignores does not stop the save or lose the file.
+TEST_F(SaveFailures, IgnoredSignalLetsTheSaveFinish) {
+  const std::string path = m_dir / "old.scd";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+    WriteRaw(path, m_strOld);
+    const int status = RunInChild([&] {
+      ::signal(SIGHUP, SIG_IGN);
+      CSceduleDoc doc;
+      FillNew(doc);
+      CSeam seam;
+      seam.m_bKill = true;
+      seam.m_nSignal = SIGHUP;
+      seam.m_nFailWrite = 3;
+      seam.m_bUnnamedTemp = unnamed;
+      return doc.Save(path, seam.Ops()).Ok() ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(HasBytes(path, m_strNew));
+    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+  }
+}
+
+// A name that looks like a temporary file from an earlier, killed save may
+// be another program's (or another save's, running now): it stays.
+TEST_F(SaveFailures, TemporaryFilesOfEarlierSavesStay) {
+  const std::string path = m_dir / "old.scd";
+  WriteRaw(path, m_strOld);
+  WriteRaw(m_dir / ".old.scd.aB3xYz", "left by a kill");
+  for (const bool unnamed : {true, false}) {
+    CSceduleDoc doc;
+    FillNew(doc);
+    CSeam seam;
+    seam.m_bUnnamedTemp = unnamed;
+    ASSERT_TRUE(doc.Save(path, seam.Ops()).Ok());
+    EXPECT_TRUE(HasBytes(path, m_strNew));
+    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{".old.scd.aB3xYz", "old.scd"}));
+    EXPECT_TRUE(HasBytes(m_dir / ".old.scd.aB3xYz", "left by a kill"));
+  }
+}
+
+// Nobody else may read the document while it is written, whatever mode the
+// file ends with; and with unnamed temporary files no name shows meanwhile.
+TEST_F(SaveFailures, TemporaryFileIsPrivateWhileWritten) {
+  const std::string path = m_dir / "old.scd";
+  const bool unnamedPossible = HasUnnamedFiles(m_dir.Path());
+  for (const bool unnamed : {true, false}) {
+    if (unnamed && !unnamedPossible) continue;
+    for (const mode_t mode : {mode_t{0644}, mode_t{0666}, mode_t{0600}, mode_t{0}}) {  // 0: a new file
+      SCOPED_TRACE(::testing::Message() << (unnamed ? "unnamed" : "named") << ", "
+                                        << (mode == 0 ? "new file" : "mode ") << std::oct << mode);
+      fs::remove(path);
+      if (mode != 0) WriteRaw(path, m_strOld, mode);
+      const mode_t saved = ::umask(022);
+      CSceduleDoc doc;
+      FillNew(doc);
+      CSeam seam;
+      seam.m_bUnnamedTemp = unnamed;
+      std::vector<std::string> seen;
+      seam.m_fnWatch = [&](int fd) {
+        struct stat st{};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        if ((st.st_mode & 07777) != 0600) seen.push_back("mode " + std::to_string(st.st_mode & 07777));
+        for (const std::string& name : Names(m_dir.Path())) {
+          if (name == "old.scd") continue;
+          if (unnamed) seen.push_back("name " + name);
+          if (ModeOf(m_dir / name) != 0600) seen.push_back("mode of " + name);
+        }
+      };
+      const CFileResult result = doc.Save(path, seam.Ops());
+      ::umask(saved);
+      ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
+      EXPECT_GT(seam.m_nWrites, 40);
+      EXPECT_EQ(seen, std::vector<std::string>{});
+      EXPECT_EQ(ModeOf(path), mode == 0 ? 0644u : mode);
+      EXPECT_TRUE(HasBytes(path, m_strNew));
+      EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+    }
+  }
+}
+
+// A replaced file keeps its mode but never the set-user or set-group bit:
+// saved by root, a set-user file would become a set-user-root program.
+TEST_F(SaveFailures, SetIdBitsAreNotCarriedOver) {
+  const std::string path = m_dir / "old.scd";
+  const struct {
+    mode_t m_nBefore;
+    mode_t m_nAfter;
+  } cases[] = {{04755, 0755}, {02755, 0755}, {06750, 0750}, {04600, 0600}, {01644, 01644}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << c.m_nBefore);
+    WriteRaw(path, m_strOld, 0600);
+    ASSERT_EQ(::chmod(path.c_str(), c.m_nBefore), 0);
+    if (ModeOf(path) != c.m_nBefore) GTEST_SKIP() << "this file system drops the set-id bits itself";
+    CSceduleDoc doc;
+    FillNew(doc);
+    ASSERT_TRUE(doc.Save(path).Ok());
+    EXPECT_EQ(ModeOf(path), c.m_nAfter);
+    EXPECT_TRUE(HasBytes(path, m_strNew));
+  }
+}
+
+// Owner and group stay where the saver may give them: root keeps both, a
+// member of the file's group keeps the group. Needs root to set it up.
+TEST_F(SaveFailures, OwnerAndGroupAreKeptWherePermitted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
+  struct COwnerCase {
+    const char* m_pszName;
+    uid_t m_nUid;  // the saver
+    gid_t m_nGid;
+    std::vector<gid_t> m_groups;  // the saver's other groups
+    uid_t m_nExpectUid;
+    gid_t m_nExpectGid;
+  };
+  const COwnerCase cases[] = {
+      {"root", 0, 0, {}, 1000, 2000},
+      {"the owner, in the group", 1000, 1000, {2000}, 1000, 2000},
+      {"another member of the group", 1001, 1001, {2000}, 1001, 2000},
+      {"the owner, not in the group", 1000, 1000, {}, 1000, 1000},
+  };
+  // The folder: reachable and writable by everyone, not sticky (renaming
+  // over another user's file is then allowed).
+  ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0711), 0);
+  const std::string folder = m_dir / "shared";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  const std::string path = folder + "/old.scd";
+  for (const COwnerCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    WriteRaw(path, m_strOld, 0664);
+    ASSERT_EQ(::chown(path.c_str(), 1000, 2000), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    const int status = RunInChild([&] {
+      if (c.m_nUid != 0) {
+        if (::setgroups(c.m_groups.size(), c.m_groups.data()) != 0 || ::setgid(c.m_nGid) != 0 ||
+            ::setuid(c.m_nUid) != 0) {
+          return 99;
+        }
+      }
+      CSceduleDoc doc;
+      FillNew(doc);
+      return doc.Save(path).Ok() ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.m_nExpectUid);
+    EXPECT_EQ(st.st_gid, c.m_nExpectGid);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_TRUE(HasBytes(path, m_strNew));
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"old.scd"});
   }
 }
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "app/guarded_application.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
   // The program's socket, and that of any program a test starts, stays private.
   QTemporaryDir runtime;
   setenv("XDG_RUNTIME_DIR", QDir(runtime.path()).absolutePath().toLocal8Bit().constData(), 1);
-  QApplication app(argc, argv);
+  // The program's own application object, so events are delivered as there.
+  hibinote::CGuardedApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

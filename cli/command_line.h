@@ -1,0 +1,47 @@
+#pragma once
+// What every sub-command of hibinote-cli shares: its command line taken
+// apart by the options it declares, and the way file errors are reported.
+
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/file_error.h"
+
+namespace hibinote {
+
+// Reports a usage error (with the tool's usage) and returns its exit status.
+using FnUsage = int (*)(const std::string& complaint);
+
+struct COptionSpec {
+  const char* m_pszName;  // "--json"
+  bool m_bTakesValue;     // "--today 2024-03-15" or "--today=2024-03-15"
+};
+
+struct CCommandLine {
+  std::map<std::string, std::string> m_options;  // given options; a flag's value is ""
+  std::vector<std::string> m_operands;
+
+  bool Has(const std::string& option) const { return m_options.count(option) != 0; }
+};
+
+// Parses the arguments after the command's name. Options may come before,
+// between and after the operands, each at most once; "--" ends them, so
+// that everything after it is an operand even when it starts with '-'.
+// Returns the complaint for the usage message, or "" when the line is well
+// formed.
+std::string ParseCommandLine(const std::vector<std::string>& args, std::span<const COptionSpec> options,
+                             CCommandLine& out);
+
+// A file name as a message may show it: valid UTF-8 stays as it is, every
+// byte that is not (and every control character) is shown as \xNN, and a
+// backslash as \\, so no name can garble or forge the message.
+std::string EscapeForMessage(std::string_view name);
+
+// Prints the program's message for a failed load or save on stderr;
+// returns the exit status 1.
+int ReportFileError(const CFileResult& result);
+
+}  // namespace hibinote

@@ -1,0 +1,47 @@
+#include "input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace hibinote {
+
+namespace {
+
+EFileError OpenReadError(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return EFileError::NotFound;
+    case EACCES:
+    case EPERM: return EFileError::AccessDeniedRead;
+    default: return EFileError::OpenFailed;
+  }
+}
+
+}  // namespace
+
+CInputFile::~CInputFile() {
+  if (m_nFd >= 0) ::close(m_nFd);
+}
+
+CFileResult CInputFile::Open(const std::string& path) {
+  if (m_nFd >= 0) ::close(m_nFd);
+  m_nFd = -1;
+  m_nSize = 0;
+  // Non-blocking so that a named pipe is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {OpenReadError(errno), errno, path};
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    const int err = S_ISREG(st.st_mode) ? errno : EINVAL;
+    ::close(fd);
+    return {EFileError::OpenFailed, err, path};
+  }
+  m_nFd = fd;
+  m_nSize = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  return {EFileError::None, 0, path};
+}
+
+}  // namespace hibinote

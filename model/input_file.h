@@ -1,0 +1,29 @@
+#pragma once
+// A schedule file opened for reading: a regular file only (a named pipe or
+// a device is refused rather than waited on), its size taken once when it
+// is opened. Closed with the object.
+
+#include <cstdint>
+#include <string>
+
+#include "file_error.h"
+
+namespace hibinote {
+
+class CInputFile {
+ public:
+  CInputFile() = default;
+  CInputFile(const CInputFile&) = delete;
+  CInputFile& operator=(const CInputFile&) = delete;
+  ~CInputFile();
+
+  CFileResult Open(const std::string& path);
+  int Fd() const { return m_nFd; }
+  uint64_t Size() const { return m_nSize; }
+
+ private:
+  int m_nFd = -1;
+  uint64_t m_nSize = 0;
+};
+
+}  // namespace hibinote
