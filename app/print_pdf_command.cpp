@@ -27,17 +27,6 @@ namespace hibinote {
 
 namespace {
 
-// The first line of the input as the password field would take it; none
-// when the input ends at once or holds what CP932 cannot.
-std::optional<std::string> ReadPasswordLine(std::istream& in) {
-  std::string line;
-  if (!std::getline(in, line)) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  const CCodecResult cp932 = Utf8ToCp932(line);
-  if (!cp932.m_bOk) return std::nullopt;
-  return UpperCasePassword(cp932.m_strText);
-}
-
 // The time-of-day setting of the settings file, so the PDF shows the
 // deadlines as the window prints them.
 bool TimeInDeadline() {

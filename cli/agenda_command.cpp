@@ -1,5 +1,6 @@
 #include "cli/agenda_command.h"
 
+#include "cli/command_line.h"
 #include "cli/process_arena.h"
 
 #include <cstdio>
@@ -79,16 +80,6 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, CAgendaOpt
   }
   if (!havePath) return AgendaUsage("takes exactly one FILE");
   return std::nullopt;
-}
-
-// The password of a protected schedule from the first line of stdin.
-bool PasswordAccepted(const CSceduleDoc& doc, bool fromStdin) {
-  if (doc.m_strPassword.empty()) return true;
-  std::string line;
-  if (!fromStdin || !std::getline(std::cin, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  const CCodecResult typed = Utf8ToCp932(line);
-  return typed.m_bOk && typed.m_strText == doc.m_strPassword;
 }
 
 struct CAgenda {
@@ -207,7 +198,7 @@ int RunAgenda(const std::vector<std::string>& args) {
     std::cerr << FormatFileMessage(loaded.m_eError, loaded.m_strPath) << "\n";
     return 1;
   }
-  if (!PasswordAccepted(*doc, opt.m_bPasswordFromStdin)) {
+  if (!PasswordGiven(*doc, opt.m_bPasswordFromStdin)) {
     std::cerr << kMsgPasswordError << "\n";
     return 1;
   }

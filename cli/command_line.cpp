@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "resources/file_messages.h"
+#include "model/password.h"
+#include "model/schedule_doc.h"
 
 namespace hibinote {
 
@@ -122,6 +124,11 @@ std::string EscapeForMessage(std::string_view name) {
 int ReportFileError(const CFileResult& result) {
   std::cerr << FormatFileMessage(result.m_eError, EscapeForMessage(result.m_strPath)) << "\n";
   return 1;
+}
+
+bool PasswordGiven(const CSceduleDoc& doc, bool fromStdin) {
+  if (doc.m_strPassword.empty()) return true;
+  return fromStdin && PasswordAccepted(doc, ReadPasswordLine(std::cin));
 }
 
 }  // namespace hibinote

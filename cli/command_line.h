@@ -40,6 +40,13 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::span<con
 // backslash as \\, so no name can garble or forge the message.
 std::string EscapeForMessage(std::string_view name);
 
+class CSceduleDoc;
+
+// A protected schedule is read only for its password on the first line of
+// standard input (with --password-stdin: fromStdin), taken as the password
+// field takes it. Standard input is read only when the schedule has one.
+bool PasswordGiven(const CSceduleDoc& doc, bool fromStdin);
+
 // Prints the program's message for a failed load or save on stderr;
 // returns the exit status 1.
 int ReportFileError(const CFileResult& result);

@@ -20,17 +20,6 @@ namespace hibinote {
 
 namespace {
 
-// A protected schedule is exported only for the password on the first
-// line of standard input, as dump asks for it.
-bool PasswordGiven(const CSceduleDoc& doc, bool fromStdin) {
-  if (doc.m_strPassword.empty()) return true;
-  std::string line;
-  if (!fromStdin || !std::getline(std::cin, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  const CCodecResult typed = Utf8ToCp932(line);
-  return typed.m_bOk && typed.m_strText == doc.m_strPassword;
-}
-
 // Writing over the file being read would lose it (export -o FILE, a typo).
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {};

@@ -181,19 +181,10 @@ int RunDump(const CCommandLine& line, FnUsage) {
   CSceduleDoc doc;
   const CFileResult result = doc.Load(line.m_operands[0]);
   if (!result.Ok()) return ReportFileError(result);
-  if (!doc.m_strPassword.empty()) {
-    std::string typedLine;
-    bool ok = false;
-    if (passwordFromStdin && std::getline(std::cin, typedLine)) {
-      if (!typedLine.empty() && typedLine.back() == '\r') typedLine.pop_back();
-      const CCodecResult typed = Utf8ToCp932(typedLine);
-      ok = typed.m_bOk && typed.m_strText == doc.m_strPassword;
-    }
-    if (!ok) {
-      std::cerr << kMsgPasswordError << "\n";
-      if (!passwordFromStdin) std::cerr << kPasswordHint;
-      return 1;
-    }
+  if (!PasswordGiven(doc, passwordFromStdin)) {
+    std::cerr << kMsgPasswordError << "\n";
+    if (!passwordFromStdin) std::cerr << kPasswordHint;
+    return 1;
   }
   CTextOut text;
   return PrintJson(doc, text, std::cout) ? 0 : 1;

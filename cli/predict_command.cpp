@@ -3,6 +3,7 @@
 #include <charconv>
 #include <iostream>
 
+#include "cli/command_line.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/predict.h"
@@ -85,18 +86,9 @@ int RunPredict(const std::vector<std::string>& args, const std::function<int(con
     std::cerr << FormatFileMessage(result.m_eError, result.m_strPath) << "\n";
     return 1;
   }
-  if (!doc.m_strPassword.empty()) {
-    std::string line;
-    bool ok = false;
-    if (passwordFromStdin && std::getline(std::cin, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const CCodecResult typed = Utf8ToCp932(line);
-      ok = typed.m_bOk && typed.m_strText == doc.m_strPassword;
-    }
-    if (!ok) {
-      std::cerr << kMsgPasswordError << "\n";
-      return 1;
-    }
+  if (!PasswordGiven(doc, passwordFromStdin)) {
+    std::cerr << kMsgPasswordError << "\n";
+    return 1;
   }
   if (index >= doc.ItemCount()) {
     const std::string range = doc.ItemCount() == 0

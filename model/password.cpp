@@ -1,5 +1,6 @@
 #include "password.h"
 
+#include "cp932.h"
 #include "schedule_doc.h"
 
 namespace hibinote {
@@ -22,6 +23,15 @@ std::string UpperCasePassword(std::string_view cp932) {
     }
   }
   return out;
+}
+
+std::optional<std::string> ReadPasswordLine(std::istream& in) {
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const CCodecResult cp932 = Utf8ToCp932(line);
+  if (!cp932.m_bOk) return std::nullopt;
+  return UpperCasePassword(cp932.m_strText);
 }
 
 bool NeedsPassword(const CSceduleDoc& doc) { return !doc.m_strPassword.empty() && doc.m_bFirstDraw != 0; }

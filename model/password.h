@@ -4,6 +4,7 @@
 // schedule in this program; the file itself is not encrypted (the stored
 // copy is merely scrambled, see schedule_doc.h).
 
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ inline constexpr int kPasswordMaxBytes = 10;
 // field turns them while they are typed. The second byte of a double-byte
 // character is left alone even where it looks like a letter.
 std::string UpperCasePassword(std::string_view cp932);
+
+// The first line of the input as the password field would take it: a
+// trailing CR dropped, in CP932, letters upper case. None when the input
+// ends at once or holds a character CP932 cannot.
+std::optional<std::string> ReadPasswordLine(std::istream& in);
 
 // Whether opening the document asks for its password: it has one and has
 // not been drawn yet (a further view of a drawn document does not ask).

@@ -125,7 +125,7 @@ TEST_F(AgendaTest, DamagedMissingAndProtectedFiles) {
   WriteRaw(m_strDir + "/cut.scd", m_strBytes.substr(0, m_strBytes.size() / 2));
   CSceduleDoc locked;
   test::FillReviewSchedule(locked);
-  locked.m_strPassword = "secret";
+  locked.m_strPassword = "SECRET";  // the password field types upper case
   ASSERT_TRUE(locked.Save(m_strDir + "/locked.scd").Ok());
   struct Case {
     const char* name;
@@ -149,7 +149,7 @@ TEST_F(AgendaTest, DamagedMissingAndProtectedFiles) {
        "nope\n",
        1,
        "パスワード入力エラー\n"},
-      {"password", {"--password-stdin", m_strDir + "/locked.scd"}, "secret\n", 0, ""},
+      {"password typed in lower case", {"--password-stdin", m_strDir + "/locked.scd"}, "secret\n", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -159,7 +159,7 @@ TEST_F(CliPredictTest, FileAndPasswordErrors) {
   EXPECT_EQ(missing.m_strErr, m_strDir +
                                   "/none.scd\nこのファイルは見つかりません。\n"
                                   "パスとファイル名が正しいことを確認してから設定してください。\n");
-  const std::string path = WriteSchedule("pw");
+  const std::string path = WriteSchedule("PW");  // letters typed count as upper case
   const CRun refused = Cli({"predict", path, "0", "--now", "2026-12-20 10:00"});
   EXPECT_EQ(refused.m_nExit, 1);
   EXPECT_EQ(refused.m_strErr, "パスワード入力エラー\n");
