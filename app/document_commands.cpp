@@ -46,7 +46,7 @@ int CDocumentCommands::Message(const QString& text, const char* caption, EMsgIco
 
 bool CDocumentCommands::IsEnabled(int id) const {
   const CCommandRule* rule = DocumentCommandRule(static_cast<uint16_t>(id));
-  if (rule == nullptr || !IsCommandBuilt(rule->m_nId)) return false;
+  if (rule == nullptr) return false;
   return hibinote::IsEnabled(rule->m_eRule, Doc().ItemCount(), Doc().m_nSelCount);
 }
 

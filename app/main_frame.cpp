@@ -386,7 +386,7 @@ void CMainFrame::UpdateCommandUI() {
         if (DocumentCommandRule(static_cast<uint16_t>(id)) != nullptr) {
           enabled = hasDoc && frame->Commands()->IsEnabled(id);
         } else {
-          enabled = hasDoc && IsCommandBuilt(static_cast<uint16_t>(id));
+          enabled = hasDoc;
         }
         break;
     }

@@ -2,7 +2,6 @@
 // Command ids, menu texts, status-bar prompts, the toolbar and the
 // accelerator table (UTF-8). Code refers to commands by these names only.
 
-#include <array>
 #include <cstdint>
 
 namespace hibinote {
@@ -256,17 +255,6 @@ inline constexpr CCommandRule kDocumentCommands[] = {
     {ID_COLORS, EEnable::Always},
     {ID_FONT, EEnable::Always},
 };
-
-// Commands whose dialogs are not built yet: disabled wherever they appear.
-// Every command is built now; a command added before its dialog goes here.
-inline constexpr std::array<uint16_t, 0> kCommandsNotBuilt{};
-
-inline constexpr bool IsCommandBuilt(uint16_t id) {
-  for (uint16_t notBuilt : kCommandsNotBuilt) {
-    if (notBuilt == id) return false;
-  }
-  return true;
-}
 
 inline const CCommandRule* DocumentCommandRule(uint16_t id) {
   for (const CCommandRule& rule : kDocumentCommands) {
