@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -370,6 +372,22 @@ QFrame* CTemplateDialog::Frame(int id) const {
   const CControl* entry = Find(id);
   if (entry == nullptr || entry->m_pTemplate->m_eKind != ECtlKind::kFrame) return nullptr;
   return qobject_cast<QFrame*>(entry->m_pWidget);
+}
+
+int CTemplateDialog::DropListShortfall(int id) const {
+  QComboBox* combo = DropList(id);
+  if (combo == nullptr) return 0;
+  const QFontMetrics metrics(combo->font());
+  int widest = 0;
+  for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.rect = QRect(QPoint(0, 0), combo->size());
+  const QRect field =
+      combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+  // The label is drawn a few pixels inside the field.
+  constexpr int kLabelMargin = 4;
+  return std::max(0, widest + kLabelMargin - field.width());
 }
 CArrowButton* CTemplateDialog::ArrowButton(int id) const { return qobject_cast<CArrowButton*>(Control(id)); }
 CPictureWidget* CTemplateDialog::Icon(int id) const { return qobject_cast<CPictureWidget*>(Control(id)); }

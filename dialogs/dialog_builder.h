@@ -85,6 +85,9 @@ class CTemplateDialog : public QDialog {
   QPlainTextEdit* MultiLineEdit(int id) const;
   CEditValidator* EditValidator(int id) const;
   QComboBox* DropList(int id) const;
+  // The pixels drop-down list id lacks to show its widest entry beside its
+  // arrow at the dialog's font; 0 when it is wide enough.
+  int DropListShortfall(int id) const;
   QListWidget* ListBox(int id) const;
   QAbstractButton* Button(int id) const;
   QPushButton* PushButton(int id) const;

@@ -29,9 +29,6 @@ namespace hibinote {
 
 namespace {
 
-// Room the style leaves around a drop-down list's label inside its field.
-constexpr int kListLabelMargin = 4;
-
 QString CaseBlindPattern(const QString& pattern) {
   QString result;
   for (const QChar ch : pattern) {
@@ -140,18 +137,7 @@ void CInputDlg::FitListsToEntries() {
   // their arrow at every font; they grow into the gap before their labels.
   for (const CListField& list : m_lists) {
     QComboBox* combo = DropList(list.m_nId);
-    const QFontMetrics metrics(combo->font());
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i)
-      widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.rect = QRect(QPoint(0, 0), combo->size());
-    const QRect field =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    // The label is drawn a few pixels inside the field.
-    const int shortfall = widest + kListLabelMargin - field.width();
-    if (shortfall > 0) combo->resize(combo->width() + shortfall, combo->height());
+    combo->resize(combo->width() + DropListShortfall(list.m_nId), combo->height());
   }
 }
 

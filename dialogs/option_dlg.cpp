@@ -44,9 +44,6 @@ constexpr CListControl kLists[] = {
     {IDC_OPT_FOLLOW_DAYS, &COptionValues::m_strFollowDays},
 };
 
-// Room the style leaves around a drop-down list's label inside its field.
-constexpr int kListLabelMargin = 4;
-
 // " 1" ... " 9", "10" ...: numbers as the lists show them.
 QString Padded(int n) { return n < 10 ? QStringLiteral(" %1").arg(n) : QString::number(n); }
 
@@ -73,16 +70,7 @@ void COptionDlg::FitListsToEntries() {
   // sentence after one moves along with it.
   for (const CListControl& list : kLists) {
     QComboBox* combo = DropList(list.m_nId);
-    const QFontMetrics metrics(combo->font());
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i)
-      widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.rect = QRect(QPoint(0, 0), combo->size());
-    const QRect field =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    const int shortfall = widest + kListLabelMargin - field.width();
+    const int shortfall = DropListShortfall(list.m_nId);
     if (shortfall <= 0) continue;
     combo->resize(combo->width() + shortfall, combo->height());
     const CControlTemplate* tpl = ControlTemplate(list.m_nId);
