@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <csignal>
 #include <iostream>
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
   QObject::connect(&quitSignals, &hibinote::CQuitSignals::quitRequested, &shell,
                    &hibinote::CShellOpener::Quit);
   if (!app.InitInstance(args)) return 1;
+  // Inside the event loop: a quit carried out before it runs would close
+  // the windows and leave the program waiting.
+  QTimer::singleShot(0, &shell, &hibinote::CShellOpener::Start);
   const int result = QApplication::exec();
   app.ExitInstance();
   return result;

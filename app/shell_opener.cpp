@@ -31,8 +31,14 @@ void CShellOpener::Quit() {
   RunPending();
 }
 
+void CShellOpener::Start() {
+  m_bStarted = true;
+  RunPending();
+}
+
 void CShellOpener::RunPending() {
-  if (m_bRunning) return;  // an open's own dialogs let the next request in
+  if (!m_bStarted) return;  // Start runs what has come
+  if (m_bRunning) return;   // an open's own dialogs let the next request in
   if (m_pApp->MainFrame() == nullptr || QApplication::activeModalWidget() != nullptr) {
     if (!m_retry.isActive()) m_retry.start();
     return;

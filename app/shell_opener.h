@@ -24,6 +24,11 @@ class CShellOpener : public QObject {
   // Closes every window as the close box does: modified documents are
   // offered for saving first.
   void Quit();
+  // The program has started (splash, settings, the command line's file):
+  // requests that came meanwhile are carried out now. Until then they
+  // wait, since one carried out inside the start-up would be undone by
+  // the rest of it (a quit during the splash left a closed window behind).
+  void Start();
 
  private:
   void RunPending();
@@ -33,6 +38,7 @@ class CShellOpener : public QObject {
   std::deque<QString> m_pending;  // a null string stands for the request to end
   QTimer m_retry;
   bool m_bRunning = false;
+  bool m_bStarted = false;
 };
 
 }  // namespace hibinote

@@ -267,6 +267,27 @@ TEST_F(SingleInstanceTest, StaleSocketIsReplacedAndOtherFilesAreLeftAlone) {
   EXPECT_EQ(CInstanceChannel(QString()).Start(QString()), CInstanceChannel::EStart::Alone);
 }
 
+// Requests that come while the program is still starting (the splash is
+// up, the command line's file not yet open) wait for the start to end: a
+// quit carried out inside it left a closed window and a program that
+// never ended.
+TEST_F(SingleInstanceTest, RequestsDuringTheStartWaitForIt) {
+  CFixedClock clock{CDate{2026, 12, 20}};
+  CSceduleApp app(&clock);
+  CShellOpener shell(&app);
+  shell.Open(m_strA);
+  ASSERT_TRUE(app.InitInstance({m_strB}, false));
+  CMainFrame* main = app.MainFrame();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->Frames().size(), 1u);  // only the command line's file
+  shell.Quit();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(main->isVisible());
+  shell.Start();
+  HIBINOTE_WAIT_TRUE(!main->isVisible());  // A opened, then everything closed
+  EXPECT_EQ(app.RecentFiles().value(0), m_strA);
+}
+
 // This process is the running program; the real one started beside it
 // hands its files over.
 TEST_F(SingleInstanceTest, HandedOverFilesOpenInTheRunningWindowOnceNoDialogIsOpen) {
@@ -279,6 +300,7 @@ TEST_F(SingleInstanceTest, HandedOverFilesOpenInTheRunningWindowOnceNoDialogIsOp
   ASSERT_EQ(channel.Start(QString()), CInstanceChannel::EStart::Serving);
   QObject::connect(&channel, &CInstanceChannel::openRequested, &shell, &CShellOpener::Open);
   ASSERT_TRUE(app.InitInstance({}, false));
+  shell.Start();
   CMainFrame* main = app.MainFrame();
   const auto activePath = [main] {
     CListFrame* frame = main->ActiveFrame();
