@@ -138,6 +138,17 @@ std::string CArchiveReader::ReadString() {
   return ReadStringPieces(length);
 }
 
+void CArchiveReader::ReadStringInto(std::string& out) {
+  size_t length = ReadByte();
+  if (length == 0xFF) length = ReadWord();
+  if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
+    out.assign(m_pNext, length);
+    m_pNext += length;
+    return;
+  }
+  out = ReadStringPieces(length);
+}
+
 std::string CArchiveReader::ReadStringPieces(size_t length) {
   Need(length);
   std::string text;
@@ -224,8 +235,8 @@ void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
   m_table[ref.m_nIndex].m_pStrings = &out;
   const size_t count = ReadCount(1);
   out.clear();
-  out.reserve(count);
-  for (size_t i = 0; i < count; ++i) out.push_back(ReadString());
+  out.resize(count);
+  for (std::string& text : out) ReadStringInto(text);
 }
 
 void CArchiveReader::ReadDWordArray(std::vector<uint32_t>& out) {

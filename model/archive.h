@@ -87,6 +87,9 @@ class CArchiveReader {
   }
   uint32_t ReadDWord();
   std::string ReadString();
+  // The same into an existing string: its storage is reused, and the
+  // short texts most fields hold are built without a temporary.
+  void ReadStringInto(std::string& out);
   // A count of elements that each take at least minBytes; a count the
   // remaining bytes cannot hold is a truncated file, refused before any
   // allocation.

@@ -42,7 +42,7 @@ void CSceduleData::Serialize(CArchiveReader& ar) {
         ar.ReadStringArray(*list);
       }
     }
-    this->*kItemTexts[i].m_pMember = ar.ReadString();
+    ar.ReadStringInto(this->*kItemTexts[i].m_pMember);
   }
   m_nReviewMode = static_cast<int16_t>(ar.ReadWord());
 }
