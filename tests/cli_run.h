@@ -29,21 +29,37 @@ inline std::string SlurpFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline CCliRun RunCli(const std::string& tool, const std::vector<std::string>& args, const std::string& ioDir,
-                      const std::string& input = "") {
-  const std::string in = ioDir + "/cli-stdin";
-  const std::string out = ioDir + "/cli-stdout";
-  const std::string err = ioDir + "/cli-stderr";
+// How a program is run: its whole command line (a wrapper such as sh may
+// come first), the folder HOME and XDG_CONFIG_HOME point to, the prefix of
+// the files standard input, output and error go through, and environment
+// entries set besides (NAME=value, replacing an inherited NAME).
+struct CCliProcess {
+  std::vector<std::string> m_argv;
+  std::string m_strHome;
+  std::string m_strIoPrefix;
+  std::vector<std::string> m_env;
+};
+
+inline CCliRun RunProgram(CCliProcess process, const std::string& input = "") {
+  const std::string in = process.m_strIoPrefix + "stdin";
+  const std::string out = process.m_strIoPrefix + "stdout";
+  const std::string err = process.m_strIoPrefix + "stderr";
   std::ofstream(in, std::ios::binary | std::ios::trunc) << input;
-  std::vector<std::string> env = {"HOME=" + ioDir, "XDG_CONFIG_HOME=" + ioDir};
+  std::vector<std::string> env = process.m_env;
+  env.push_back("HOME=" + process.m_strHome);
+  env.push_back("XDG_CONFIG_HOME=" + process.m_strHome);
+  const auto isSet = [&env](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& own : env) {
+      if (own.rfind(name, 0) == 0) return true;
+    }
+    return false;
+  };
   for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) env.push_back(entry);
+    if (!isSet(*e)) env.push_back(*e);
   }
-  std::vector<std::string> argv = {tool};
-  argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> argp;
-  for (std::string& arg : argv) argp.push_back(arg.data());
+  for (std::string& arg : process.m_argv) argp.push_back(arg.data());
   argp.push_back(nullptr);
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
@@ -58,7 +74,7 @@ inline CCliRun RunCli(const std::string& tool, const std::vector<std::string>& a
   posix_spawn_file_actions_destroy(&actions);
   CCliRun run;
   if (spawned != 0) {
-    run.m_strErr = "cannot start " + tool;
+    run.m_strErr = "cannot start " + process.m_argv[0];
     return run;
   }
   int status = 0;
@@ -68,6 +84,14 @@ inline CCliRun RunCli(const std::string& tool, const std::vector<std::string>& a
   run.m_strOut = SlurpFile(out);
   run.m_strErr = SlurpFile(err);
   return run;
+}
+
+// The tool with args, HOME and the standard files in ioDir.
+inline CCliRun RunCli(const std::string& tool, const std::vector<std::string>& args, const std::string& ioDir,
+                      const std::string& input = "") {
+  std::vector<std::string> argv = {tool};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram({argv, ioDir, ioDir + "/cli-", {}}, input);
 }
 
 }  // namespace hibinote::test

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "file_test_util.h"
 #include "model/cp932.h"
 #include "model/item_texts.h"
@@ -76,11 +77,7 @@ std::vector<std::string> Keys(const Json& object) {
   return keys;
 }
 
-struct CRun {
-  int m_nExit = -1;  // -1 when the tool did not exit normally
-  std::string m_strOut;
-  std::string m_strErr;
-};
+using CRun = test::CCliRun;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -110,42 +107,11 @@ class CliTest : public ::testing::Test {
   // pipe can fill up. HOME and XDG_CONFIG_HOME point into the test folder.
   CRun Cli(const std::vector<std::string>& args, const std::string& input = "",
            const std::vector<std::string>& prefix = {}) {
-    const std::string in = m_strIo + "/stdin";
-    const std::string out = m_strIo + "/stdout";
-    const std::string err = m_strIo + "/stderr";
-    WriteRaw(in, input);
-    std::vector<std::string> env = {"HOME=" + m_strDir, "XDG_CONFIG_HOME=" + m_strDir};
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) env.push_back(entry);
-    }
     std::vector<std::string> argv = prefix;
     argv.push_back(HIBINOTE_CLI_PATH);
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argp;
-    for (std::string& arg : argv) argp.push_back(arg.data());
-    argp.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    CRun run;
-    EXPECT_EQ(spawned, 0) << "cannot start " << argp[0];
-    if (spawned != 0) return run;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.m_nExit = WEXITSTATUS(status);
-    run.m_strOut = ReadRaw(out);
-    run.m_strErr = ReadRaw(err);
+    CRun run = test::RunProgram({argv, m_strDir, m_strIo + "/", {}}, input);
+    EXPECT_NE(run.m_strErr, "cannot start " + argv[0]);
     return run;
   }
 

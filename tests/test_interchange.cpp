@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "file_test_util.h"
 #include "interchange/csv_export.h"
 #include "interchange/field_mapping.h"
@@ -670,11 +671,7 @@ TEST(CsvExport, FieldsQuotedAsRfc4180Says) {
 
 // ---- the command-line tool ----
 
-struct CRun {
-  int m_nExit = -1;
-  std::string m_strOut;
-  std::string m_strErr;
-};
+using CRun = test::CCliRun;
 
 class InterchangeCli : public ::testing::Test {
  protected:
@@ -693,40 +690,10 @@ class InterchangeCli : public ::testing::Test {
 
   // The tool with input on stdin, nine hours ahead of UTC, HOME in the test folder.
   CRun Cli(const std::vector<std::string>& args, const std::string& input = "") {
-    const std::string in = File(".stdin"), out = File(".stdout"), err = File(".stderr");
-    WriteRaw(in, input);
-    std::vector<std::string> env = {"HOME=" + m_strDir, "XDG_CONFIG_HOME=" + m_strDir, "TZ=JST-9"};
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("TZ=", 0) != 0) {
-        env.push_back(entry);
-      }
-    }
     std::vector<std::string> argv = {m_strCli};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argp;
-    for (std::string& arg : argv) argp.push_back(arg.data());
-    argp.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    CRun run;
-    EXPECT_EQ(spawned, 0);
-    if (spawned != 0) return run;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.m_nExit = WEXITSTATUS(status);
-    run.m_strOut = ReadRaw(out);
-    run.m_strErr = ReadRaw(err);
+    CRun run = test::RunProgram({argv, m_strDir, m_strDir + "/.", {"TZ=JST-9"}}, input);
+    EXPECT_NE(run.m_strErr, "cannot start " + argv[0]);
     return run;
   }
 
