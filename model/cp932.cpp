@@ -6,6 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -80,30 +83,38 @@ class CDecoder {
   bool DecodeAppend(std::string_view input, size_t start, std::string& out, size_t& errorAt) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
     const size_t n = input.size();
-    // A byte or a pair of CP932 becomes at most three bytes of UTF-8.
+    // A byte or a pair of CP932 becomes at most three bytes of UTF-8; each
+    // character is stored as four bytes (the fourth overwritten by the
+    // next), so one more byte of room is taken.
     const size_t base = out.size();
-    out.resize(base + 3 * (n - std::min(start, n)));
+    out.resize(base + 3 * (n - std::min(start, n)) + 1);
     char* write = out.data() + base;
     size_t i = start;
     bool ok = true;
     while (i < n) {
       const unsigned char b = bytes[i];
-      uint32_t code = Single(b);
+      // The remembered answer first; iconv only for a character not met yet.
+      uint32_t code = m_single[b];
+      if (code == kUnknown) code = Single(b);
       size_t width = 1;
       if (code == kLead) {
-        code = i + 1 < n ? Pair(b, bytes[i + 1]) : kInvalid;
         width = 2;
+        if (i + 1 < n) {
+          const std::array<uint32_t, 256>* row = m_pair[b].get();
+          code = row != nullptr ? (*row)[bytes[i + 1]] : kUnknown;
+          if (code == kUnknown) code = Pair(b, bytes[i + 1]);
+        } else {
+          code = kInvalid;
+        }
       }
       if (code == kInvalid || code == kLead) {
         errorAt = i;
         ok = false;
         break;
       }
-      const unsigned length = code >> 24;
-      write[0] = static_cast<char>(code & 0xFF);
-      write[1] = static_cast<char>((code >> 8) & 0xFF);
-      write[2] = static_cast<char>((code >> 16) & 0xFF);
-      write += length;
+      static_assert(std::endian::native == std::endian::little, "the UTF-8 bytes must come first");
+      std::memcpy(write, &code, 4);
+      write += code >> 24;
       i += width;
     }
     out.resize(static_cast<size_t>(write - out.data()));
@@ -150,15 +161,16 @@ class CDecoder {
     iconv_t m_cd;
   };
 
-  uint32_t Single(unsigned char b) {
+  [[gnu::noinline]] uint32_t Single(unsigned char b) {
     uint32_t& code = m_single[b];
     if (code == kUnknown) code = Ask(std::string_view(reinterpret_cast<const char*>(&b), 1), true);
     return code;
   }
 
-  uint32_t Pair(unsigned char lead, unsigned char trail) {
-    if (m_pair.empty()) m_pair.assign(65536, kUnknown);
-    uint32_t& code = m_pair[(static_cast<size_t>(lead) << 8) | trail];
+  [[gnu::noinline]] uint32_t Pair(unsigned char lead, unsigned char trail) {
+    std::unique_ptr<std::array<uint32_t, 256>>& row = m_pair[lead];
+    if (!row) row = std::make_unique<std::array<uint32_t, 256>>();
+    uint32_t& code = (*row)[trail];
     if (code == kUnknown) {
       const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       code = Ask(std::string_view(bytes, 2), false);
@@ -167,7 +179,9 @@ class CDecoder {
   }
 
   std::array<uint32_t, 256> m_single{};
-  std::vector<uint32_t> m_pair;  // lead * 256 + trail, filled as met
+  // By lead byte, then trail byte; a lead's row is made when first met:
+  // a text uses few of them.
+  std::array<std::unique_ptr<std::array<uint32_t, 256>>, 256> m_pair;
 };
 
 CDecoder& Decoder() {
@@ -192,17 +206,23 @@ std::string Cp932FromLiteral(std::string_view utf8) {
   return std::move(result.m_strText);
 }
 
-std::string Cp932ToUtf8Lossy(std::string_view cp932, bool* damaged) {
-  std::string text;
-  text.reserve(cp932.size() + cp932.size() / 2);
+bool AppendCp932AsUtf8Lossy(std::string_view cp932, std::string& out) {
+  CDecoder& decoder = Decoder();
   bool bad = false;
   size_t at = 0;
   size_t errorAt = 0;
-  while (!Decoder().DecodeAppend(cp932, at, text, errorAt)) {
+  while (!decoder.DecodeAppend(cp932, at, out, errorAt)) {
     bad = true;
-    text += "\xEF\xBF\xBD";
+    out += "\xEF\xBF\xBD";
     at = errorAt + 1;
   }
+  return bad;
+}
+
+std::string Cp932ToUtf8Lossy(std::string_view cp932, bool* damaged) {
+  std::string text;
+  text.reserve(cp932.size() + cp932.size() / 2);
+  const bool bad = AppendCp932AsUtf8Lossy(cp932, text);
   if (damaged != nullptr) *damaged = bad;
   return text;
 }

@@ -25,5 +25,7 @@ std::string Cp932FromLiteral(std::string_view utf8);
 // For display where a failure is reported elsewhere: bytes that cannot be
 // converted become U+FFFD. *damaged tells whether that happened.
 std::string Cp932ToUtf8Lossy(std::string_view cp932, bool* damaged = nullptr);
+// The same appended to out; true when bytes were replaced.
+bool AppendCp932AsUtf8Lossy(std::string_view cp932, std::string& out);
 
 }  // namespace hibinote

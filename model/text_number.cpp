@@ -5,7 +5,7 @@
 
 namespace hibinote {
 
-int ReadNumber(std::string_view text) {
+int ReadNumberSlow(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;

@@ -16,7 +16,18 @@
 
 namespace hibinote {
 
-int ReadNumber(std::string_view text);
+int ReadNumberSlow(std::string_view text);
+// The texts the lists offer (" 5", "12", "05", "5") are read at once.
+inline int ReadNumber(std::string_view text) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() == 2 && digit(text[1])) {
+    if (digit(text[0])) return (text[0] - '0') * 10 + (text[1] - '0');
+    if (text[0] == ' ') return text[1] - '0';
+  } else if (text.size() == 1 && digit(text[0])) {
+    return text[0] - '0';
+  }
+  return ReadNumberSlow(text);
+}
 
 // Two-digit year (as read from a text) to a four-digit year.
 // Values outside 0..99 are taken as already carrying their century.
