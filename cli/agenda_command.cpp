@@ -13,6 +13,7 @@
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/review.h"
+#include "model/review_digest.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
 #include "resources/review_strings.h"
@@ -82,63 +83,61 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, CAgendaOpt
   return std::nullopt;
 }
 
+// What the review would show, in CP932 as the file holds it: the titles
+// as views into the digest, the notice lines as built.
 struct CAgenda {
-  std::vector<std::string> m_autoDelete;
-  std::vector<std::string> m_overdue;
-  std::vector<std::string> m_checkPoint;
+  std::vector<std::string_view> m_autoDelete;
+  std::vector<std::string_view> m_overdue;
+  std::vector<std::string_view> m_checkPoint;
   std::vector<std::string> m_dueToday;
   std::vector<std::string> m_followUp;
 };
 
-// Turns every CP932 text of the agenda into UTF-8 in one pass of the
-// converter: a call per text costs more than converting the text. A line
-// break (never part of a CP932 double-byte character) separates the texts
-// in the pass; a text that holds one is converted on its own. Damaged
-// bytes become U+FFFD and are named once on stderr.
-void ToUtf8(CAgenda& a) {
-  std::vector<std::string>* sections[] = {&a.m_autoDelete, &a.m_overdue, &a.m_checkPoint, &a.m_dueToday,
-                                          &a.m_followUp};
-  bool damaged = false;
-  std::string joined;
-  for (const auto* section : sections) {
-    for (const std::string& text : *section) {
-      if (text.find('\n') == std::string::npos) joined.append(text).push_back('\n');
-    }
-  }
-  bool bad = false;
-  const std::string converted = Cp932ToUtf8Lossy(joined, &bad);
-  damaged |= bad;
-  size_t at = 0;
-  for (auto* section : sections) {
-    for (std::string& text : *section) {
-      if (text.find('\n') != std::string::npos) {
-        text = Cp932ToUtf8Lossy(text, &bad);
-        damaged |= bad;
-        continue;
-      }
-      const size_t end = converted.find('\n', at);
-      text.assign(converted, at, end - at);
-      at = end + 1;
-    }
-  }
-  if (damaged)
-    std::cerr << "hibinote-cli: warning: some texts hold bytes that are not CP932; shown as U+FFFD\n";
-}
-
-CAgenda BuildAgenda(CSceduleDoc& doc, const CClassifyContext& ctx) {
+// What the review would list, item by item as RunReviewClassification
+// files them: the completed items it deletes take no further part.
+CAgenda BuildAgenda(const CReviewDigest& digest, const CClassifyContext& ctx) {
   CAgenda agenda;
-  for (int i = 0; i < doc.ItemCount(); ++i) {
-    if (WouldAutoDelete(doc.Item(i), ctx)) agenda.m_autoDelete.push_back(doc.Item(i).m_strTitle);
+  for (size_t i = 0; i < digest.ItemCount(); ++i) {
+    const CReviewFacts item = digest.Item(i);
+    if (WouldAutoDelete(item, ctx)) {
+      agenda.m_autoDelete.push_back(item.m_strTitle);
+      continue;
+    }
+    const CReviewClass c = ClassifyForReview(item, ctx);
+    if (c.m_bOverdue) agenda.m_overdue.push_back(item.m_strTitle);
+    if (c.m_bCheckPoint) agenda.m_checkPoint.push_back(item.m_strTitle);
+    if (c.m_bDueToday) agenda.m_dueToday.push_back(DueTodayLine(item, ctx.m_bTimeInDeadline));
+    if (c.m_bFollowUp) agenda.m_followUp.push_back(FollowUpLine(item));
   }
-  // The review itself, on the copy in memory; nothing is saved.
-  RunReviewClassification(doc, ctx);
-  for (const CSceduleData* item : doc.m_pOverdueItems) agenda.m_overdue.push_back(item->m_strTitle);
-  for (const CSceduleData* item : doc.m_pCheckPointItems) agenda.m_checkPoint.push_back(item->m_strTitle);
-  agenda.m_dueToday = SortedNoticeLines(std::move(doc.m_pDueTodayList));
-  agenda.m_followUp = SortedNoticeLines(std::move(doc.m_pFollowUpList));
-  ToUtf8(agenda);
+  agenda.m_dueToday = SortedNoticeLines(std::move(agenda.m_dueToday));
+  agenda.m_followUp = SortedNoticeLines(std::move(agenda.m_followUp));
   return agenda;
 }
+
+// The agenda's texts go out as UTF-8; damaged bytes become U+FFFD and are
+// named once on stderr.
+class CUtf8Out {
+ public:
+  explicit CUtf8Out(std::string& out) : m_out(out) {}
+  ~CUtf8Out() {
+    if (m_bDamaged)
+      std::cerr << "hibinote-cli: warning: some texts hold bytes that are not CP932; shown as U+FFFD\n";
+  }
+  CUtf8Out(const CUtf8Out&) = delete;
+  CUtf8Out& operator=(const CUtf8Out&) = delete;
+
+  void Append(std::string_view cp932) { m_bDamaged |= AppendCp932AsUtf8Lossy(cp932, m_out); }
+  std::string Text(std::string_view cp932) {
+    bool bad = false;
+    std::string text = Cp932ToUtf8Lossy(cp932, &bad);
+    m_bDamaged |= bad;
+    return text;
+  }
+
+ private:
+  std::string& m_out;
+  bool m_bDamaged = false;
+};
 
 std::string DayText(const CDate& day) {
   char buffer[16];
@@ -146,24 +145,49 @@ std::string DayText(const CDate& day) {
   return buffer;
 }
 
-void AppendSection(std::string& out, const char* caption, const char* prompt,
-                   const std::vector<std::string>& lines) {
+template <class Text>
+void AppendLines(std::string& out, CUtf8Out& utf8, const std::vector<Text>& lines) {
+  for (const Text& line : lines) {
+    out.append("  ");
+    utf8.Append(line);
+    out.push_back('\n');
+  }
+}
+
+template <class Text>
+void AppendSection(std::string& out, CUtf8Out& utf8, const char* caption, const char* prompt,
+                   const std::vector<Text>& lines) {
   if (lines.empty()) return;
   out.append("\n[").append(caption).append("]\n").append(prompt).append("\n");
-  for (const std::string& line : lines) out.append("  ").append(line).append("\n");
+  AppendLines(out, utf8, lines);
+}
+
+template <class Text>
+size_t TextBytes(const std::vector<Text>& lines) {
+  size_t bytes = 0;
+  for (const Text& line : lines) bytes += line.size();
+  return bytes;
 }
 
 std::string PlainAgenda(const CAgenda& a, const CDate& today) {
   std::string out = "agenda for " + DayText(today) + "\n";
+  // Room for the lines as Japanese texts grow in UTF-8 (three bytes for
+  // two), so that the text is not moved again and again as it grows.
+  const size_t lines = a.m_autoDelete.size() + a.m_overdue.size() + a.m_checkPoint.size() + a.m_dueToday.size() +
+                       a.m_followUp.size();
+  const size_t bytes = TextBytes(a.m_autoDelete) + TextBytes(a.m_overdue) + TextBytes(a.m_checkPoint) +
+                       TextBytes(a.m_dueToday) + TextBytes(a.m_followUp);
+  out.reserve(1024 + 3 * lines + bytes * 3 / 2 + 4);
+  CUtf8Out utf8(out);
   if (!a.m_autoDelete.empty()) {
     out.append("would delete ").append(std::to_string(a.m_autoDelete.size()));
     out.append(a.m_autoDelete.size() == 1 ? " completed item\n" : " completed items\n");
-    for (const std::string& title : a.m_autoDelete) out.append("  ").append(title).append("\n");
+    AppendLines(out, utf8, a.m_autoDelete);
   }
-  AppendSection(out, kOverdueCaption, kOverduePrompt, a.m_overdue);
-  AppendSection(out, kCheckPointCaption, kCheckPointPrompt, a.m_checkPoint);
-  AppendSection(out, kDueTodayCaption, kDueTodayPrompt, a.m_dueToday);
-  AppendSection(out, kFollowUpCaption, kFollowUpPrompt, a.m_followUp);
+  AppendSection(out, utf8, kOverdueCaption, kOverduePrompt, a.m_overdue);
+  AppendSection(out, utf8, kCheckPointCaption, kCheckPointPrompt, a.m_checkPoint);
+  AppendSection(out, utf8, kDueTodayCaption, kDueTodayPrompt, a.m_dueToday);
+  AppendSection(out, utf8, kFollowUpCaption, kFollowUpPrompt, a.m_followUp);
   if (a.m_autoDelete.empty() && a.m_overdue.empty() && a.m_checkPoint.empty() && a.m_dueToday.empty() &&
       a.m_followUp.empty()) {
     out.append("nothing to remind of\n");
@@ -171,14 +195,23 @@ std::string PlainAgenda(const CAgenda& a, const CDate& today) {
   return out;
 }
 
+template <class Text>
+nlohmann::json JsonTexts(CUtf8Out& utf8, const std::vector<Text>& texts) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Text& text : texts) list.push_back(utf8.Text(text));
+  return list;
+}
+
 std::string JsonAgenda(const CAgenda& a, const CDate& today) {
+  std::string unused;
+  CUtf8Out utf8(unused);
   nlohmann::ordered_json root;
   root["today"] = DayText(today);
-  root["autoDelete"] = a.m_autoDelete;
-  root["overdue"] = a.m_overdue;
-  root["checkpoint"] = a.m_checkPoint;
-  root["dueToday"] = a.m_dueToday;
-  root["followUp"] = a.m_followUp;
+  root["autoDelete"] = JsonTexts(utf8, a.m_autoDelete);
+  root["overdue"] = JsonTexts(utf8, a.m_overdue);
+  root["checkpoint"] = JsonTexts(utf8, a.m_checkPoint);
+  root["dueToday"] = JsonTexts(utf8, a.m_dueToday);
+  root["followUp"] = JsonTexts(utf8, a.m_followUp);
   return root.dump(2) + "\n";
 }
 
@@ -189,23 +222,23 @@ int RunAgenda(const std::vector<std::string>& args) {
   if (const std::optional<int> exit = ParseOptions(args, opt)) return *exit;
   const CDate today = opt.m_today ? *opt.m_today : CSystemClock().Today();
   UseProcessArena();
-  // The tool ends right after printing: the document is deliberately left
-  // for the process exit to reclaim instead of freeing its many small
-  // blocks one by one.
-  auto* doc = new CSceduleDoc;
-  const CFileResult loaded = doc->Load(opt.m_strPath);
+  // The tool ends right after printing: the digest is deliberately left
+  // for the process exit to reclaim.
+  auto* digest = new CReviewDigest;
+  const CFileResult loaded = digest->Load(opt.m_strPath);
   if (!loaded.Ok()) {
     std::cerr << FormatFileMessage(loaded.m_eError, loaded.m_strPath) << "\n";
     return 1;
   }
-  if (!PasswordGiven(*doc, opt.m_bPasswordFromStdin)) {
+  const CSceduleDoc& doc = digest->Settings();
+  if (!PasswordGiven(doc, opt.m_bPasswordFromStdin)) {
     std::cerr << kMsgPasswordError << "\n";
     return 1;
   }
   CProgramSettings settings;
   settings.m_bTimeInDeadline = opt.m_bTimeOfDay ? 1 : 0;
   const CFixedClock clock(today);
-  const CAgenda agenda = BuildAgenda(*doc, MakeClassifyContext(*doc, today, clock, &settings));
+  const CAgenda agenda = BuildAgenda(*digest, MakeClassifyContext(doc, today, clock, &settings));
   const std::string out = opt.m_bJson ? JsonAgenda(agenda, today) : PlainAgenda(agenda, today);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

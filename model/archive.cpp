@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 namespace hibinote {
 
@@ -162,12 +163,6 @@ std::string CArchiveReader::ReadStringPieces(size_t length) {
   return text;
 }
 
-size_t CArchiveReader::ReadCount(size_t minBytes) {
-  const size_t count = ReadWord();
-  Need(uint64_t{count} * minBytes);
-  return count;
-}
-
 EClass CArchiveReader::ReadClassDefinition() {
   const uint16_t schema = ReadWord();
   const uint16_t length = ReadWord();
@@ -185,7 +180,7 @@ EClass CArchiveReader::ReadClassDefinition() {
   Fail(EFileError::BadClass);
 }
 
-CArchiveReader::CRef CArchiveReader::ReadTag(EClass expected, bool allowBackRef) {
+CArchiveReader::CRef CArchiveReader::ReadTagSlow(EClass expected, bool allowBackRef) {
   const uint16_t tag = ReadWord();
   EClass cls;
   if (tag == kTagNull) Fail(EFileError::BadClass);
@@ -193,7 +188,9 @@ CArchiveReader::CRef CArchiveReader::ReadTag(EClass expected, bool allowBackRef)
     const size_t index = m_table.size();
     if (index + 1 > kMaxClassIndexAfter) Fail(EFileError::BadIndex);
     cls = ReadClassDefinition();
-    m_table.push_back({true, cls, nullptr});
+    CEntry& entry = m_table.emplace_back();
+    entry.m_bIsClass = true;
+    entry.m_eClass = cls;
   } else if (tag & kTagClassFlag) {
     const uint32_t index = tag & ~kTagClassFlag;
     if (index == 0 || index >= m_table.size()) Fail(EFileError::BadIndex);
@@ -210,7 +207,7 @@ CArchiveReader::CRef CArchiveReader::ReadTag(EClass expected, bool allowBackRef)
   if (cls != expected) Fail(EFileError::BadClass);
   const size_t index = m_table.size();
   if (index + 1 >= kObjectIndexAfterLimit) Fail(EFileError::BadIndex);
-  m_table.push_back({false, cls, nullptr});
+  m_table.emplace_back().m_eClass = cls;
   return {ERef::New, static_cast<uint32_t>(index)};
 }
 
@@ -237,6 +234,48 @@ void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
   out.clear();
   out.resize(count);
   for (std::string& text : out) ReadStringInto(text);
+}
+
+void CArchiveReader::ViewsNeedMemory() { throw std::logic_error("string views need the bytes in memory"); }
+
+CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
+  if (m_nFd >= 0) ViewsNeedMemory();
+  const CRef ref = ReadTag(EClass::StringArray, true);
+  if (ref.m_eKind == ERef::Back) {
+    const CEntry& shared = m_table[ref.m_nIndex];
+    // The copy ReadStringArray would make, counted the same way.
+    m_nCopiedBytes += shared.m_nLookCost;
+    if (m_nCopiedBytes > Position() + kCopySlack) Fail(EFileError::BadIndex);
+    return {shared.m_nLookCount, std::string_view(shared.m_pLookLast, shared.m_nLookLastLength)};
+  }
+  const size_t count = ReadCount(1);
+  // The strings as ReadStringView reads them, in one pass over the bytes.
+  const char* p = m_pNext;
+  const char* const end = m_pEnd;
+  const char* last = p;
+  size_t lastLength = 0;
+  uint64_t cost = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (p == end) Fail(EFileError::EndOfFile);
+    size_t length = static_cast<uint8_t>(*p++);
+    if (length == 0xFF) {
+      if (end - p < 2) Fail(EFileError::EndOfFile);
+      length = static_cast<uint8_t>(p[0]) | (static_cast<size_t>(static_cast<uint8_t>(p[1])) << 8);
+      p += 2;
+    }
+    if (static_cast<size_t>(end - p) < length) Fail(EFileError::EndOfFile);
+    last = p;
+    lastLength = length;
+    cost += length + 1;
+    p += length;
+  }
+  m_pNext = p;
+  CEntry& entry = m_table[ref.m_nIndex];
+  entry.m_pLookLast = last;
+  entry.m_nLookCost = static_cast<uint32_t>(cost);
+  entry.m_nLookCount = static_cast<uint16_t>(count);
+  entry.m_nLookLastLength = static_cast<uint16_t>(lastLength);
+  return {count, std::string_view(last, lastLength)};
 }
 
 void CArchiveReader::ReadDWordArray(std::vector<uint32_t>& out) {

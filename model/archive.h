@@ -93,12 +93,19 @@ class CArchiveReader {
   // A count of elements that each take at least minBytes; a count the
   // remaining bytes cannot hold is a truncated file, refused before any
   // allocation.
-  size_t ReadCount(size_t minBytes);
+  size_t ReadCount(size_t minBytes) {
+    const size_t count = ReadWord();
+    Need(uint64_t{count} * minBytes);
+    return count;
+  }
 
   // Reads the tag of an object that must be a new object of the class and
   // returns its index; its body follows. Null, back-references and any
   // other class throw BadClass.
   uint32_t ReadNewObjectTag(EClass expected);
+  // Room for this many objects' indices, so that the table is not moved
+  // as it grows; only what is used is ever touched.
+  void ReserveObjects(size_t count) { m_table.reserve(count); }
 
   // Reads a string list that may also be a back-reference to a list read
   // earlier in this file. A back-reference is copied only while all copies
@@ -109,6 +116,33 @@ class CArchiveReader {
   // until reading ends: later references copy from it.
   static constexpr uint64_t kCopySlack = 65536;
   void ReadStringArray(std::vector<std::string>& out);
+
+  // For reading bytes held in memory only: a string as a view into them,
+  // and a string list read and checked as ReadStringArray does (the same
+  // back-references, the same budget) but kept only as its length and
+  // its last string. Nothing is built, so a look at a large file costs
+  // little more than walking its bytes.
+  std::string_view ReadStringView() {
+    if (m_nFd >= 0) ViewsNeedMemory();
+    const size_t left = static_cast<size_t>(m_pEnd - m_pNext);
+    size_t head = 1;
+    if (left == 0) Fail(EFileError::EndOfFile);
+    size_t length = static_cast<uint8_t>(m_pNext[0]);
+    if (length == 0xFF) {
+      if (left < 3) Fail(EFileError::EndOfFile);
+      length = static_cast<uint8_t>(m_pNext[1]) | (static_cast<size_t>(static_cast<uint8_t>(m_pNext[2])) << 8);
+      head = 3;
+    }
+    if (left - head < length) Fail(EFileError::EndOfFile);
+    const std::string_view text(m_pNext + head, length);
+    m_pNext += head + length;
+    return text;
+  }
+  struct CListLook {
+    size_t m_nCount = 0;
+    std::string_view m_strLast;  // empty for an empty list
+  };
+  CListLook LookAtStringArray();
   void ReadDWordArray(std::vector<uint32_t>& out);
 
   // Bytes consumed so far.
@@ -116,9 +150,19 @@ class CArchiveReader {
 
  private:
   struct CEntry {
+    // For back-references to a string list: the list read, or for a list
+    // only looked at, its last string.
+    union {
+      const std::vector<std::string>* m_pStrings = nullptr;
+      const char* m_pLookLast;
+    };
+    // A list only looked at: what copying it would cost (below 2^32 for
+    // the longest list the format holds), its length and its last string's.
+    uint32_t m_nLookCost = 0;
+    uint16_t m_nLookCount = 0;
+    uint16_t m_nLookLastLength = 0;
     bool m_bIsClass = false;
     EClass m_eClass = EClass::ObArray;
-    const std::vector<std::string>* m_pStrings = nullptr;  // for back-references
   };
   enum class ERef { New, Back };
   struct CRef {
@@ -126,7 +170,26 @@ class CArchiveReader {
     uint32_t m_nIndex;
   };
 
-  CRef ReadTag(EClass expected, bool allowBackRef);
+  // The tag of every object after the first of its class is that class's
+  // index: taken here at once, anything else by ReadTagSlow.
+  CRef ReadTag(EClass expected, bool allowBackRef) {
+    if (m_pEnd - m_pNext >= 2) {
+      const uint16_t tag = static_cast<uint16_t>(static_cast<uint8_t>(m_pNext[0]) |
+                                                 (static_cast<uint8_t>(m_pNext[1]) << 8));
+      const uint32_t cls = tag & ~kTagClassFlag;
+      const size_t index = m_table.size();
+      if ((tag & kTagClassFlag) != 0 && tag != kTagNewClass && cls != 0 && cls < index &&
+          m_table[cls].m_bIsClass && m_table[cls].m_eClass == expected && index + 1 < kObjectIndexAfterLimit) {
+        m_pNext += 2;
+        m_table.emplace_back().m_eClass = expected;
+        return {ERef::New, static_cast<uint32_t>(index)};
+      }
+    }
+    return ReadTagSlow(expected, allowBackRef);
+  }
+  CRef ReadTagSlow(EClass expected, bool allowBackRef);
+  [[noreturn]] static void Fail(EFileError error) { throw CArchiveException{error}; }
+  [[noreturn]] static void ViewsNeedMemory();
   // The rest of a string that the buffer does not hold whole.
   std::string ReadStringPieces(size_t length);
   EClass ReadClassDefinition();

@@ -44,4 +44,19 @@ CFileResult CInputFile::Open(const std::string& path) {
   return {EFileError::None, 0, path};
 }
 
+CFileResult CInputFile::ReadInto(char* buffer, size_t& size) const {
+  size = 0;
+  while (size < m_nSize) {
+    const ssize_t n = ::pread(m_nFd, buffer + size, static_cast<size_t>(m_nSize) - size, static_cast<off_t>(size));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      return {err == EACCES || err == EPERM ? EFileError::AccessDeniedRead : EFileError::ReadFault, err, {}};
+    }
+    if (n == 0) break;  // the file shrank
+    size += static_cast<size_t>(n);
+  }
+  return {};
+}
+
 }  // namespace hibinote

@@ -20,6 +20,10 @@ class CInputFile {
   CFileResult Open(const std::string& path);
   int Fd() const { return m_nFd; }
   uint64_t Size() const { return m_nSize; }
+  // Reads the file from its start up to the size it had when opened (less
+  // if it has shrunk since) into buffer, which holds Size() bytes; size
+  // receives the count read.
+  CFileResult ReadInto(char* buffer, size_t& size) const;
 
  private:
   int m_nFd = -1;

@@ -24,14 +24,8 @@ const CLinePieces& Pieces() {
   return pieces;
 }
 
-bool IsOn(const CDate& today, const std::string& year, const std::string& month, const std::string& day) {
-  return FullYear(ReadNumber(year)) == today.m_nYear && ReadNumber(month) == today.m_nMonth &&
-         ReadNumber(day) == today.m_nDay;
-}
-
-bool TracedOn(const CSceduleData& item, const CDate& today) {
-  if (item.m_pTraceYear.empty() || item.m_pTraceMonth.empty() || item.m_pTraceDay.empty()) return false;
-  return IsOn(today, item.m_pTraceYear.back(), item.m_pTraceMonth.back(), item.m_pTraceDay.back());
+bool TracedOn(const CReviewFacts& item, const CDate& today) {
+  return item.m_bTraced && IsOnDay(item.m_strTraceYear, item.m_strTraceMonth, item.m_strTraceDay, today);
 }
 
 // A notice line's time of day as minutes after midnight, or -1 when the
@@ -49,6 +43,48 @@ int LineMinutes(const std::string& line) {
 
 }  // namespace
 
+CReviewFacts ReviewFacts(const CSceduleData& item) {
+  CReviewFacts f;
+  f.m_strYear = item.m_strYear;
+  f.m_strMonth = item.m_strMonth;
+  f.m_strDay = item.m_strDay;
+  f.m_strAmPm = item.m_strAmPm;
+  f.m_strHour = item.m_strHour;
+  f.m_strMinute = item.m_strMinute;
+  f.m_strTitle = item.m_strTitle;
+  f.m_strProgress = item.m_strProgress;
+  f.m_strCheckYear = item.m_strCheckYear;
+  f.m_strCheckMonth = item.m_strCheckMonth;
+  f.m_strCheckDay = item.m_strCheckDay;
+  f.m_bTraced = !item.m_pTraceYear.empty() && !item.m_pTraceMonth.empty() && !item.m_pTraceDay.empty();
+  if (!item.m_pTraceYear.empty()) f.m_strTraceYear = item.m_pTraceYear.back();
+  if (!item.m_pTraceMonth.empty()) f.m_strTraceMonth = item.m_pTraceMonth.back();
+  if (!item.m_pTraceDay.empty()) f.m_strTraceDay = item.m_pTraceDay.back();
+  f.m_nReviewMode = item.m_nReviewMode;
+  return f;
+}
+
+CReviewClass ClassifyForReview(const CReviewFacts& item, const CClassifyContext& ctx) {
+  CReviewClass c;
+  const bool done = IsDoneProgress(item.m_strProgress);
+  const int year = FullYear(ReadNumber(item.m_strYear));
+  const int month = ReadNumber(item.m_strMonth);
+  const int day = ReadNumber(item.m_strDay);
+  const long due = MakeDayNumber(year, month, day);
+  c.m_bOverdue = due < ctx.m_nToday && !done;
+  // A daily item's checkpoint is today: ClassifyItem writes it so.
+  if (item.m_nReviewMode == 0 || IsOnDay(item.m_strCheckYear, item.m_strCheckMonth, item.m_strCheckDay, ctx.m_today)) {
+    c.m_bCheckPoint = !TracedOn(item, ctx.m_today);
+  }
+  c.m_bDueToday = !done && year == ctx.m_today.m_nYear && month == ctx.m_today.m_nMonth && day == ctx.m_today.m_nDay;
+  c.m_bFollowUp = ctx.m_bFollowUp && NeedsFollowUp(item.m_strProgress, due, ctx);
+  return c;
+}
+
+bool WouldAutoDelete(const CReviewFacts& item, const CClassifyContext& ctx) {
+  return ctx.m_bAutoDelete && IsDoneProgress(item.m_strProgress);
+}
+
 bool WouldAutoDelete(const CSceduleData& item, const CClassifyContext& ctx) {
   return ctx.m_bAutoDelete && item.IsComplete();
 }
@@ -61,31 +97,29 @@ bool AutoDeleteItem(CSceduleDoc& doc, int index, const CClassifyContext& ctx) {
 }
 
 void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& ctx) {
-  const bool done = item.IsComplete();
-  const long due = item.DayNumber();
-  if (due < ctx.m_nToday && !done) {
+  const CReviewFacts facts = ReviewFacts(item);
+  const CReviewClass c = ClassifyForReview(facts, ctx);
+  if (c.m_bOverdue) {
     doc.m_pOverdueItems.push_back(&item);
     doc.m_bOverdue = 1;
   }
-  if (item.m_nReviewMode == 0 ||
-      IsOn(ctx.m_today, item.m_strCheckYear, item.m_strCheckMonth, item.m_strCheckDay)) {
-    if (item.m_nReviewMode == 0) {
-      item.m_strCheckYear = YearListText(ctx.m_today.m_nYear);
-      item.m_strCheckMonth = MonthDayListText(ctx.m_today.m_nMonth);
-      item.m_strCheckDay = MonthDayListText(ctx.m_today.m_nDay);
-    }
-    if (!TracedOn(item, ctx.m_today)) {
-      doc.m_pCheckPointItems.push_back(&item);
-      doc.m_bCheckPoint = 1;
-    }
+  if (c.m_bCheckPoint) {
+    doc.m_pCheckPointItems.push_back(&item);
+    doc.m_bCheckPoint = 1;
   }
-  if (!done && IsDueOn(item, ctx.m_today)) {
+  if (c.m_bDueToday) {
     doc.m_bDueToday = 1;
-    doc.m_pDueTodayList.push_back(DueTodayLine(item, ctx.m_bTimeInDeadline));
+    doc.m_pDueTodayList.push_back(DueTodayLine(facts, ctx.m_bTimeInDeadline));
   }
-  if (ctx.m_bFollowUp && NeedsFollowUp(item, due, ctx)) {
+  if (c.m_bFollowUp) {
     doc.m_bFollowUp = 1;
-    doc.m_pFollowUpList.push_back(FollowUpLine(item));
+    doc.m_pFollowUpList.push_back(FollowUpLine(facts));
+  }
+  // Last: the facts look at the texts this replaces.
+  if (item.m_nReviewMode == 0) {
+    item.m_strCheckYear = YearListText(ctx.m_today.m_nYear);
+    item.m_strCheckMonth = MonthDayListText(ctx.m_today.m_nMonth);
+    item.m_strCheckDay = MonthDayListText(ctx.m_today.m_nDay);
   }
 }
 
@@ -96,7 +130,7 @@ int RunReviewClassification(CSceduleDoc& doc, const CClassifyContext& ctx) {
   return deleted;
 }
 
-std::string DueTodayLine(const CSceduleData& item, bool timeOfDay) {
+std::string DueTodayLine(const CReviewFacts& item, bool timeOfDay) {
   const CLinePieces& p = Pieces();
   std::string line;
   line.reserve(item.m_strTitle.size() + 16);
@@ -109,12 +143,18 @@ std::string DueTodayLine(const CSceduleData& item, bool timeOfDay) {
   return line.append(item.m_strTitle).append(p.m_strClose);
 }
 
-std::string FollowUpLine(const CSceduleData& item) {
+std::string FollowUpLine(const CReviewFacts& item) {
   const CLinePieces& p = Pieces();
   std::string line;
   line.reserve(item.m_strProgress.size() + item.m_strTitle.size() + 12);
   return line.append(item.m_strProgress).append(p.m_strDone).append(item.m_strTitle).append(p.m_strClose);
 }
+
+std::string DueTodayLine(const CSceduleData& item, bool timeOfDay) {
+  return DueTodayLine(ReviewFacts(item), timeOfDay);
+}
+
+std::string FollowUpLine(const CSceduleData& item) { return FollowUpLine(ReviewFacts(item)); }
 
 bool NoticeLineLess(const std::string& a, const std::string& b) {
   // std::string compares its bytes as unsigned char.

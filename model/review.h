@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "row_class.h"
@@ -28,6 +29,42 @@ enum EReviewResult : int {
 
 // ---- the first half: deletion and classification ----
 
+// What the review reads of one item: views of its texts, into the item or
+// into a file's bytes, and the newest date of its history.
+struct CReviewFacts {
+  std::string_view m_strYear;
+  std::string_view m_strMonth;
+  std::string_view m_strDay;
+  std::string_view m_strAmPm;
+  std::string_view m_strHour;
+  std::string_view m_strMinute;
+  std::string_view m_strTitle;
+  std::string_view m_strProgress;
+  std::string_view m_strCheckYear;
+  std::string_view m_strCheckMonth;
+  std::string_view m_strCheckDay;
+  bool m_bTraced = false;  // each of the three date lists has a point
+  std::string_view m_strTraceYear;  // the last of each date list
+  std::string_view m_strTraceMonth;
+  std::string_view m_strTraceDay;
+  int16_t m_nReviewMode = 0;
+  bool operator==(const CReviewFacts&) const = default;
+};
+// Views into item: valid while its texts stay as they are.
+CReviewFacts ReviewFacts(const CSceduleData& item);
+
+// The notices an item is listed in.
+struct CReviewClass {
+  bool m_bOverdue = false;
+  bool m_bCheckPoint = false;
+  bool m_bDueToday = false;
+  bool m_bFollowUp = false;
+  bool operator==(const CReviewClass&) const = default;
+};
+// The classification ClassifyItem files an item by.
+CReviewClass ClassifyForReview(const CReviewFacts& item, const CClassifyContext& ctx);
+
+bool WouldAutoDelete(const CReviewFacts& item, const CClassifyContext& ctx);
 bool WouldAutoDelete(const CSceduleData& item, const CClassifyContext& ctx);
 // Removes the item at index when it is done and deletion is on; the
 // document is then modified. True when it was removed.
@@ -47,8 +84,10 @@ int RunReviewClassification(CSceduleDoc& doc, const CClassifyContext& ctx);
 // ---- notice lines ----
 
 // "PM  3:30迄  「title」" with the time of day, "　「title」" without (CP932).
+std::string DueTodayLine(const CReviewFacts& item, bool timeOfDay);
 std::string DueTodayLine(const CSceduleData& item, bool timeOfDay);
 // " 0%完了 「title」" (CP932).
+std::string FollowUpLine(const CReviewFacts& item);
 std::string FollowUpLine(const CSceduleData& item);
 
 // The order the due-today and follow-up notices show their lines in: the

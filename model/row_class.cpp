@@ -31,14 +31,21 @@ CClassifyContext MakeClassifyContext(const CSceduleDoc& doc, const CDate& today,
   return ctx;
 }
 
+bool IsOnDay(std::string_view year, std::string_view month, std::string_view day, const CDate& date) {
+  return FullYear(ReadNumber(year)) == date.m_nYear && ReadNumber(month) == date.m_nMonth &&
+         ReadNumber(day) == date.m_nDay;
+}
+
 bool IsDueOn(const CSceduleData& item, const CDate& today) {
-  return FullYear(ReadNumber(item.m_strYear)) == today.m_nYear &&
-         ReadNumber(item.m_strMonth) == today.m_nMonth && ReadNumber(item.m_strDay) == today.m_nDay;
+  return IsOnDay(item.m_strYear, item.m_strMonth, item.m_strDay, today);
+}
+
+bool NeedsFollowUp(std::string_view progress, long dayNumber, const CClassifyContext& ctx) {
+  return !IsDoneProgress(progress) && dayNumber <= ctx.m_nHorizon && ctx.m_nFollowThreshold >= ReadNumber(progress);
 }
 
 bool NeedsFollowUp(const CSceduleData& item, long dayNumber, const CClassifyContext& ctx) {
-  return !item.IsComplete() && dayNumber <= ctx.m_nHorizon &&
-         ctx.m_nFollowThreshold >= ReadNumber(item.m_strProgress);
+  return NeedsFollowUp(item.m_strProgress, dayNumber, ctx);
 }
 
 bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx) {

@@ -7,6 +7,7 @@
 // century carried; completed items are always normal.
 
 #include <string>
+#include <string_view>
 
 #include "calendar.h"
 #include "program_settings.h"
@@ -35,13 +36,18 @@ struct CClassifyContext {
 CClassifyContext MakeClassifyContext(const CSceduleDoc& doc, const CDate& today, const CClock& clock,
                                      const CProgramSettings* settings);
 
-// The deadline falls on today: year, month and day each equal today's.
+// A date stored as three texts (two-digit year) is the day: year, month
+// and day each equal the day's.
+bool IsOnDay(std::string_view year, std::string_view month, std::string_view day, const CDate& date);
+// The deadline falls on today.
 bool IsDueOn(const CSceduleData& item, const CDate& today);
 // The item lags: due at or before the horizon, its progress at or below the
 // threshold, and not done.
 bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx);
 // The same with the item's deadline day number already at hand.
 bool NeedsFollowUp(const CSceduleData& item, long dayNumber, const CClassifyContext& ctx);
+// The same from the progress text and the deadline day number.
+bool NeedsFollowUp(std::string_view progress, long dayNumber, const CClassifyContext& ctx);
 
 ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx);
 

@@ -79,11 +79,7 @@ size_t CSceduleData::TraceCount() const {
                    m_pTracePlan.size(), m_pTraceActual.size()});
 }
 
-bool CSceduleData::IsComplete() const {
-  // Asked for every item at every drawing and review: compare the two
-  // bytes directly.
-  return m_strProgress.size() == 2 && m_strProgress[0] == kProgressDone[0] && m_strProgress[1] == kProgressDone[1];
-}
+bool CSceduleData::IsComplete() const { return IsDoneProgress(m_strProgress); }
 
 long CSceduleData::DayNumber() const { return TextDayNumber(m_strYear, m_strMonth, m_strDay); }
 

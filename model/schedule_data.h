@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar.h"
@@ -71,5 +72,11 @@ class CSceduleData {
 
 // "完" in CP932.
 inline constexpr char kProgressDone[] = "\x8a\xae";
+
+// A progress text that marks an item done: exactly "完". Asked for every
+// item at every drawing and review, so the two bytes are compared directly.
+inline bool IsDoneProgress(std::string_view progress) {
+  return progress.size() == 2 && progress[0] == kProgressDone[0] && progress[1] == kProgressDone[1];
+}
 
 }  // namespace hibinote

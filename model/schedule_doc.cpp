@@ -58,20 +58,29 @@ void CSceduleDoc::Serialize(CArchiveWriter& ar) const {
   ar.WriteString(ScramblePassword(m_strPassword));
 }
 
-void CSceduleDoc::Serialize(CArchiveReader& ar) {
+void CSceduleDoc::Serialize(CArchiveReader& ar) { Read(ar, nullptr); }
+
+void CSceduleDoc::Read(CArchiveReader& ar, const CItemBodyReader* readItem) {
   m_strDateSep = ar.ReadString();
   ar.ReadNewObjectTag(EClass::ObArray);
   const size_t count = ar.ReadCount(2);
   m_pItemArray.clear();
-  m_pItemArray.reserve(count);
+  if (readItem == nullptr) m_pItemArray.reserve(count);
+  // An item and its five lists each take an index, the rest of the file
+  // fewer than 16; the table stops at the limit.
+  ar.ReserveObjects(std::min<size_t>(6 * count + 16, kObjectIndexAfterLimit + 1));
   for (size_t i = 0; i < count; ++i) {
     ar.ReadNewObjectTag(EClass::SceduleData);
+    if (readItem != nullptr) {
+      (*readItem)(ar, i, count);
+      continue;
+    }
     // Read in place: later history lists may refer back to this item's.
     m_pItemArray.push_back(std::make_unique<CSceduleData>());
     m_pItemArray.back()->Serialize(ar);
   }
   // Back-referenced lists use fewer indices; a document must stay savable.
-  if (m_pItemArray.size() > static_cast<size_t>(kMaxItems)) throw CArchiveException{EFileError::BadIndex};
+  if (count > static_cast<size_t>(kMaxItems)) throw CArchiveException{EFileError::BadIndex};
   m_strFollowUp = ar.ReadString();
   m_strFollowDays = ar.ReadString();
   m_strFollowProgress = ar.ReadString();
@@ -88,10 +97,16 @@ void CSceduleDoc::Serialize(CArchiveReader& ar) {
   GrowSelectFlags();
 }
 
-EFileError CSceduleDoc::LoadFrom(CArchiveReader& ar, int* errNo) {
+EFileError CSceduleDoc::LoadFrom(CArchiveReader& ar, int* errNo) { return LoadWith(ar, errNo, nullptr); }
+
+EFileError CSceduleDoc::LoadFrom(CArchiveReader& ar, int* errNo, const CItemBodyReader& readItem) {
+  return LoadWith(ar, errNo, &readItem);
+}
+
+EFileError CSceduleDoc::LoadWith(CArchiveReader& ar, int* errNo, const CItemBodyReader* readItem) {
   CSceduleDoc fresh;
   try {
-    fresh.Serialize(ar);
+    fresh.Read(ar, readItem);
   } catch (const CArchiveException& e) {
     if (errNo != nullptr) *errNo = e.m_nErrno;
     return e.m_eError;

@@ -8,6 +8,7 @@
 // '1' flags, all of them at or below m_nSelLast and below the item count.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,13 @@ class CSceduleDoc {
   // The same from any reader; errNo receives the system's error of a
   // failed read.
   EFileError LoadFrom(CArchiveReader& ar, int* errNo = nullptr);
+  // The same, but each item's body is handed to readItem instead of being
+  // built: the file is checked as a load checks it and the settings are
+  // taken, while the items stay empty. For a look at a file's items
+  // without the cost of building them.
+  // Called with the reader at the body of item index of count.
+  using CItemBodyReader = std::function<void(CArchiveReader&, size_t index, size_t count)>;
+  EFileError LoadFrom(CArchiveReader& ar, int* errNo, const CItemBodyReader& readItem);
   // Writes atomically; on failure the old file stays and the document
   // stays modified. Clears the modified flag on success.
   CFileResult Save(const std::string& path, const CFileOps& ops = CFileOps::Posix());
@@ -132,6 +140,8 @@ class CSceduleDoc {
   CSize16 m_sizeBitmap2{16, 16};
 
  private:
+  void Read(CArchiveReader& ar, const CItemBodyReader* readItem);
+  EFileError LoadWith(CArchiveReader& ar, int* errNo, const CItemBodyReader* readItem);
   void GrowSelectFlags();
 
   bool m_bModified = false;

@@ -102,8 +102,8 @@ TEST_F(AgendaTest, AnotherDayAndNothingToRemind) {
   EXPECT_EQ(run.m_strOut, "agenda for 2026-12-21\nnothing to remind of\n");
 }
 
-// Titles are converted together; one that is not CP932, or that holds a
-// line break, still comes out in its own place.
+// A title that is not CP932, or that holds a line break, still comes out
+// in its own place.
 TEST_F(AgendaTest, DamagedAndMultiLineTitles) {
   CSceduleDoc doc;
   test::FillReviewSchedule(doc);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "file_test_util.h"
+#include "fuzz/digest_oracle.h"
 #include "fuzz/round_trip_oracle.h"
 #include "model/archive.h"
 #include "model/calendar.h"
@@ -75,6 +76,18 @@ TEST_P(FuzzRegressionReplay, RoundTripHolds) {
   });
   ASSERT_TRUE(WIFEXITED(status)) << GetParam() << ": the replay died (status " << status << ")";
   EXPECT_EQ(WEXITSTATUS(status), 0) << GetParam() << ": the round trip is broken (reason above)";
+}
+
+TEST_P(FuzzRegressionReplay, DigestAgrees) {
+  const std::string bytes = ReadBytes(GetParam());
+  const int status = test::RunWithMemoryLimit(size_t{512} << 20, [&] {
+    std::string why;
+    if (DigestAgrees(bytes, &why)) return 0;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << GetParam() << ": the replay died (status " << status << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << GetParam() << ": the digest differs (reason above)";
 }
 
 std::string TestName(const ::testing::TestParamInfo<fs::path>& info) {
@@ -222,6 +235,7 @@ TEST(FuzzSeeds, LoadAndRoundTrip) {
     EXPECT_EQ(doc.ItemCount(), c.m_nItems);
     std::string why;
     EXPECT_TRUE(RoundTripHolds(c.m_strBytes, &why)) << why;
+    EXPECT_TRUE(DigestAgrees(c.m_strBytes, &why)) << why;
   }
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+// A schedule file as the open-time review reads it, for looking without
+// opening: the document's settings, and of each item only what the review
+// reads (CReviewFacts), kept as places in the file's bytes, which the
+// digest holds. The file is checked exactly as a load checks it and
+// refused with the same error, but no item is built, so a digest of a
+// large schedule costs little more than reading its bytes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_error.h"
+#include "review.h"
+#include "schedule_doc.h"
+
+namespace hibinote {
+
+class CReviewDigest {
+ public:
+  // A file larger than this is loaded as a document instead and its items
+  // looked at there: only what its body asks for is read.
+  static constexpr uint64_t kWholeReadLimit = uint64_t{64} << 20;
+
+  CReviewDigest() = default;
+  CReviewDigest(const CReviewDigest&) = delete;
+  CReviewDigest& operator=(const CReviewDigest&) = delete;
+
+  // On failure the digest is empty.
+  CFileResult Load(const std::string& path, uint64_t wholeReadLimit = kWholeReadLimit);
+  EFileError LoadFromBytes(std::string_view bytes, uint64_t wholeReadLimit = kWholeReadLimit);
+
+  // The document's settings and password. Its items are empty, except for
+  // a file over the limit, whose items the facts look at.
+  const CSceduleDoc& Settings() const { return *m_pDoc; }
+
+  size_t ItemCount() const;
+  // In the file's order; views into the digest.
+  CReviewFacts Item(size_t index) const;
+
+ private:
+  // The texts of CReviewFacts, in its order, as offsets into the bytes
+  // (below the limit, so they fit in 32 bits) and lengths.
+  static constexpr size_t kTexts = 14;
+  struct CRecord {
+    uint32_t m_nOffset[kTexts];
+    uint16_t m_nLength[kTexts];
+    bool m_bTraced;
+    int16_t m_nReviewMode;
+  };
+
+  void Clear();
+  void ReadRecord(CArchiveReader& ar, CRecord& record) const;
+
+  std::unique_ptr<CSceduleDoc> m_pDoc = std::make_unique<CSceduleDoc>();
+  bool m_bFromDocument = false;  // the file was over the limit
+  std::unique_ptr<char[]> m_pBytes;
+  std::vector<CRecord> m_records;
+};
+
+}  // namespace hibinote
