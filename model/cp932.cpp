@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace hibinote {
 
 namespace {
+
+#include "cp932_table.inc"
 
 // One descriptor per direction and thread, opened on first use.
 class CIconv {
@@ -72,15 +73,15 @@ CIconv& ToCp932() {
   return cd;
 }
 
-// CP932 to UTF-8 one character at a time, each character asked of iconv
-// once and remembered: a schedule's texts use a few hundred characters
-// many times over, and iconv's own per-call cost dominated. The answers
-// are iconv's, so both ways give the same text and the same errors.
+// CP932 to UTF-8 through a table of iconv's answers for every byte and
+// every pair, made when the program was built (tools/make_cp932_table.cpp):
+// the same text and the same errors as iconv, without opening iconv and
+// loading its modules at every start.
 class CDecoder {
  public:
   // The result of converting input from start; false at the first byte
   // that does not begin a character (offset in errorAt).
-  bool DecodeAppend(std::string_view input, size_t start, std::string& out, size_t& errorAt) {
+  bool DecodeAppend(std::string_view input, size_t start, std::string& out, size_t& errorAt) const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
     const size_t n = input.size();
     // A byte or a pair of CP932 becomes at most three bytes of UTF-8; each
@@ -93,19 +94,11 @@ class CDecoder {
     bool ok = true;
     while (i < n) {
       const unsigned char b = bytes[i];
-      // The remembered answer first; iconv only for a character not met yet.
-      uint32_t code = m_single[b];
-      if (code == kUnknown) code = Single(b);
+      uint32_t code = kCp932Single[b];
       size_t width = 1;
       if (code == kLead) {
         width = 2;
-        if (i + 1 < n) {
-          const std::array<uint32_t, 256>* row = m_pair[b].get();
-          code = row != nullptr ? (*row)[bytes[i + 1]] : kUnknown;
-          if (code == kUnknown) code = Pair(b, bytes[i + 1]);
-        } else {
-          code = kInvalid;
-        }
+        code = i + 1 < n ? kCp932Pairs[kCp932LeadRow[b]][bytes[i + 1]] : kInvalid;
       }
       if (code == kInvalid || code == kLead) {
         errorAt = i;
@@ -121,71 +114,13 @@ class CDecoder {
     return ok;
   }
 
-  // A remembered character: its UTF-8 bytes, the count in the top byte.
-  static constexpr uint32_t kUnknown = 0;
+ private:
   static constexpr uint32_t kLead = 0xFF000001u;     // needs a second byte
   static constexpr uint32_t kInvalid = 0xFF000002u;  // begins no character
-
-  // Asks iconv for the character that bytes make up, whole.
-  static uint32_t Ask(std::string_view bytes, bool allowLead) {
-    iconv_t cd = ToUtf8Descriptor();
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char buffer[8];
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    const int err = errno;
-    const size_t length = sizeof buffer - outLeft;
-    if (rc == static_cast<size_t>(-1)) return allowLead && err == EINVAL ? kLead : kInvalid;
-    // One character of at most three bytes; anything else is not remembered.
-    if (inLeft != 0 || length == 0 || length > 3) return kInvalid;
-    uint32_t code = static_cast<uint32_t>(length) << 24;
-    for (size_t k = 0; k < length; ++k) code |= static_cast<uint32_t>(static_cast<unsigned char>(buffer[k])) << (8 * k);
-    return code;
-  }
-
-  static iconv_t ToUtf8Descriptor() {
-    thread_local CIconvHandle handle;
-    return handle.m_cd;
-  }
-
-  struct CIconvHandle {
-    CIconvHandle() : m_cd(iconv_open("UTF-8", "CP932")) {
-      if (m_cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-    }
-    ~CIconvHandle() { iconv_close(m_cd); }
-    CIconvHandle(const CIconvHandle&) = delete;
-    CIconvHandle& operator=(const CIconvHandle&) = delete;
-    iconv_t m_cd;
-  };
-
-  [[gnu::noinline]] uint32_t Single(unsigned char b) {
-    uint32_t& code = m_single[b];
-    if (code == kUnknown) code = Ask(std::string_view(reinterpret_cast<const char*>(&b), 1), true);
-    return code;
-  }
-
-  [[gnu::noinline]] uint32_t Pair(unsigned char lead, unsigned char trail) {
-    std::unique_ptr<std::array<uint32_t, 256>>& row = m_pair[lead];
-    if (!row) row = std::make_unique<std::array<uint32_t, 256>>();
-    uint32_t& code = (*row)[trail];
-    if (code == kUnknown) {
-      const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      code = Ask(std::string_view(bytes, 2), false);
-    }
-    return code;
-  }
-
-  std::array<uint32_t, 256> m_single{};
-  // By lead byte, then trail byte; a lead's row is made when first met:
-  // a text uses few of them.
-  std::array<std::unique_ptr<std::array<uint32_t, 256>>, 256> m_pair;
 };
 
-CDecoder& Decoder() {
-  thread_local CDecoder decoder;
+const CDecoder& Decoder() {
+  static constexpr CDecoder decoder;
   return decoder;
 }
 
@@ -207,7 +142,7 @@ std::string Cp932FromLiteral(std::string_view utf8) {
 }
 
 bool AppendCp932AsUtf8Lossy(std::string_view cp932, std::string& out) {
-  CDecoder& decoder = Decoder();
+  const CDecoder& decoder = Decoder();
   bool bad = false;
   size_t at = 0;
   size_t errorAt = 0;

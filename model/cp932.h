@@ -1,8 +1,9 @@
 #pragma once
 // CP932 (Japanese Shift-JIS as the stored texts use it) to and from UTF-8,
-// through glibc iconv. Nothing is replaced silently: a byte sequence or a
-// character the other side cannot hold fails the conversion and reports
-// where it was found.
+// as glibc iconv converts them: decoding reads a table of iconv's answers
+// made at build time, encoding asks iconv. Nothing is replaced silently: a
+// byte sequence or a character the other side cannot hold fails the
+// conversion and reports where it was found.
 
 #include <string>
 #include <string_view>
