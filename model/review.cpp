@@ -3,26 +3,12 @@
 #include <algorithm>
 #include <tuple>
 
-#include "cp932.h"
 #include "resources/review_strings.h"
 #include "text_number.h"
 
 namespace hibinote {
 
 namespace {
-
-// The line pieces in CP932, converted once.
-struct CLinePieces {
-  std::string m_strDueAt = Cp932FromLiteral(kLineDueAt);
-  std::string m_strDueDate = Cp932FromLiteral(kLineDueDate);
-  std::string m_strDone = Cp932FromLiteral(kLineDone);
-  std::string m_strClose = Cp932FromLiteral(kLineClose);
-};
-
-const CLinePieces& Pieces() {
-  static const CLinePieces pieces;
-  return pieces;
-}
 
 bool TracedOn(const CReviewFacts& item, const CDate& today) {
   return item.m_bTraced && IsOnDay(item.m_strTraceYear, item.m_strTraceMonth, item.m_strTraceDay, today);
@@ -131,23 +117,21 @@ int RunReviewClassification(CSceduleDoc& doc, const CClassifyContext& ctx) {
 }
 
 std::string DueTodayLine(const CReviewFacts& item, bool timeOfDay) {
-  const CLinePieces& p = Pieces();
   std::string line;
   line.reserve(item.m_strTitle.size() + 16);
   if (timeOfDay) {
     line.append(item.m_strAmPm).append(" ").append(item.m_strHour).append(":").append(item.m_strMinute);
-    line.append(p.m_strDueAt);
+    line.append(kLineDueAtCp932);
   } else {
-    line.append(p.m_strDueDate);
+    line.append(kLineDueDateCp932);
   }
-  return line.append(item.m_strTitle).append(p.m_strClose);
+  return line.append(item.m_strTitle).append(kLineCloseCp932);
 }
 
 std::string FollowUpLine(const CReviewFacts& item) {
-  const CLinePieces& p = Pieces();
   std::string line;
   line.reserve(item.m_strProgress.size() + item.m_strTitle.size() + 12);
-  return line.append(item.m_strProgress).append(p.m_strDone).append(item.m_strTitle).append(p.m_strClose);
+  return line.append(item.m_strProgress).append(kLineDoneCp932).append(item.m_strTitle).append(kLineCloseCp932);
 }
 
 std::string DueTodayLine(const CSceduleData& item, bool timeOfDay) {
@@ -163,8 +147,18 @@ bool NoticeLineLess(const std::string& a, const std::string& b) {
 }
 
 std::vector<std::string> SortedNoticeLines(std::vector<std::string> lines) {
-  std::sort(lines.begin(), lines.end(), NoticeLineLess);
-  return lines;
+  // NoticeLineLess with each line's time read once, not at every comparison.
+  std::vector<std::pair<int, size_t>> keys;
+  keys.reserve(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) keys.emplace_back(LineMinutes(lines[i]), i);
+  std::sort(keys.begin(), keys.end(), [&lines](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return lines[a.second] < lines[b.second];
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(lines.size());
+  for (const auto& key : keys) sorted.push_back(std::move(lines[key.second]));
+  return sorted;
 }
 
 void AddCheckPointTracePoints(const std::vector<CSceduleData*>& items) {

@@ -45,5 +45,10 @@ inline constexpr char kLineDueAt[] = "迄  「";
 inline constexpr char kLineDueDate[] = "　「";
 inline constexpr char kLineDone[] = "%完了 「";
 inline constexpr char kLineClose[] = "」";
+// The same in CP932, the bytes the lines are built of.
+inline constexpr char kLineDueAtCp932[] = "\x96\x98  \x81\x75";
+inline constexpr char kLineDueDateCp932[] = "\x81\x40\x81\x75";
+inline constexpr char kLineDoneCp932[] = "%\x8a\xae\x97\xb9 \x81\x75";
+inline constexpr char kLineCloseCp932[] = "\x81\x76";
 
 }  // namespace hibinote

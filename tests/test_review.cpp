@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/review.h"
 #include "model/schedule_doc.h"
 #include "model/text_number.h"
+#include "resources/review_strings.h"
 
 namespace hibinote {
 namespace {
@@ -165,6 +167,15 @@ TEST(ReviewClassify, ListsOfOneItem) {
     EXPECT_FALSE(doc.m_bCheckPoint);
     EXPECT_FALSE(doc.IsModified());
   }
+}
+
+// The lines are built of CP932 pieces kept beside their texts.
+TEST(ReviewNoticeLines, PiecesAreTheirTextsInCp932) {
+  const std::pair<const char*, const char*> pieces[] = {{kLineDueAt, kLineDueAtCp932},
+                                                        {kLineDueDate, kLineDueDateCp932},
+                                                        {kLineDone, kLineDoneCp932},
+                                                        {kLineClose, kLineCloseCp932}};
+  for (const auto& [text, cp932] : pieces) EXPECT_EQ(Cp932FromLiteral(text), cp932) << text;
 }
 
 TEST(ReviewClassify, DueTodayLineInBothTimeForms) {
