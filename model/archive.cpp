@@ -238,6 +238,29 @@ void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
 
 void CArchiveReader::ViewsNeedMemory() { throw std::logic_error("string views need the bytes in memory"); }
 
+std::string_view CArchiveReader::TakeStringChecked(const char*& p, const char* end) {
+  if (p == end) Fail(EFileError::EndOfFile);
+  size_t length = static_cast<uint8_t>(*p++);
+  if (length == 0xFF) {
+    if (end - p < 2) Fail(EFileError::EndOfFile);
+    length = static_cast<uint8_t>(p[0]) | (static_cast<size_t>(static_cast<uint8_t>(p[1])) << 8);
+    p += 2;
+  }
+  if (static_cast<size_t>(end - p) < length) Fail(EFileError::EndOfFile);
+  const std::string_view text(p, length);
+  p += length;
+  return text;
+}
+
+void CArchiveReader::ReadStringViews(std::string_view* out, size_t count) {
+  if (m_nFd >= 0) ViewsNeedMemory();
+  // Locals, so that the stores through out need not reload them.
+  const char* p = m_pNext;
+  const char* const end = m_pEnd;
+  for (size_t i = 0; i < count; ++i) out[i] = TakeString(p, end);
+  m_pNext = p;
+}
+
 CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
   if (m_nFd >= 0) ViewsNeedMemory();
   const CRef ref = ReadTag(EClass::StringArray, true);
@@ -249,33 +272,21 @@ CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
     return {shared.m_nLookCount, std::string_view(shared.m_pLookLast, shared.m_nLookLastLength)};
   }
   const size_t count = ReadCount(1);
-  // The strings as ReadStringView reads them, in one pass over the bytes.
   const char* p = m_pNext;
   const char* const end = m_pEnd;
-  const char* last = p;
-  size_t lastLength = 0;
+  CListLook look{count, std::string_view(p, 0)};
   uint64_t cost = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (p == end) Fail(EFileError::EndOfFile);
-    size_t length = static_cast<uint8_t>(*p++);
-    if (length == 0xFF) {
-      if (end - p < 2) Fail(EFileError::EndOfFile);
-      length = static_cast<uint8_t>(p[0]) | (static_cast<size_t>(static_cast<uint8_t>(p[1])) << 8);
-      p += 2;
-    }
-    if (static_cast<size_t>(end - p) < length) Fail(EFileError::EndOfFile);
-    last = p;
-    lastLength = length;
-    cost += length + 1;
-    p += length;
+    look.m_strLast = TakeString(p, end);
+    cost += look.m_strLast.size() + 1;
   }
   m_pNext = p;
   CEntry& entry = m_table[ref.m_nIndex];
-  entry.m_pLookLast = last;
+  entry.m_pLookLast = look.m_strLast.data();
   entry.m_nLookCost = static_cast<uint32_t>(cost);
   entry.m_nLookCount = static_cast<uint16_t>(count);
-  entry.m_nLookLastLength = static_cast<uint16_t>(lastLength);
-  return {count, std::string_view(last, lastLength)};
+  entry.m_nLookLastLength = static_cast<uint16_t>(look.m_strLast.size());
+  return look;
 }
 
 void CArchiveReader::ReadDWordArray(std::vector<uint32_t>& out) {

@@ -124,20 +124,10 @@ class CArchiveReader {
   // little more than walking its bytes.
   std::string_view ReadStringView() {
     if (m_nFd >= 0) ViewsNeedMemory();
-    const size_t left = static_cast<size_t>(m_pEnd - m_pNext);
-    size_t head = 1;
-    if (left == 0) Fail(EFileError::EndOfFile);
-    size_t length = static_cast<uint8_t>(m_pNext[0]);
-    if (length == 0xFF) {
-      if (left < 3) Fail(EFileError::EndOfFile);
-      length = static_cast<uint8_t>(m_pNext[1]) | (static_cast<size_t>(static_cast<uint8_t>(m_pNext[2])) << 8);
-      head = 3;
-    }
-    if (left - head < length) Fail(EFileError::EndOfFile);
-    const std::string_view text(m_pNext + head, length);
-    m_pNext += head + length;
-    return text;
+    return TakeString(m_pNext, m_pEnd);
   }
+  // count strings in a row, as ReadStringView reads them.
+  void ReadStringViews(std::string_view* out, size_t count);
   struct CListLook {
     size_t m_nCount = 0;
     std::string_view m_strLast;  // empty for an empty list
@@ -190,6 +180,20 @@ class CArchiveReader {
   CRef ReadTagSlow(EClass expected, bool allowBackRef);
   [[noreturn]] static void Fail(EFileError error) { throw CArchiveException{error}; }
   [[noreturn]] static void ViewsNeedMemory();
+  // The string at p as a view; p moves past it. Throws EndOfFile when the
+  // bytes end first. A short form with room to spare is taken at once.
+  static std::string_view TakeString(const char*& p, const char* end) {
+    if (end - p > 0x100) {
+      const size_t length = static_cast<uint8_t>(*p);
+      if (length != 0xFF) {
+        const std::string_view text(p + 1, length);
+        p += 1 + length;
+        return text;
+      }
+    }
+    return TakeStringChecked(p, end);
+  }
+  static std::string_view TakeStringChecked(const char*& p, const char* end);
   // The rest of a string that the buffer does not hold whole.
   std::string ReadStringPieces(size_t length);
   EClass ReadClassDefinition();

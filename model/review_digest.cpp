@@ -29,12 +29,11 @@ void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) const {
     r.m_nOffset[at] = static_cast<uint32_t>(text.data() - base);
     r.m_nLength[at] = static_cast<uint16_t>(text.size());
   };
-  ar.ReadStringView();  // priority
-  for (int at = 0; at < 8; ++at) place(at, ar.ReadStringView());  // year to progress
-  ar.ReadStringView();  // memo
-  ar.ReadStringView();  // person
-  for (int at = 8; at < 11; ++at) place(at, ar.ReadStringView());  // checkpoint date
-  ar.ReadStringView();  // checkPlan
+  // priority, year to progress (7), memo, person, checkpoint date (3), checkPlan
+  std::string_view texts[kTextsBeforeTrace];
+  ar.ReadStringViews(texts, kTextsBeforeTrace);
+  for (int at = 0; at < 8; ++at) place(at, texts[1 + at]);
+  for (int at = 8; at < 11; ++at) place(at, texts[3 + at]);
   bool traced = true;
   for (int at = 11; at < 14; ++at) {  // history: year, month, day
     const CArchiveReader::CListLook look = ar.LookAtStringArray();
@@ -44,8 +43,7 @@ void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) const {
   ar.LookAtStringArray();  // plan
   ar.LookAtStringArray();  // actual
   r.m_bTraced = traced;
-  ar.ReadStringView();  // appPath
-  ar.ReadStringView();  // appParam
+  ar.ReadStringViews(texts, 2);  // appPath, appParam
   r.m_nReviewMode = static_cast<int16_t>(ar.ReadWord());
 }
 
