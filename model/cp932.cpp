@@ -82,27 +82,54 @@ class CDecoder {
   // The result of converting input from start; false at the first byte
   // that does not begin a character (offset in errorAt).
   bool DecodeAppend(std::string_view input, size_t start, std::string& out, size_t& errorAt) const {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
-    const size_t n = input.size();
     // A byte or a pair of CP932 becomes at most three bytes of UTF-8; each
     // character is stored as four bytes (the fourth overwritten by the
-    // next), so one more byte of room is taken.
+    // next), so one more byte of room is taken. A short text is decoded on
+    // the stack and appended, sparing the growing string its clearing.
+    const size_t room = 3 * (input.size() - std::min(start, input.size())) + 1;
+    if (room <= kStackRoom) {
+      char buffer[kStackRoom];
+      const CRun run = Decode(input, start, buffer);
+      out.append(buffer, run.m_nWritten);
+      errorAt = run.m_nErrorAt;
+      return run.m_bOk;
+    }
     const size_t base = out.size();
-    out.resize(base + 3 * (n - std::min(start, n)) + 1);
-    char* write = out.data() + base;
+    out.resize(base + room);
+    const CRun run = Decode(input, start, out.data() + base);
+    out.resize(base + run.m_nWritten);
+    errorAt = run.m_nErrorAt;
+    return run.m_bOk;
+  }
+
+ private:
+  static constexpr size_t kStackRoom = 1024;
+  struct CRun {
+    size_t m_nWritten = 0;
+    bool m_bOk = true;
+    size_t m_nErrorAt = 0;
+  };
+
+  // Decodes input from start into write, which has room for it.
+  static CRun Decode(std::string_view input, size_t start, char* write) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+    const size_t n = input.size();
+    char* const begin = write;
+    CRun run;
     size_t i = start;
-    bool ok = true;
     while (i < n) {
+      // Both answers are looked up and one is taken, without a branch on
+      // the kind of byte, which Japanese text changes at every character. A
+      // lead at the end is paired with 0, which no pair ends with.
       const unsigned char b = bytes[i];
-      uint32_t code = kCp932Single[b];
-      size_t width = 1;
-      if (code == kLead) {
-        width = 2;
-        code = i + 1 < n ? kCp932Pairs[kCp932LeadRow[b]][bytes[i + 1]] : kInvalid;
-      }
+      const unsigned char next = i + 1 < n ? bytes[i + 1] : 0;
+      const uint32_t single = kCp932Single[b];
+      const bool lead = single == kLead;
+      const uint32_t code = lead ? kCp932Pairs[kCp932LeadRow[b]][next] : single;
+      const size_t width = lead ? 2 : 1;
       if (code == kInvalid || code == kLead) {
-        errorAt = i;
-        ok = false;
+        run.m_nErrorAt = i;
+        run.m_bOk = false;
         break;
       }
       static_assert(std::endian::native == std::endian::little, "the UTF-8 bytes must come first");
@@ -110,11 +137,10 @@ class CDecoder {
       write += code >> 24;
       i += width;
     }
-    out.resize(static_cast<size_t>(write - out.data()));
-    return ok;
+    run.m_nWritten = static_cast<size_t>(write - begin);
+    return run;
   }
 
- private:
   static constexpr uint32_t kLead = 0xFF000001u;     // needs a second byte
   static constexpr uint32_t kInvalid = 0xFF000002u;  // begins no character
 };

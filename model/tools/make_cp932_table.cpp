@@ -5,7 +5,9 @@
 //
 // A character is stored as its UTF-8 bytes, lowest first, with their count
 // in the top byte; 0xFF000001 marks a lead byte, 0xFF000002 a byte or a
-// pair that begins no character.
+// pair that begins no character. Row 0 of the pairs begins none at all: it
+// is the row of every byte that is not a lead, so that the decoder may
+// look a pair up before it knows whether it needs one.
 //
 // usage: hibinote_make_cp932_table OUT
 
@@ -57,18 +59,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   uint32_t single[256];
-  std::vector<std::vector<uint32_t>> rows;
+  std::vector<std::vector<uint32_t>> rows(1, std::vector<uint32_t>(256, kInvalid));
   int rowOf[256];
   for (int b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);
     single[b] = Ask(cd, &byte, 1, true);
-    rowOf[b] = -1;
+    rowOf[b] = 0;
     if (single[b] != kLead) continue;
     rowOf[b] = static_cast<int>(rows.size());
     std::vector<uint32_t>& row = rows.emplace_back(256);
     for (int t = 0; t < 256; ++t) {
       const char pair[2] = {byte, static_cast<char>(t)};
       row[static_cast<size_t>(t)] = Ask(cd, pair, 2, false);
+    }
+    // The decoder pairs a lead at the end of a text with 0.
+    if (row[0] != kInvalid) {
+      std::fprintf(stderr, "a lead byte followed by 0 makes a character\n");
+      return 1;
     }
   }
   iconv_close(cd);
@@ -83,8 +90,8 @@ int main(int argc, char** argv) {
   std::fprintf(out, "// Written by hibinote_make_cp932_table from this system's iconv.\n");
   std::fprintf(out, "inline constexpr uint32_t kCp932Single[256] = {");
   WriteRow(out, single);
-  std::fprintf(out, "\n};\n\n// The row of kCp932Pairs of each lead byte, -1 for the other bytes.\n");
-  std::fprintf(out, "inline constexpr int16_t kCp932LeadRow[256] = {");
+  std::fprintf(out, "\n};\n\n// The row of kCp932Pairs of each lead byte, 0 for the other bytes.\n");
+  std::fprintf(out, "inline constexpr uint8_t kCp932LeadRow[256] = {");
   for (int b = 0; b < 256; ++b) std::fprintf(out, "%s%d,", b % 16 == 0 ? "\n    " : " ", rowOf[b]);
   std::fprintf(out, "\n};\n\ninline constexpr uint32_t kCp932Pairs[%zu][256] = {", rows.size());
   for (const std::vector<uint32_t>& row : rows) {
