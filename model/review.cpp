@@ -11,8 +11,10 @@ namespace hibinote {
 namespace {
 
 bool TracedOn(const CReviewFacts& item, const CDate& today) {
-  return item.m_bTraced && IsOnDay(item.m_strTraceYear, item.m_strTraceMonth, item.m_strTraceDay, today);
+  return item.m_bTraced && IsOnDay(item.m_nTraceYear, item.m_nTraceMonth, item.m_nTraceDay, today);
 }
+
+int LastNumber(const std::vector<std::string>& list) { return list.empty() ? 0 : ReadNumber(list.back()); }
 
 // A notice line's time of day as minutes after midnight, or -1 when the
 // line does not start with one ("AM 12:05" is 5, "PM 12:00" is 720).
@@ -31,44 +33,42 @@ int LineMinutes(const std::string& line) {
 
 CReviewFacts ReviewFacts(const CSceduleData& item) {
   CReviewFacts f;
-  f.m_strYear = item.m_strYear;
-  f.m_strMonth = item.m_strMonth;
-  f.m_strDay = item.m_strDay;
+  f.m_strTitle = item.m_strTitle;
+  f.m_strProgress = item.m_strProgress;
   f.m_strAmPm = item.m_strAmPm;
   f.m_strHour = item.m_strHour;
   f.m_strMinute = item.m_strMinute;
-  f.m_strTitle = item.m_strTitle;
-  f.m_strProgress = item.m_strProgress;
-  f.m_strCheckYear = item.m_strCheckYear;
-  f.m_strCheckMonth = item.m_strCheckMonth;
-  f.m_strCheckDay = item.m_strCheckDay;
+  f.m_nYear = ReadNumber(item.m_strYear);
+  f.m_nMonth = ReadNumber(item.m_strMonth);
+  f.m_nDay = ReadNumber(item.m_strDay);
+  f.m_nCheckYear = ReadNumber(item.m_strCheckYear);
+  f.m_nCheckMonth = ReadNumber(item.m_strCheckMonth);
+  f.m_nCheckDay = ReadNumber(item.m_strCheckDay);
+  f.m_nTraceYear = LastNumber(item.m_pTraceYear);
+  f.m_nTraceMonth = LastNumber(item.m_pTraceMonth);
+  f.m_nTraceDay = LastNumber(item.m_pTraceDay);
+  f.m_nProgress = ReadNumber(item.m_strProgress);
+  f.m_bDone = item.IsComplete();
   f.m_bTraced = !item.m_pTraceYear.empty() && !item.m_pTraceMonth.empty() && !item.m_pTraceDay.empty();
-  if (!item.m_pTraceYear.empty()) f.m_strTraceYear = item.m_pTraceYear.back();
-  if (!item.m_pTraceMonth.empty()) f.m_strTraceMonth = item.m_pTraceMonth.back();
-  if (!item.m_pTraceDay.empty()) f.m_strTraceDay = item.m_pTraceDay.back();
   f.m_nReviewMode = item.m_nReviewMode;
   return f;
 }
 
 CReviewClass ClassifyForReview(const CReviewFacts& item, const CClassifyContext& ctx) {
   CReviewClass c;
-  const bool done = IsDoneProgress(item.m_strProgress);
-  const int year = FullYear(ReadNumber(item.m_strYear));
-  const int month = ReadNumber(item.m_strMonth);
-  const int day = ReadNumber(item.m_strDay);
-  const long due = MakeDayNumber(year, month, day);
-  c.m_bOverdue = due < ctx.m_nToday && !done;
+  const long due = MakeDayNumber(FullYear(item.m_nYear), item.m_nMonth, item.m_nDay);
+  c.m_bOverdue = due < ctx.m_nToday && !item.m_bDone;
   // A daily item's checkpoint is today: ClassifyItem writes it so.
-  if (item.m_nReviewMode == 0 || IsOnDay(item.m_strCheckYear, item.m_strCheckMonth, item.m_strCheckDay, ctx.m_today)) {
+  if (item.m_nReviewMode == 0 || IsOnDay(item.m_nCheckYear, item.m_nCheckMonth, item.m_nCheckDay, ctx.m_today)) {
     c.m_bCheckPoint = !TracedOn(item, ctx.m_today);
   }
-  c.m_bDueToday = !done && year == ctx.m_today.m_nYear && month == ctx.m_today.m_nMonth && day == ctx.m_today.m_nDay;
-  c.m_bFollowUp = ctx.m_bFollowUp && NeedsFollowUp(item.m_strProgress, due, ctx);
+  c.m_bDueToday = !item.m_bDone && IsOnDay(item.m_nYear, item.m_nMonth, item.m_nDay, ctx.m_today);
+  c.m_bFollowUp = ctx.m_bFollowUp && NeedsFollowUp(item.m_bDone, item.m_nProgress, due, ctx);
   return c;
 }
 
 bool WouldAutoDelete(const CReviewFacts& item, const CClassifyContext& ctx) {
-  return ctx.m_bAutoDelete && IsDoneProgress(item.m_strProgress);
+  return ctx.m_bAutoDelete && item.m_bDone;
 }
 
 bool WouldAutoDelete(const CSceduleData& item, const CClassifyContext& ctx) {

@@ -29,25 +29,32 @@ enum EReviewResult : int {
 
 // ---- the first half: deletion and classification ----
 
-// What the review reads of one item: views of its texts, into the item or
-// into a file's bytes, and the newest date of its history.
-struct CReviewFacts {
-  std::string_view m_strYear;
-  std::string_view m_strMonth;
-  std::string_view m_strDay;
+// What the review reads of one item, read once: its dates, progress and
+// newest history date as numbers (ReadNumber of each text; years as
+// stored, two digits), and the texts of its notice lines as views into
+// the item or into a file's bytes.
+struct CReviewNumbers {
+  int m_nYear = 0;
+  int m_nMonth = 0;
+  int m_nDay = 0;
+  int m_nCheckYear = 0;
+  int m_nCheckMonth = 0;
+  int m_nCheckDay = 0;
+  int m_nTraceYear = 0;  // the last of each date list, 0 for an empty one
+  int m_nTraceMonth = 0;
+  int m_nTraceDay = 0;
+  int m_nProgress = 0;
+  bool m_bDone = false;    // progress is exactly "完"
+  bool m_bTraced = false;  // each of the three date lists has a point
+  int16_t m_nReviewMode = 0;
+  bool operator==(const CReviewNumbers&) const = default;
+};
+struct CReviewFacts : CReviewNumbers {
+  std::string_view m_strTitle;
+  std::string_view m_strProgress;
   std::string_view m_strAmPm;
   std::string_view m_strHour;
   std::string_view m_strMinute;
-  std::string_view m_strTitle;
-  std::string_view m_strProgress;
-  std::string_view m_strCheckYear;
-  std::string_view m_strCheckMonth;
-  std::string_view m_strCheckDay;
-  bool m_bTraced = false;  // each of the three date lists has a point
-  std::string_view m_strTraceYear;  // the last of each date list
-  std::string_view m_strTraceMonth;
-  std::string_view m_strTraceDay;
-  int16_t m_nReviewMode = 0;
   bool operator==(const CReviewFacts&) const = default;
 };
 // Views into item: valid while its texts stay as they are.

@@ -6,6 +6,7 @@
 #include "archive.h"
 #include "input_file.h"
 #include "item_texts.h"
+#include "text_number.h"
 
 namespace hibinote {
 
@@ -29,22 +30,36 @@ void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) const {
     r.m_nOffset[at] = static_cast<uint32_t>(text.data() - base);
     r.m_nLength[at] = static_cast<uint16_t>(text.size());
   };
-  // priority, year to progress (7), memo, person, checkpoint date (3), checkPlan
+  CReviewNumbers& f = r.m_numbers;
+  // priority, year, month, day, amPm, hour, minute, title, progress, memo,
+  // person, checkYear, checkMonth, checkDay, checkPlan
   std::string_view texts[kTextsBeforeTrace];
   ar.ReadStringViews(texts, kTextsBeforeTrace);
-  for (int at = 0; at < 8; ++at) place(at, texts[1 + at]);
-  for (int at = 8; at < 11; ++at) place(at, texts[3 + at]);
-  bool traced = true;
-  for (int at = 11; at < 14; ++at) {  // history: year, month, day
-    const CArchiveReader::CListLook look = ar.LookAtStringArray();
-    traced = traced && look.m_nCount > 0;
-    place(at, look.m_nCount > 0 ? look.m_strLast : std::string_view(base, 0));
-  }
-  ar.LookAtStringArray();  // plan
-  ar.LookAtStringArray();  // actual
-  r.m_bTraced = traced;
+  place(0, texts[7]);
+  place(1, texts[8]);
+  place(2, texts[4]);
+  place(3, texts[5]);
+  place(4, texts[6]);
+  f.m_nYear = ReadNumber(texts[1]);
+  f.m_nMonth = ReadNumber(texts[2]);
+  f.m_nDay = ReadNumber(texts[3]);
+  f.m_nProgress = ReadNumber(texts[8]);
+  f.m_bDone = IsDoneProgress(texts[8]);
+  f.m_nCheckYear = ReadNumber(texts[11]);
+  f.m_nCheckMonth = ReadNumber(texts[12]);
+  f.m_nCheckDay = ReadNumber(texts[13]);
+  // The history: year, month and day lists (their newest point), plan, actual.
+  const CArchiveReader::CListLook year = ar.LookAtStringArray();
+  const CArchiveReader::CListLook month = ar.LookAtStringArray();
+  const CArchiveReader::CListLook day = ar.LookAtStringArray();
+  ar.LookAtStringArray();
+  ar.LookAtStringArray();
+  f.m_bTraced = year.m_nCount > 0 && month.m_nCount > 0 && day.m_nCount > 0;
+  f.m_nTraceYear = year.m_nCount > 0 ? ReadNumber(year.m_strLast) : 0;
+  f.m_nTraceMonth = month.m_nCount > 0 ? ReadNumber(month.m_strLast) : 0;
+  f.m_nTraceDay = day.m_nCount > 0 ? ReadNumber(day.m_strLast) : 0;
   ar.ReadStringViews(texts, 2);  // appPath, appParam
-  r.m_nReviewMode = static_cast<int16_t>(ar.ReadWord());
+  f.m_nReviewMode = static_cast<int16_t>(ar.ReadWord());
 }
 
 EFileError CReviewDigest::LoadFromBytes(std::string_view bytes, uint64_t wholeReadLimit) {
@@ -115,9 +130,14 @@ CReviewFacts CReviewDigest::Item(size_t index) const {
   const CRecord& r = m_records[index];
   const char* base = m_pBytes.get();
   const auto text = [&](int t) { return std::string_view(base + r.m_nOffset[t], r.m_nLength[t]); };
-  // In the record's order.
-  return CReviewFacts{text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8),
-                      text(9), text(10), r.m_bTraced, text(11), text(12), text(13), r.m_nReviewMode};
+  CReviewFacts f;
+  static_cast<CReviewNumbers&>(f) = r.m_numbers;
+  f.m_strTitle = text(0);
+  f.m_strProgress = text(1);
+  f.m_strAmPm = text(2);
+  f.m_strHour = text(3);
+  f.m_strMinute = text(4);
+  return f;
 }
 
 }  // namespace hibinote

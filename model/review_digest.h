@@ -1,8 +1,8 @@
 #pragma once
 // A schedule file as the open-time review reads it, for looking without
 // opening: the document's settings, and of each item only what the review
-// reads (CReviewFacts), kept as places in the file's bytes, which the
-// digest holds. The file is checked exactly as a load checks it and
+// reads (CReviewFacts), its numbers read while its bytes are at hand and
+// its texts kept as places in the file's bytes, which the digest holds. The file is checked exactly as a load checks it and
 // refused with the same error, but no item is built, so a digest of a
 // large schedule costs little more than reading its bytes.
 
@@ -41,13 +41,12 @@ class CReviewDigest {
 
  private:
   // The texts of CReviewFacts, in its order, as offsets into the bytes
-  // (below the limit, so they fit in 32 bits) and lengths.
-  static constexpr size_t kTexts = 14;
+  // (below the limit, so they fit in 32 bits) and lengths, and its numbers.
+  static constexpr size_t kTexts = 5;
   struct CRecord {
     uint32_t m_nOffset[kTexts];
     uint16_t m_nLength[kTexts];
-    bool m_bTraced;
-    int16_t m_nReviewMode;
+    CReviewNumbers m_numbers;
   };
 
   void Clear();

@@ -31,21 +31,24 @@ CClassifyContext MakeClassifyContext(const CSceduleDoc& doc, const CDate& today,
   return ctx;
 }
 
+bool IsOnDay(int year, int month, int day, const CDate& date) {
+  return FullYear(year) == date.m_nYear && month == date.m_nMonth && day == date.m_nDay;
+}
+
 bool IsOnDay(std::string_view year, std::string_view month, std::string_view day, const CDate& date) {
-  return FullYear(ReadNumber(year)) == date.m_nYear && ReadNumber(month) == date.m_nMonth &&
-         ReadNumber(day) == date.m_nDay;
+  return IsOnDay(ReadNumber(year), ReadNumber(month), ReadNumber(day), date);
 }
 
 bool IsDueOn(const CSceduleData& item, const CDate& today) {
   return IsOnDay(item.m_strYear, item.m_strMonth, item.m_strDay, today);
 }
 
-bool NeedsFollowUp(std::string_view progress, long dayNumber, const CClassifyContext& ctx) {
-  return !IsDoneProgress(progress) && dayNumber <= ctx.m_nHorizon && ctx.m_nFollowThreshold >= ReadNumber(progress);
+bool NeedsFollowUp(bool done, int progress, long dayNumber, const CClassifyContext& ctx) {
+  return !done && dayNumber <= ctx.m_nHorizon && ctx.m_nFollowThreshold >= progress;
 }
 
 bool NeedsFollowUp(const CSceduleData& item, long dayNumber, const CClassifyContext& ctx) {
-  return NeedsFollowUp(item.m_strProgress, dayNumber, ctx);
+  return NeedsFollowUp(item.IsComplete(), ReadNumber(item.m_strProgress), dayNumber, ctx);
 }
 
 bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx) {

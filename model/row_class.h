@@ -37,8 +37,9 @@ CClassifyContext MakeClassifyContext(const CSceduleDoc& doc, const CDate& today,
                                      const CProgramSettings* settings);
 
 // A date stored as three texts (two-digit year) is the day: year, month
-// and day each equal the day's.
+// and day each equal the day's; the same with the texts read as numbers.
 bool IsOnDay(std::string_view year, std::string_view month, std::string_view day, const CDate& date);
+bool IsOnDay(int year, int month, int day, const CDate& date);
 // The deadline falls on today.
 bool IsDueOn(const CSceduleData& item, const CDate& today);
 // The item lags: due at or before the horizon, its progress at or below the
@@ -46,8 +47,9 @@ bool IsDueOn(const CSceduleData& item, const CDate& today);
 bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx);
 // The same with the item's deadline day number already at hand.
 bool NeedsFollowUp(const CSceduleData& item, long dayNumber, const CClassifyContext& ctx);
-// The same from the progress text and the deadline day number.
-bool NeedsFollowUp(std::string_view progress, long dayNumber, const CClassifyContext& ctx);
+// The same from whether the item is done, its progress read as a number
+// and the deadline day number.
+bool NeedsFollowUp(bool done, int progress, long dayNumber, const CClassifyContext& ctx);
 
 ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx);
 

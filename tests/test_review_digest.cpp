@@ -55,7 +55,7 @@ TEST(ReviewDigest, SeesWhatALoadedDocumentHolds) {
   ASSERT_EQ(digest.ItemCount(), 7u);
   EXPECT_EQ(digest.Item(2).m_strTitle, std::string(300, 'x'));
   EXPECT_FALSE(digest.Item(3).m_bTraced);
-  EXPECT_EQ(digest.Item(6).m_strTraceDay, "20");
+  EXPECT_EQ(digest.Item(6).m_nTraceDay, 20);
   EXPECT_EQ(digest.Settings().m_strPassword, "KEY");
 }
 
