@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -236,7 +237,9 @@ void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
   for (std::string& text : out) ReadStringInto(text);
 }
 
-void CArchiveReader::ViewsNeedMemory() { throw std::logic_error("string views need the bytes in memory"); }
+void CArchiveReader::ViewsNeedMemory() {
+  throw std::logic_error("string views need the bytes in memory, lists less than 4 GiB of them");
+}
 
 std::string_view CArchiveReader::TakeStringChecked(const char*& p, const char* end) {
   if (p == end) Fail(EFileError::EndOfFile);
@@ -262,14 +265,14 @@ void CArchiveReader::ReadStringViews(std::string_view* out, size_t count) {
 }
 
 CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
-  if (m_nFd >= 0) ViewsNeedMemory();
+  if (m_nFd >= 0 || m_nSize > UINT32_MAX) ViewsNeedMemory();
   const CRef ref = ReadTag(EClass::StringArray, true);
   if (ref.m_eKind == ERef::Back) {
     const CEntry& shared = m_table[ref.m_nIndex];
     // The copy ReadStringArray would make, counted the same way.
-    m_nCopiedBytes += shared.m_nLookCost;
+    m_nCopiedBytes += shared.m_look.m_nCost;
     if (m_nCopiedBytes > Position() + kCopySlack) Fail(EFileError::BadIndex);
-    return {shared.m_nLookCount, std::string_view(shared.m_pLookLast, shared.m_nLookLastLength)};
+    return {shared.m_nLookCount, std::string_view(m_pBegin + shared.m_look.m_nLastAt, shared.m_nLookLastLength)};
   }
   const size_t count = ReadCount(1);
   const char* p = m_pNext;
@@ -282,8 +285,7 @@ CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
   }
   m_pNext = p;
   CEntry& entry = m_table[ref.m_nIndex];
-  entry.m_pLookLast = look.m_strLast.data();
-  entry.m_nLookCost = static_cast<uint32_t>(cost);
+  entry.m_look = {static_cast<uint32_t>(look.m_strLast.data() - m_pBegin), static_cast<uint32_t>(cost)};
   entry.m_nLookCount = static_cast<uint16_t>(count);
   entry.m_nLookLastLength = static_cast<uint16_t>(look.m_strLast.size());
   return look;

@@ -117,7 +117,8 @@ class CArchiveReader {
   static constexpr uint64_t kCopySlack = 65536;
   void ReadStringArray(std::vector<std::string>& out);
 
-  // For reading bytes held in memory only: a string as a view into them,
+  // For reading bytes held in memory only (less than 4 GiB of them for a
+  // list looked at): a string as a view into them,
   // and a string list read and checked as ReadStringArray does (the same
   // back-references, the same budget) but kept only as its length and
   // its last string. Nothing is built, so a look at a large file costs
@@ -139,21 +140,27 @@ class CArchiveReader {
   uint64_t Position() const { return m_nBufferOffset + static_cast<uint64_t>(m_pNext - m_pBegin); }
 
  private:
+  // A list only looked at: where its last string starts in the bytes, and
+  // what copying the list would cost (below 2^32 for the longest list the
+  // format holds).
+  struct CLook {
+    uint32_t m_nLastAt;
+    uint32_t m_nCost;
+  };
+  // Sixteen bytes: a file has one for every object.
   struct CEntry {
-    // For back-references to a string list: the list read, or for a list
-    // only looked at, its last string.
+    // For back-references to a string list: the list read, or what was
+    // seen of a list only looked at.
     union {
       const std::vector<std::string>* m_pStrings = nullptr;
-      const char* m_pLookLast;
+      CLook m_look;
     };
-    // A list only looked at: what copying it would cost (below 2^32 for
-    // the longest list the format holds), its length and its last string's.
-    uint32_t m_nLookCost = 0;
     uint16_t m_nLookCount = 0;
     uint16_t m_nLookLastLength = 0;
     bool m_bIsClass = false;
     EClass m_eClass = EClass::ObArray;
   };
+  static_assert(sizeof(CEntry) == 16);
   enum class ERef { New, Back };
   struct CRef {
     ERef m_eKind;
