@@ -145,43 +145,55 @@ std::string DayText(const CDate& day) {
   return buffer;
 }
 
+// The plain agenda goes to stdout in pieces of a bounded size: a long
+// agenda is never held whole.
+class CPlainOut {
+ public:
+  static constexpr size_t kPiece = 48 * 1024;
+  CPlainOut() { m_strText.reserve(kPiece + 4096); }
+  CPlainOut(const CPlainOut&) = delete;
+  CPlainOut& operator=(const CPlainOut&) = delete;
+  ~CPlainOut() { Flush(); }
+
+  std::string& Text() { return m_strText; }
+  void FlushWhenFull() {
+    if (m_strText.size() >= kPiece) Flush();
+  }
+  void Flush() {
+    std::fwrite(m_strText.data(), 1, m_strText.size(), stdout);
+    m_strText.clear();
+  }
+
+ private:
+  std::string m_strText;
+};
+
 template <class Text>
-void AppendLines(std::string& out, CUtf8Out& utf8, const std::vector<Text>& lines) {
+void AppendLines(CPlainOut& out, CUtf8Out& utf8, const std::vector<Text>& lines) {
   for (const Text& line : lines) {
-    out.append("  ");
+    out.Text().append("  ");
     utf8.Append(line);
-    out.push_back('\n');
+    out.Text().push_back('\n');
+    out.FlushWhenFull();
   }
 }
 
 template <class Text>
-void AppendSection(std::string& out, CUtf8Out& utf8, const char* caption, const char* prompt,
+void AppendSection(CPlainOut& out, CUtf8Out& utf8, const char* caption, const char* prompt,
                    const std::vector<Text>& lines) {
   if (lines.empty()) return;
-  out.append("\n[").append(caption).append("]\n").append(prompt).append("\n");
+  out.Text().append("\n[").append(caption).append("]\n").append(prompt).append("\n");
   AppendLines(out, utf8, lines);
 }
 
-template <class Text>
-size_t TextBytes(const std::vector<Text>& lines) {
-  size_t bytes = 0;
-  for (const Text& line : lines) bytes += line.size();
-  return bytes;
-}
-
-std::string PlainAgenda(const CAgenda& a, const CDate& today) {
-  std::string out = "agenda for " + DayText(today) + "\n";
-  // Room for the lines as Japanese texts grow in UTF-8 (three bytes for
-  // two), so that the text is not moved again and again as it grows.
-  const size_t lines = a.m_autoDelete.size() + a.m_overdue.size() + a.m_checkPoint.size() + a.m_dueToday.size() +
-                       a.m_followUp.size();
-  const size_t bytes = TextBytes(a.m_autoDelete) + TextBytes(a.m_overdue) + TextBytes(a.m_checkPoint) +
-                       TextBytes(a.m_dueToday) + TextBytes(a.m_followUp);
-  out.reserve(1024 + 3 * lines + bytes * 3 / 2 + 4);
-  CUtf8Out utf8(out);
+void WritePlainAgenda(const CAgenda& a, const CDate& today) {
+  CPlainOut out;
+  std::string& text = out.Text();
+  CUtf8Out utf8(text);
+  text.append("agenda for ").append(DayText(today)).append("\n");
   if (!a.m_autoDelete.empty()) {
-    out.append("would delete ").append(std::to_string(a.m_autoDelete.size()));
-    out.append(a.m_autoDelete.size() == 1 ? " completed item\n" : " completed items\n");
+    text.append("would delete ").append(std::to_string(a.m_autoDelete.size()));
+    text.append(a.m_autoDelete.size() == 1 ? " completed item\n" : " completed items\n");
     AppendLines(out, utf8, a.m_autoDelete);
   }
   AppendSection(out, utf8, kOverdueCaption, kOverduePrompt, a.m_overdue);
@@ -190,9 +202,8 @@ std::string PlainAgenda(const CAgenda& a, const CDate& today) {
   AppendSection(out, utf8, kFollowUpCaption, kFollowUpPrompt, a.m_followUp);
   if (a.m_autoDelete.empty() && a.m_overdue.empty() && a.m_checkPoint.empty() && a.m_dueToday.empty() &&
       a.m_followUp.empty()) {
-    out.append("nothing to remind of\n");
+    text.append("nothing to remind of\n");
   }
-  return out;
 }
 
 template <class Text>
@@ -239,8 +250,12 @@ int RunAgenda(const std::vector<std::string>& args) {
   settings.m_bTimeInDeadline = opt.m_bTimeOfDay ? 1 : 0;
   const CFixedClock clock(today);
   const CAgenda agenda = BuildAgenda(*digest, MakeClassifyContext(doc, today, clock, &settings));
-  const std::string out = opt.m_bJson ? JsonAgenda(agenda, today) : PlainAgenda(agenda, today);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (opt.m_bJson) {
+    const std::string out = JsonAgenda(agenda, today);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  } else {
+    WritePlainAgenda(agenda, today);
+  }
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
