@@ -219,7 +219,7 @@ uint32_t CArchiveReader::ReadNewObjectTag(EClass expected) {
 void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
   const CRef ref = ReadTag(EClass::StringArray, true);
   if (ref.m_eKind == ERef::Back) {
-    const std::vector<std::string>& shared = *m_table[ref.m_nIndex].m_pStrings;
+    const std::vector<std::string>& shared = *m_lists[m_table[ref.m_nIndex].m_nAt];
     // Counted before anything is copied; stops at the first string past the budget.
     const uint64_t budget = Position() + kCopySlack;
     for (const std::string& text : shared) {
@@ -230,7 +230,8 @@ void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
     return;
   }
   // Nothing inside a list can refer to it, so it is registered at once.
-  m_table[ref.m_nIndex].m_pStrings = &out;
+  m_table[ref.m_nIndex].m_nAt = static_cast<uint32_t>(m_lists.size());
+  m_lists.push_back(&out);
   const size_t count = ReadCount(1);
   out.clear();
   out.resize(count);
@@ -268,26 +269,27 @@ CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
   if (m_nFd >= 0 || m_nSize > UINT32_MAX) ViewsNeedMemory();
   const CRef ref = ReadTag(EClass::StringArray, true);
   if (ref.m_eKind == ERef::Back) {
+    // Walked again: its bytes were checked when it was first read. The
+    // copy ReadStringArray would make is counted the same way.
     const CEntry& shared = m_table[ref.m_nIndex];
-    // The copy ReadStringArray would make, counted the same way.
-    m_nCopiedBytes += shared.m_look.m_nCost;
+    const char* p = m_pBegin + shared.m_nAt;
+    CListLook look{shared.m_nCount, std::string_view(p, 0)};
+    for (size_t i = 0; i < look.m_nCount; ++i) {
+      look.m_strLast = TakeString(p, m_pEnd);
+      m_nCopiedBytes += look.m_strLast.size() + 1;
+    }
     if (m_nCopiedBytes > Position() + kCopySlack) Fail(EFileError::BadIndex);
-    return {shared.m_nLookCount, std::string_view(m_pBegin + shared.m_look.m_nLastAt, shared.m_nLookLastLength)};
+    return look;
   }
   const size_t count = ReadCount(1);
   const char* p = m_pNext;
   const char* const end = m_pEnd;
-  CListLook look{count, std::string_view(p, 0)};
-  uint64_t cost = 0;
-  for (size_t i = 0; i < count; ++i) {
-    look.m_strLast = TakeString(p, end);
-    cost += look.m_strLast.size() + 1;
-  }
-  m_pNext = p;
   CEntry& entry = m_table[ref.m_nIndex];
-  entry.m_look = {static_cast<uint32_t>(look.m_strLast.data() - m_pBegin), static_cast<uint32_t>(cost)};
-  entry.m_nLookCount = static_cast<uint16_t>(count);
-  entry.m_nLookLastLength = static_cast<uint16_t>(look.m_strLast.size());
+  entry.m_nAt = static_cast<uint32_t>(p - m_pBegin);
+  entry.m_nCount = static_cast<uint16_t>(count);
+  CListLook look{count, std::string_view(p, 0)};
+  for (size_t i = 0; i < count; ++i) look.m_strLast = TakeString(p, end);
+  m_pNext = p;
   return look;
 }
 

@@ -140,27 +140,16 @@ class CArchiveReader {
   uint64_t Position() const { return m_nBufferOffset + static_cast<uint64_t>(m_pNext - m_pBegin); }
 
  private:
-  // A list only looked at: where its last string starts in the bytes, and
-  // what copying the list would cost (below 2^32 for the longest list the
-  // format holds).
-  struct CLook {
-    uint32_t m_nLastAt;
-    uint32_t m_nCost;
-  };
-  // Sixteen bytes: a file has one for every object.
+  // Eight bytes: a file has one for every object.
   struct CEntry {
-    // For back-references to a string list: the list read, or what was
-    // seen of a list only looked at.
-    union {
-      const std::vector<std::string>* m_pStrings = nullptr;
-      CLook m_look;
-    };
-    uint16_t m_nLookCount = 0;
-    uint16_t m_nLookLastLength = 0;
+    // A string list: the index of the list read in m_lists, or for a list
+    // only looked at, where its first string starts in the bytes.
+    uint32_t m_nAt = 0;
+    uint16_t m_nCount = 0;  // a list only looked at: its length
     bool m_bIsClass = false;
     EClass m_eClass = EClass::ObArray;
   };
-  static_assert(sizeof(CEntry) == 16);
+  static_assert(sizeof(CEntry) == 8);
   enum class ERef { New, Back };
   struct CRef {
     ERef m_eKind;
@@ -221,6 +210,7 @@ class CArchiveReader {
   int m_nFd = -1;                // -1: all bytes are in memory
   std::vector<char> m_buffer;
   std::vector<CEntry> m_table;  // index 0 is never handed out
+  std::vector<const std::vector<std::string>*> m_lists;  // the string lists read, for back-references
   // Cost of the strings copied through back-references so far.
   uint64_t m_nCopiedBytes = 0;
 };
