@@ -3,7 +3,9 @@
 # histories against Taskwarrior's `task overdue` over 5000 pending tasks
 # with due dates and one annotation each, as whole processes, in turn; and
 # `hibinote-cli check` (load and release) against a plain read of the
-# same file's bytes. Prints the median wall time of each and the ratios.
+# same file's bytes. Prints the median wall time of each and the median
+# of the pairwise ratios. Pin it to one processor for steadier figures:
+# taskset -c 2 bench/agenda_vs_taskwarrior.sh
 #
 # usage: bench/agenda_vs_taskwarrior.sh [BUILD_DIR] [RUNS]
 # Needs Debian's taskwarrior package (apt-get install taskwarrior).
@@ -36,24 +38,39 @@ open(sys.argv[1], 'w').write(json.dumps(out))
 PY
 TASKRC=$work/tw/taskrc task import "$work/tw/tasks.json" >/dev/null 2>&1
 
-# Median wall seconds of RUNS runs of a command (after one warm-up).
-median() {
-  local i t0 t1 times=()
-  "$@" >/dev/null 2>&1 || true
+# Runs command A and command B in turn, RUNS pairs after one warm-up of
+# each, and prints the median wall seconds of A, of B and of the ratios
+# A/B taken pair by pair (so that a drift of the machine's speed during
+# the run moves both sides alike). The clock is the shell's own
+# (EPOCHREALTIME), so no process is started to read it. Commands are
+# given as strings split as the shell splits words.
+paired() {
+  local i t0 t1 a b lines=()
+  $1 >/dev/null 2>&1 || true
+  $2 >/dev/null 2>&1 || true
   for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s%N)
-    times+=($((t1 - t0)))
+    t0=$EPOCHREALTIME; $1 >/dev/null 2>&1 || true; t1=$EPOCHREALTIME
+    a=$(awk -v x="$t0" -v y="$t1" 'BEGIN { printf "%.6f", y - x }')
+    t0=$EPOCHREALTIME; $2 >/dev/null 2>&1 || true; t1=$EPOCHREALTIME
+    b=$(awk -v x="$t0" -v y="$t1" 'BEGIN { printf "%.6f", y - x }')
+    lines+=("$a $b")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk -v n="$runs" 'NR == int((n + 1) / 2) { printf "%.4f", $1 / 1e9 }'
+  printf '%s\n' "${lines[@]}" | awk -v n="$runs" '
+    { a[NR] = $1; b[NR] = $2; r[NR] = $1 / $2 }
+    function median(v,   k, m, t, i, j) {
+      for (i = 1; i <= n; i++) t[i] = v[i]
+      for (i = 2; i <= n; i++) { m = t[i]; for (j = i - 1; j >= 1 && t[j] > m; j--) t[j + 1] = t[j]; t[j + 1] = m }
+      return n % 2 ? t[(n + 1) / 2] : (t[n / 2] + t[n / 2 + 1]) / 2
+    }
+    END { printf "%.4f %.4f %.4f\n", median(a), median(b), median(r) }'
 }
 
-agenda=$(median "$cli" agenda --today "$today" "$work/agenda.scd")
-peer=$(median env TASKRC="$work/tw/taskrc" task overdue)
-check=$(median "$cli" check "$work/agenda.scd")
-plain=$(median cat "$work/agenda.scd")
+export TASKRC=$work/tw/taskrc
+read -r agenda peer ratio < <(paired "$cli agenda --today $today $work/agenda.scd" "task overdue")
+read -r check plain ratio2 < <(paired "$cli check $work/agenda.scd" "cat $work/agenda.scd")
 echo "agenda (5000 items)        $agenda s"
 echo "task overdue (5000 tasks)  $peer s"
-awk -v a="$agenda" -v b="$peer" 'BEGIN { printf "agenda / task overdue      %.4f (%.0fx faster)\n", a / b, b / a }'
+awk -v r="$ratio" 'BEGIN { printf "agenda / task overdue      %.4f (%.0fx faster), median of the pairs\n", r, 1 / r }'
 echo "check: load and release    $check s"
 echo "cat: plain read            $plain s"
-awk -v a="$check" -v b="$plain" 'BEGIN { printf "check / cat                %.2f\n", a / b }'
+awk -v r="$ratio2" 'BEGIN { printf "check / cat                %.2f, median of the pairs\n", r }'

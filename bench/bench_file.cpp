@@ -15,6 +15,7 @@
 
 #include "model/cp932.h"
 #include "model/file_io.h"
+#include "model/review_digest.h"
 #include "model/schedule_doc.h"
 
 using namespace hibinote;
@@ -164,6 +165,19 @@ void BM_LoadFile(benchmark::State& state) {
   Count(state, items);
 }
 
+// What the command-line agenda reads instead of a document: the review's
+// view of every item, nothing built (compare with BM_LoadFromBytes).
+void BM_DigestFromBytes(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string& bytes = DocumentBytes(items);
+  for (auto _ : state) {
+    CReviewDigest digest;
+    if (digest.LoadFromBytes(bytes) != EFileError::None) state.SkipWithError("digest failed");
+    benchmark::DoNotOptimize(digest.ItemCount());
+  }
+  Count(state, items);
+}
+
 // Destroying a loaded document: what closing its window costs the model.
 void BM_Close(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
@@ -224,6 +238,7 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_LoadFromBytes)->Apply(Sizes);
 BENCHMARK(BM_LoadFile)->Apply(Sizes);
+BENCHMARK(BM_DigestFromBytes)->Apply(Sizes);
 BENCHMARK(BM_Close)->Apply(Sizes);
 BENCHMARK(BM_SaveToBytes)->Apply(Sizes);
 BENCHMARK(BM_SaveFile)->Apply(Sizes)->UseRealTime();
