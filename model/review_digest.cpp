@@ -1,5 +1,7 @@
 #include "review_digest.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -11,6 +13,11 @@
 namespace hibinote {
 
 namespace {
+
+// The records place texts by 32-bit offsets, and the reader looks at
+// lists only in less than 4 GiB: anything larger goes through a document
+// whatever limit was asked for.
+uint64_t WalkLimit(uint64_t wholeReadLimit) { return std::min<uint64_t>(wholeReadLimit, UINT32_MAX); }
 
 }  // namespace
 
@@ -62,10 +69,19 @@ void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) const {
   f.m_nReviewMode = static_cast<int16_t>(ar.ReadWord());
 }
 
+EFileError CReviewDigest::Walk(size_t size, int* errNo) {
+  CArchiveReader ar(std::string_view(m_pBytes.get(), size));
+  const CSceduleDoc::CItemBodyReader readItem = [this](CArchiveReader& body, size_t index, size_t count) {
+    if (index == 0) m_records.reserve(count);
+    ReadRecord(body, m_records.emplace_back());
+  };
+  return m_pDoc->LoadFrom(ar, errNo, readItem);
+}
+
 EFileError CReviewDigest::LoadFromBytes(std::string_view bytes, uint64_t wholeReadLimit) {
   Clear();
   try {
-    if (bytes.size() > wholeReadLimit) {
+    if (bytes.size() > WalkLimit(wholeReadLimit)) {
       m_bFromDocument = true;
       const EFileError error = m_pDoc->LoadFromBytes(bytes);
       if (error != EFileError::None) Clear();
@@ -77,12 +93,7 @@ EFileError CReviewDigest::LoadFromBytes(std::string_view bytes, uint64_t wholeRe
     Clear();
     return EFileError::OutOfMemory;
   }
-  CArchiveReader ar(std::string_view(m_pBytes.get(), bytes.size()));
-  const CSceduleDoc::CItemBodyReader readItem = [this](CArchiveReader& body, size_t index, size_t count) {
-    if (index == 0) m_records.reserve(count);
-    ReadRecord(body, m_records.emplace_back());
-  };
-  const EFileError error = m_pDoc->LoadFrom(ar, nullptr, readItem);
+  const EFileError error = Walk(bytes.size(), nullptr);
   if (error != EFileError::None) Clear();
   return error;
 }
@@ -92,7 +103,7 @@ CFileResult CReviewDigest::Load(const std::string& path, uint64_t wholeReadLimit
   CInputFile file;
   CFileResult result = file.Open(path);
   if (!result.Ok()) return result;
-  if (file.Size() > wholeReadLimit) {
+  if (file.Size() > WalkLimit(wholeReadLimit)) {
     m_bFromDocument = true;
     result = m_pDoc->Load(path);
     if (!result.Ok()) Clear();
@@ -108,12 +119,7 @@ CFileResult CReviewDigest::Load(const std::string& path, uint64_t wholeReadLimit
       Clear();
       return result;
     }
-    CArchiveReader ar(std::string_view(m_pBytes.get(), size));
-    const CSceduleDoc::CItemBodyReader readItem = [this](CArchiveReader& body, size_t index, size_t count) {
-      if (index == 0) m_records.reserve(count);
-      ReadRecord(body, m_records.emplace_back());
-    };
-    result.m_eError = m_pDoc->LoadFrom(ar, &result.m_nErrno, readItem);
+    result.m_eError = Walk(size, &result.m_nErrno);
   } catch (const std::bad_alloc&) {
     result.m_eError = EFileError::OutOfMemory;
   }

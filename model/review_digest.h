@@ -51,6 +51,8 @@ class CReviewDigest {
 
   void Clear();
   void ReadRecord(CArchiveReader& ar, CRecord& record) const;
+  // Reads the first size bytes held as the document the digest stands for.
+  EFileError Walk(size_t size, int* errNo);
 
   std::unique_ptr<CSceduleDoc> m_pDoc = std::make_unique<CSceduleDoc>();
   bool m_bFromDocument = false;  // the file was over the limit
