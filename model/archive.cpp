@@ -261,7 +261,7 @@ void CArchiveReader::ReadStringViews(std::string_view* out, size_t count) {
   // Locals, so that the stores through out need not reload them.
   const char* p = m_pNext;
   const char* const end = m_pEnd;
-  for (size_t i = 0; i < count; ++i) out[i] = TakeString(p, end);
+  TakeStrings(p, end, count, [out](size_t i, std::string_view text) { out[i] = text; });
   m_pNext = p;
 }
 
@@ -274,10 +274,10 @@ CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
     const CEntry& shared = m_table[ref.m_nIndex];
     const char* p = m_pBegin + shared.m_nAt;
     CListLook look{shared.m_nCount, std::string_view(p, 0)};
-    for (size_t i = 0; i < look.m_nCount; ++i) {
-      look.m_strLast = TakeString(p, m_pEnd);
-      m_nCopiedBytes += look.m_strLast.size() + 1;
-    }
+    TakeStrings(p, m_pEnd, look.m_nCount, [&](size_t, std::string_view text) {
+      look.m_strLast = text;
+      m_nCopiedBytes += text.size() + 1;
+    });
     if (m_nCopiedBytes > Position() + kCopySlack) Fail(EFileError::BadIndex);
     return look;
   }
@@ -288,7 +288,7 @@ CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
   entry.m_nAt = static_cast<uint32_t>(p - m_pBegin);
   entry.m_nCount = static_cast<uint16_t>(count);
   CListLook look{count, std::string_view(p, 0)};
-  for (size_t i = 0; i < count; ++i) look.m_strLast = TakeString(p, end);
+  TakeStrings(p, end, count, [&look](size_t, std::string_view text) { look.m_strLast = text; });
   m_pNext = p;
   return look;
 }

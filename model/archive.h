@@ -190,6 +190,22 @@ class CArchiveReader {
     return TakeStringChecked(p, end);
   }
   static std::string_view TakeStringChecked(const char*& p, const char* end);
+  // Takes count strings from p, handing each to put(index, view). While
+  // the bytes left could hold count short forms of any length, only the
+  // form of each string is checked.
+  template <class Put>
+  static void TakeStrings(const char*& p, const char* end, size_t count, Put put) {
+    size_t i = 0;
+    if (static_cast<size_t>(end - p) > count * 0x100) {
+      for (; i < count; ++i) {
+        const size_t length = static_cast<uint8_t>(*p);
+        if (length == 0xFF) break;
+        put(i, std::string_view(p + 1, length));
+        p += 1 + length;
+      }
+    }
+    for (; i < count; ++i) put(i, TakeString(p, end));
+  }
   // The rest of a string that the buffer does not hold whole.
   std::string ReadStringPieces(size_t length);
   EClass ReadClassDefinition();
