@@ -118,11 +118,11 @@ class CArchiveReader {
   void ReadStringArray(std::vector<std::string>& out);
 
   // For reading bytes held in memory only (less than 4 GiB of them for a
-  // list looked at): a string as a view into them,
-  // and a string list read and checked as ReadStringArray does (the same
-  // back-references, the same budget) but kept only as its length and
-  // its last string. Nothing is built, so a look at a large file costs
-  // little more than walking its bytes.
+  // list looked at): a string as a view into them, and a string list read
+  // and checked as ReadStringArray does (the same back-references, the
+  // same budget) but kept only as its length and its last string. Nothing
+  // is built, so a look at a large file costs little more than walking
+  // its bytes.
   std::string_view ReadStringView() {
     if (m_nFd >= 0) ViewsNeedMemory();
     return TakeString(m_pNext, m_pEnd);

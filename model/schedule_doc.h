@@ -80,8 +80,8 @@ class CSceduleDoc {
   // The same, but each item's body is handed to readItem instead of being
   // built: the file is checked as a load checks it and the settings are
   // taken, while the items stay empty. For a look at a file's items
-  // without the cost of building them.
-  // Called with the reader at the body of item index of count.
+  // without the cost of building them. readItem is called with the reader
+  // at the body of item index of count.
   using CItemBodyReader = std::function<void(CArchiveReader&, size_t index, size_t count)>;
   EFileError LoadFrom(CArchiveReader& ar, int* errNo, const CItemBodyReader& readItem);
   // Writes atomically; on failure the old file stays and the document
