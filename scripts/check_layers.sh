@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header from a layer above its own.
 # Layers, lowest first: resources (data for all), model, dialogs, view, app;
-# interchange sits on model and resources, cli on those and interchange. A bare "name.h" means the file's own
+# interchange sits on model and resources, sync on those and interchange,
+# cli on all of those. A bare "name.h" means the file's own
 # folder when it exists there, else model/ (whose folder is on the path).
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -15,13 +16,14 @@ allowed() {  # allowed FROM TO
     view) [[ $2 =~ ^(resources|model|dialogs|view)$ ]] ;;
     app) [[ $2 =~ ^(resources|model|dialogs|view|app)$ ]] ;;
     interchange) [[ $2 =~ ^(resources|model|interchange)$ ]] ;;
-    cli) [[ $2 =~ ^(resources|model|interchange|cli)$ ]] ;;
+    sync) [[ $2 =~ ^(resources|model|interchange|sync)$ ]] ;;
+    cli) [[ $2 =~ ^(resources|model|interchange|sync|cli)$ ]] ;;
     *) return 0 ;;
   esac
 }
 
 bad=0
-for layer in resources model dialogs view app interchange cli; do
+for layer in resources model dialogs view app interchange sync cli; do
   [ -d "$layer" ] || continue
   while IFS= read -r -d '' file; do
     while IFS= read -r line; do
