@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "cli/interchange_launch.h"
 #include "cli/predict_command.h"
+#include "cli/sibling_tool.h"
 #include "cli/process_arena.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
@@ -45,6 +46,10 @@ constexpr char kUsage[] =
     "                                to-dos, or as CSV (UTF-8); standard output\n"
     "                                without -o\n"
     "  import --ics IN.ics OUT.scd   write a schedule made from the calendar's to-dos\n"
+    "  sync [--password-stdin] [--netrc-file F] [--cacert FILE] [--allow-http]\n"
+    "       [--timeout SECONDS] FILE URL\n"
+    "                                sync the schedule both ways with the CalDAV\n"
+    "                                collection at URL (login from ~/.netrc)\n"
     "\n"
     "options:\n"
     "  --help       show this help\n"
@@ -226,6 +231,7 @@ int Run(const std::vector<std::string>& args, char** argv) {
   if (name == "agenda") return RunAgenda(rest);
   if (name == "predict") return RunPredict(rest, Usage);
   if (name == "export" || name == "import") return RunInterchangeTool(argv);
+  if (name == "sync") return RunSiblingTool("hibinote-sync", argv);
   const CCommand* command = nullptr;
   for (const CCommand& c : Commands()) {
     if (name == c.m_pszName) command = &c;
