@@ -138,21 +138,23 @@ std::string ResourceBody(const CSceduleData& item, std::time_t now) {
   return WithUid(ExportIcs(one, now), item.m_strUid);
 }
 
-// The VTODO blocks of a calendar text, line ends kept.
+// The VTODO blocks of a calendar text, each line ended by CR LF (an XML
+// answer brings them with LF alone).
 std::string TodoBlocks(const std::string& data) {
   std::string out;
+  bool inTodo = false;
   size_t at = 0;
-  for (;;) {
-    const size_t begin = data.find("BEGIN:VTODO", at);
-    if (begin == std::string::npos) return out;
-    const size_t end = data.find("END:VTODO", begin);
-    if (end == std::string::npos) return out;
-    size_t stop = data.find('\n', end);
-    stop = stop == std::string::npos ? data.size() : stop + 1;
-    out += data.substr(begin, stop - begin);
-    if (out.back() != '\n') out += "\r\n";
-    at = stop;
+  while (at < data.size()) {
+    size_t end = data.find('\n', at);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "BEGIN:VTODO") inTodo = true;
+    if (inTodo) out += line + "\r\n";
+    if (line == "END:VTODO") inTodo = false;
   }
+  return out;
 }
 
 class CSyncRun {
