@@ -1,7 +1,5 @@
 #include "sync/sync_engine.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "interchange/ics_import.h"
 #include "model/edit_marker.h"
 #include "model/file_io.h"
+#include "model/file_stamp.h"
 #include "model/item_digest.h"
 #include "model/item_identity.h"
 #include "model/password.h"
@@ -28,31 +27,6 @@
 namespace hibinote {
 
 namespace {
-
-// Which file was loaded: a save is refused when another one is in its place.
-struct CFileStamp {
-  bool m_bKnown = false;
-  dev_t m_nDev = 0;
-  ino_t m_nIno = 0;
-  off_t m_nSize = 0;
-  timespec m_tMtime{};
-
-  static CFileStamp Of(const std::string& path) {
-    CFileStamp stamp;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return stamp;
-    stamp.m_bKnown = true;
-    stamp.m_nDev = st.st_dev;
-    stamp.m_nIno = st.st_ino;
-    stamp.m_nSize = st.st_size;
-    stamp.m_tMtime = st.st_mtim;
-    return stamp;
-  }
-  bool operator==(const CFileStamp& o) const {
-    return m_bKnown && o.m_bKnown && m_nDev == o.m_nDev && m_nIno == o.m_nIno && m_nSize == o.m_nSize &&
-           m_tMtime.tv_sec == o.m_tMtime.tv_sec && m_tMtime.tv_nsec == o.m_tMtime.tv_nsec;
-  }
-};
 
 std::string AbsolutePath(const std::string& path) {
   char real[PATH_MAX];
@@ -514,7 +488,7 @@ int CSyncRun::Run() {
       }
       doc.AddItem(std::move(item));
     }
-    if (IsScheduleHeldModified(schedule) || !(CFileStamp::Of(schedule) == loaded)) {
+    if (IsScheduleHeldModified(schedule) || !CFileStamp::Of(schedule).SameAs(loaded)) {
       return Fail(schedule + " changed while the sync ran; it was left as it is; sync again");
     }
     const CFileResult saved = doc.Save(schedule);
