@@ -99,8 +99,16 @@ class CCalDavServer {
     m_nPid = -1;
   }
 
+  // Radicale answers over TLS with this certificate and key (before Start).
+  void UseTls(std::string certificate, std::string key) {
+    m_strCertificate = std::move(certificate);
+    m_strKey = std::move(key);
+  }
+
   int Port() const { return m_nPort; }
-  std::string Origin() const { return "http://127.0.0.1:" + std::to_string(m_nPort); }
+  std::string Origin() const {
+    return (m_strCertificate.empty() ? "http://" : "https://") + std::string("127.0.0.1:") + std::to_string(m_nPort);
+  }
   std::string CollectionPath() const {
     return m_eKind == EServerKind::Radicale ? std::string("/anna/tasks/") : std::string("/anna/calendars/tasks/");
   }
@@ -124,6 +132,9 @@ class CCalDavServer {
     if (m_eKind == EServerKind::Radicale) {
       const std::string config = m_strFolder + "/config";
       std::ofstream(config) << "[server]\nhosts = 127.0.0.1:" << m_nPort << "\n"
+                            << (m_strCertificate.empty() ? std::string()
+                                                         : "ssl = True\ncertificate = " + m_strCertificate +
+                                                               "\nkey = " + m_strKey + "\n")
                             << "[auth]\ntype = htpasswd\nhtpasswd_filename = " << m_strFolder << "/users\n"
                             << "htpasswd_encryption = md5\ndelay = 0\n"
                             << "[storage]\nfilesystem_folder = " << m_strFolder << "/store\n"
@@ -169,6 +180,8 @@ class CCalDavServer {
   std::string m_strFolder;
   int m_nPort = 0;
   pid_t m_nPid = -1;
+  std::string m_strCertificate;
+  std::string m_strKey;
 };
 
 // Forwards connections to a server, but closes each one after the first

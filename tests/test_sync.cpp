@@ -58,7 +58,7 @@ std::string WithSummary(const std::string& ics, const std::string& summary) {
   return ics.substr(0, at + 1) + "SUMMARY:" + summary + ics.substr(end);
 }
 
-class SyncTest : public ::testing::Test {
+class SyncFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string templ = (fs::temp_directory_path() / "hibinote-sync-XXXXXX").string();
@@ -68,6 +68,16 @@ class SyncTest : public ::testing::Test {
     fs::create_directories(m_dir + "/run");
     ::chmod((m_dir + "/run").c_str(), 0700);
     m_server = std::make_unique<CCalDavServer>(ServerKind(), m_dir + "/server");
+    if (UsesTls()) {
+      // A certificate of its own for 127.0.0.1, which no system store trusts.
+      m_strCa = m_dir + "/cert.pem";
+      const CCliRun made = RunProgram({{"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                        m_dir + "/key.pem", "-out", m_strCa, "-days", "2", "-subj", "/CN=127.0.0.1",
+                                        "-addext", "subjectAltName=IP:127.0.0.1"},
+                                       m_dir, m_dir + "/openssl-", {}});
+      ASSERT_EQ(made.m_nExit, 0) << made.m_strErr;
+      m_server->UseTls(m_strCa, m_dir + "/key.pem");
+    }
     const std::string started = m_server->Start();
     ASSERT_EQ(started, "");
     WriteNetrc(kSecret, 0600);
@@ -81,6 +91,7 @@ class SyncTest : public ::testing::Test {
     fs::remove_all(m_dir, ec);
   }
   virtual EServerKind ServerKind() const { return EServerKind::Radicale; }
+  virtual bool UsesTls() const { return false; }
 
   void WriteNetrc(const std::string& password, mode_t mode) {
     const std::string path = m_dir + "/home/.netrc";
@@ -94,6 +105,7 @@ class SyncTest : public ::testing::Test {
                     std::vector<std::string> headers = {}) {
     CHttpSettings settings;
     settings.m_login = {true, kUser, kSecret};
+    settings.m_strCaFile = m_strCa;
     CHttpClient http(settings);
     CHttpRequest request;
     request.m_strMethod = method;
@@ -115,6 +127,10 @@ class SyncTest : public ::testing::Test {
     const long status = Raw("PUT", path, ics, {"Content-Type: text/calendar"}).m_nStatus;
     return status == 201 || status == 204;
   }
+  bool Remove(const std::string& path) {
+    const long status = Raw("DELETE", path, "").m_nStatus;
+    return status == 200 || status == 204;
+  }
   long PutForeign(const std::string& name, const std::string& uid, const std::string& summary) {
     return Raw("PUT", m_server->CollectionPath() + name, ForeignTodo(uid, summary),
                {"Content-Type: text/calendar; charset=utf-8"})
@@ -125,6 +141,7 @@ class SyncTest : public ::testing::Test {
   std::map<std::string, std::string> ServerMembers() {
     CHttpSettings settings;
     settings.m_login = {true, kUser, kSecret};
+    settings.m_strCaFile = m_strCa;
     CHttpClient http(settings);
     CCollectionUrl url;
     EXPECT_EQ(ParseCollectionUrl(m_server->CollectionUrl(), false, url), "");
@@ -207,10 +224,25 @@ class SyncTest : public ::testing::Test {
 
   std::string m_dir;
   std::string m_file;
+  std::string m_strCa;  // the server's certificate, when it speaks TLS
   std::unique_ptr<CCalDavServer> m_server;
 };
 
-TEST_F(SyncTest, FirstSyncGoesBothWaysAndASecondChangesNothing) {
+// The cases every server must pass: Radicale and xandikos.
+class SyncTest : public SyncFixture, public ::testing::WithParamInterface<EServerKind> {
+ protected:
+  EServerKind ServerKind() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, SyncTest, ::testing::Values(EServerKind::Radicale, EServerKind::Xandikos),
+                         [](const ::testing::TestParamInfo<EServerKind>& param) {
+                           return param.param == EServerKind::Radicale ? "Radicale" : "Xandikos";
+                         });
+
+// Cases that need Radicale's logins or its files.
+class RadicaleSyncTest : public SyncFixture {};
+
+TEST_P(SyncTest, FirstSyncGoesBothWaysAndASecondChangesNothing) {
   Schedule({"write the report", "call the bank"});
   ASSERT_EQ(PutForeign("phone-1.ics", "phone-1@example", "buy milk"), 201);
 
@@ -236,7 +268,7 @@ TEST_F(SyncTest, FirstSyncGoesBothWaysAndASecondChangesNothing) {
   EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
 }
 
-TEST_F(SyncTest, ItemsComeBackWholeOnAnotherMachine) {
+TEST_P(SyncTest, ItemsComeBackWholeOnAnotherMachine) {
   CSceduleDoc doc;
   auto item = NewItem(Cp932FromLiteral("見積書を作成する"), "40");
   item->AddTracePoint();
@@ -272,7 +304,7 @@ TEST_F(SyncTest, ItemsComeBackWholeOnAnotherMachine) {
   EXPECT_EQ(ServerMembers().size(), 2u);
 }
 
-TEST_F(SyncTest, AToDoAndAnItemWithTheSameUidAreOne) {
+TEST_P(SyncTest, AToDoAndAnItemWithTheSameUidAreOne) {
   Schedule({"shared task"});
   CSceduleDoc doc;
   ASSERT_TRUE(doc.Load(m_file).Ok());
@@ -292,7 +324,7 @@ TEST_F(SyncTest, AToDoAndAnItemWithTheSameUidAreOne) {
   EXPECT_NE(conflicts.find("shared task renamed there"), std::string::npos) << conflicts;
 }
 
-TEST_F(SyncTest, ChangesOnEitherSideReachTheOther) {
+TEST_P(SyncTest, ChangesOnEitherSideReachTheOther) {
   Schedule({"keep", "change here", "delete here", "change there", "delete there"});
   ASSERT_EQ(Sync().m_nExit, 0);
 
@@ -307,7 +339,7 @@ TEST_F(SyncTest, ChangesOnEitherSideReachTheOther) {
   std::string ics = ServerMembers()[changeThere];
   ics = WithSummary(ics, "changed there");
   ASSERT_TRUE(Replace(changeThere, ics));
-  ASSERT_EQ(Raw("DELETE", deleteThere, "").m_nStatus, 200);
+  ASSERT_TRUE(Remove(deleteThere));
   ASSERT_EQ(PutForeign("new-there.ics", "new-there@example", "added there"), 201);
 
   const CCliRun run = Sync();
@@ -326,7 +358,7 @@ TEST_F(SyncTest, ChangesOnEitherSideReachTheOther) {
   EXPECT_EQ(SyncToken(), token);
 }
 
-TEST_F(SyncTest, BothSidesChangedTheScheduleWinsAndTheServersVersionIsKept) {
+TEST_P(SyncTest, BothSidesChangedTheScheduleWinsAndTheServersVersionIsKept) {
   Schedule({"plan"});
   ASSERT_EQ(Sync().m_nExit, 0);
   Edit([](CSceduleDoc& doc) { doc.Item(0).m_strTitle = "plan as changed here"; });
@@ -357,7 +389,7 @@ TEST_F(SyncTest, BothSidesChangedTheScheduleWinsAndTheServersVersionIsKept) {
   EXPECT_EQ(both.find("END:VCALENDAR"), both.rfind("END:VCALENDAR"));
 }
 
-TEST_F(SyncTest, ChangeWinsOverDeletion) {
+TEST_P(SyncTest, ChangeWinsOverDeletion) {
   Schedule({"edited there", "edited here"});
   ASSERT_EQ(Sync().m_nExit, 0);
   const std::string there = PathOfSummary("edited there");
@@ -370,7 +402,7 @@ TEST_F(SyncTest, ChangeWinsOverDeletion) {
   std::string ics = ServerMembers()[there];
   ics = WithSummary(ics, "edited there again");
   ASSERT_TRUE(Replace(there, ics));
-  ASSERT_EQ(Raw("DELETE", here, "").m_nStatus, 200);
+  ASSERT_TRUE(Remove(here));
 
   const CCliRun run = Sync();
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
@@ -380,7 +412,7 @@ TEST_F(SyncTest, ChangeWinsOverDeletion) {
 }
 
 // Fails the test unless every failure below leaves the schedule as it was.
-class SyncFailureTest : public SyncTest {
+class SyncFailureTest : public SyncFixture {
  protected:
   void ExpectRefused(const CCliRun& run, const std::vector<std::string>& words) {
     EXPECT_EQ(run.m_nExit, 1) << run.m_strOut << run.m_strErr;
@@ -479,9 +511,29 @@ TEST_F(SyncFailureTest, RefusesAScheduleHeldModifiedByTheWindowProgram) {
   EXPECT_EQ(Sync().m_nExit, 0);
 }
 
+// Over https the server's certificate is always checked: one that no CA
+// of the system vouches for is refused unless given with --cacert.
+class TlsSyncTest : public SyncFailureTest {
+ protected:
+  bool UsesTls() const override { return true; }
+};
+
+TEST_F(TlsSyncTest, AnUntrustedCertificateIsRefusedAndAGivenCaIsTrusted) {
+  Prepare();
+  ASSERT_EQ(m_server->CollectionUrl().rfind("https://", 0), 0u);
+  ExpectRefused(Sync(), {m_server->CollectionUrl(), "certificate", "--cacert"});
+  EXPECT_TRUE(ServerMembers().empty());
+  // A certificate for another name is refused even with its CA given.
+  const std::string otherName = "https://localhost:" + std::to_string(m_server->Port()) + "/anna/tasks/";
+  ExpectRefused(Sync({"--cacert", m_strCa}, otherName), {otherName});
+  const CCliRun trusted = Sync({"--cacert", m_strCa});
+  ASSERT_EQ(trusted.m_nExit, 0) << trusted.m_strErr;
+  EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"one", "two"}));
+}
+
 // Killed at some point while it uploads, the sync leaves the schedule
 // whole; the next one finishes without duplicates.
-TEST_F(SyncTest, AKilledSyncIsFinishedByTheNextWithoutDuplicates) {
+TEST_F(RadicaleSyncTest, AKilledSyncIsFinishedByTheNextWithoutDuplicates) {
   std::vector<std::string> titles;
   for (int i = 0; i < 150; ++i) titles.push_back("task " + std::to_string(1000 + i));
   Schedule(titles);
