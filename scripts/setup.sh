@@ -9,7 +9,7 @@ packages=(
   qt6-qpa-plugins libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libical-dev
-  libcurl4-openssl-dev libxml2-dev radicale apache2-utils xandikos
+  libcurl4-openssl-dev libxml2-dev curl radicale apache2-utils xandikos
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb x11-utils imagemagick
   desktop-file-utils shared-mime-info

@@ -10,7 +10,9 @@ endif()
 
 set(entry "${PREFIX}/share/applications/hibinote.desktop")
 set(package "${PREFIX}/share/mime/packages/hibinote.xml")
-foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange share/applications/hibinote.desktop
+foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote-sync
+             share/systemd/user/hibinote-sync@.service share/systemd/user/hibinote-sync@.timer
+             share/applications/hibinote.desktop
              share/mime/packages/hibinote.xml share/icons/hicolor/scalable/apps/hibinote.svg)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
@@ -22,6 +24,12 @@ foreach(program hibinote hibinote-cli)
     message(FATAL_ERROR "not executable: bin/${program}")
   endif()
 endforeach()
+# The sync unit starts the installed tool, with an argument list.
+file(READ "${PREFIX}/share/systemd/user/hibinote-sync@.service" unit)
+string(FIND "${unit}" "\nExecStart=${PREFIX}/bin/hibinote-cli sync $OPTIONS \${SCHEDULE} \${URL}\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the sync unit does not start the installed tool: ${unit}")
+endif()
 # The installed tool runs from there.
 execute_process(COMMAND "${PREFIX}/bin/hibinote-cli" ERROR_VARIABLE usage OUTPUT_VARIABLE usage)
 if(NOT usage MATCHES "usage: hibinote-cli")
