@@ -41,6 +41,7 @@ struct CRemoteItem {
   std::string m_strData;
   std::unique_ptr<CSceduleData> m_pItem;
   uint64_t m_nDigest = 0;
+  std::vector<std::string> m_vNotes;  // what the import held differently, or why it refused
 };
 
 // Lines of a calendar text with their folds undone (RFC 5545, 3.1).
@@ -150,6 +151,7 @@ class CSyncRun {
   std::string Upload(const std::string& uid, const CSceduleData& item, std::string path, std::string etag,
                      bool mayConflict);
   std::string KeepConflict(const CRemoteItem& remote);
+  void TakeOwnChanges(const CCollectionInfo& info);
   std::string WriteConflicts();
 
   const CSyncRequest& m_request;
@@ -162,13 +164,37 @@ class CSyncRun {
   CSyncState m_state;
   std::string m_strConflicts;  // VTODO blocks to keep
   int m_nConflicts = 0;
-  // Server's versions of items the schedule had deleted, taken back.
-  std::vector<CRemoteItem> m_vRestore;
+  // The members this run wrote or deleted (decoded paths).
+  std::set<std::string> m_setWritten;
 };
+
+// The token listed before this run's own writes would make the next sync
+// list them again (and rewrite the state of an idle sync). When the
+// changes since that token are this run's writes alone, the token after
+// them is taken.
+void CSyncRun::TakeOwnChanges(const CCollectionInfo& info) {
+  CRemoteListing since;
+  if (!m_pDav->List(info, m_state.m_strSyncToken, since).empty() || since.m_bComplete) return;
+  std::unordered_map<std::string, CSyncEntry*> byPath;
+  for (auto& [uid, entry] : m_state.m_mapItems) byPath[DecodedPath(entry.m_strPath)] = &entry;
+  for (const std::string& path : since.m_vRemoved) {
+    if (m_setWritten.count(DecodedPath(path)) == 0) return;
+  }
+  for (const CRemoteRef& ref : since.m_vPresent) {
+    const std::string key = DecodedPath(ref.m_strPath);
+    const auto entry = byPath.find(key);
+    if (m_setWritten.count(key) == 0 || entry == byPath.end()) return;
+    // Without the ETag a write answered with, a later change by someone
+    // else could not be told from it.
+    if (entry->second->m_strEtag.empty() || entry->second->m_strEtag != ref.m_strEtag) return;
+  }
+  m_state.m_strSyncToken = since.m_strSyncToken;
+}
 
 bool CSyncRun::ReadRemote(CRemoteData& data, CRemoteItem& out) {
   CSceduleDoc doc;
   const CIcsImport imported = ImportIcs(data.m_strData, m_today, doc);
+  out.m_vNotes = imported.Ok() ? imported.m_vNotes : imported.m_vRefusals;
   if (!imported.Ok() || doc.ItemCount() == 0) return false;
   out.m_strPath = data.m_strPath;
   out.m_strEtag = data.m_strEtag;
@@ -218,6 +244,7 @@ std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, s
     if (put.m_eResult == EWriteResult::Failed) return put.m_strError;
     if (put.m_eResult == EWriteResult::Done) {
       m_state.m_mapItems[uid] = CSyncEntry{path, put.m_strEtag, digest};
+      m_setWritten.insert(DecodedPath(path));
       return "";
     }
     std::vector<CRemoteData> fetched;
@@ -289,7 +316,8 @@ int CSyncRun::Run() {
   const std::string absolute = AbsolutePath(schedule);
   const std::string statePath = SyncStatePath(folder, absolute, shown);
   std::string complaint;
-  if (!LoadSyncState(statePath, m_state, complaint)) {
+  std::string stateText;
+  if (!LoadSyncState(statePath, m_state, complaint, &stateText)) {
     Note(complaint + "; syncing as the first time (items equal on both sides stay one)");
     m_state = CSyncState();
   }
@@ -348,10 +376,14 @@ int CSyncRun::Run() {
     const std::string etag = data.m_strEtag;
     CRemoteItem item;
     if (!ReadRemote(data, item)) {
-      if (otherByPath.count(key) == 0) Note(shown + ": " + path + " holds no to-do that a schedule can take; left alone");
+      if (otherByPath.count(key) == 0) {
+        Note(shown + ": " + path + " holds no to-do that a schedule can take; left alone");
+        for (const std::string& why : item.m_vNotes) Note(path + ": " + why);
+      }
       m_state.m_mapOthers[path] = etag;
       continue;
     }
+    for (const std::string& note : item.m_vNotes) Note(path + ": " + note);
     const std::string uid = item.m_pItem->m_strUid;
     if (remote.count(uid) != 0) {
       Note(shown + ": " + path + " holds the to-do " + uid + " a second time; left alone");
@@ -452,6 +484,7 @@ int CSyncRun::Run() {
     if (inState && !goneThere) {  // deleted here, unchanged there
       const CWriteOutcome del = m_pDav->Delete(s->second.m_strPath, s->second.m_strEtag);
       if (del.m_eResult == EWriteResult::Failed) return Fail(del.m_strError);
+      if (del.m_eResult == EWriteResult::Done) m_setWritten.insert(DecodedPath(s->second.m_strPath));
       if (del.m_eResult == EWriteResult::Changed) {
         std::vector<CRemoteData> again;
         if (const std::string bad = m_pDav->Fetch({s->second.m_strPath}, again); !bad.empty()) return Fail(bad);
@@ -502,7 +535,8 @@ int CSyncRun::Run() {
   // 4. The state, last. A token is kept only when everything it covers
   // was taken; else the next sync lists the same changes again.
   if (!full) m_state.m_strSyncToken = listing.m_strSyncToken;
-  if (const std::string bad = SaveSyncState(statePath, m_state); !bad.empty()) return Fail(bad);
+  if (!full && !m_setWritten.empty() && info.m_bSyncCollection) TakeOwnChanges(info);
+  if (const std::string bad = SaveSyncState(statePath, m_state, stateText); !bad.empty()) return Fail(bad);
 
   const int up = upAdded + upChanged + upDeleted;
   const int down = downAdded + downChanged + downDeleted;

@@ -107,10 +107,11 @@ std::string SyncStatePath(const std::string& folder, const std::string& schedule
   return folder + "/" + name + "-" + Hex(Fnv(schedule + '\n' + url)) + ".state";
 }
 
-bool LoadSyncState(const std::string& path, CSyncState& out, std::string& complaint) {
+bool LoadSyncState(const std::string& path, CSyncState& out, std::string& complaint, std::string* bytes) {
   out = CSyncState();
   std::string text;
   const CFileResult read = ReadWholeFile(path, text);
+  if (bytes != nullptr) *bytes = read.Ok() ? text : std::string();
   if (!read.Ok()) {
     if (read.m_eError == EFileError::NotFound) return true;
     complaint = "cannot read the sync state " + path + ": " + std::strerror(read.m_nErrno);
@@ -157,11 +158,7 @@ bool LoadSyncState(const std::string& path, CSyncState& out, std::string& compla
   return true;
 }
 
-std::string SaveSyncState(const std::string& path, const CSyncState& state) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash))) {
-    return "cannot make the folder for the sync state " + path + ": " + std::strerror(errno);
-  }
+std::string FormatSyncState(const CSyncState& state) {
   std::string text = std::string(kMagic) + "\n";
   text += "url\t" + Escape(state.m_strUrl) + "\n";
   text += "schedule\t" + Escape(state.m_strSchedule) + "\n";
@@ -172,6 +169,16 @@ std::string SaveSyncState(const std::string& path, const CSyncState& state) {
   }
   for (const auto& [itemPath, etag] : state.m_mapOthers) {
     text += "other\t" + Escape(itemPath) + "\t" + Escape(etag) + "\n";
+  }
+  return text;
+}
+
+std::string SaveSyncState(const std::string& path, const CSyncState& state, const std::string& previous) {
+  const std::string text = FormatSyncState(state);
+  if (!previous.empty() && text == previous) return "";
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash))) {
+    return "cannot make the folder for the sync state " + path + ": " + std::strerror(errno);
   }
   const CFileResult written = WriteFileAtomically(path, text);
   if (!written.Ok()) return "cannot write the sync state " + path + ": " + std::strerror(written.m_nErrno);

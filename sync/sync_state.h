@@ -36,9 +36,14 @@ std::string SyncStatePath(const std::string& folder, const std::string& schedule
 
 // A missing file is an empty state (true); a damaged one is refused
 // (false, with the complaint), and the sync treats it as a first sync.
-bool LoadSyncState(const std::string& path, CSyncState& out, std::string& complaint);
+// text, when given, receives the file's bytes.
+bool LoadSyncState(const std::string& path, CSyncState& out, std::string& complaint, std::string* text = nullptr);
 
-// Creates the folders (private) and replaces the file; "" or the complaint.
-std::string SaveSyncState(const std::string& path, const CSyncState& state);
+// The file's bytes for a state.
+std::string FormatSyncState(const CSyncState& state);
+
+// Creates the folders (private) and replaces the file, unless it holds
+// these bytes already (previous: as loaded); "" or the complaint.
+std::string SaveSyncState(const std::string& path, const CSyncState& state, const std::string& previous = "");
 
 }  // namespace hibinote

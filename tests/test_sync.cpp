@@ -201,6 +201,12 @@ class SyncFixture : public ::testing::Test {
     fn(doc);
     ASSERT_TRUE(doc.Save(m_file).Ok());
   }
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    return names;
+  }
   std::string ReadConflicts() { return SlurpFile(m_dir + "/home/work.conflicts.ics"); }
   static int IndexOf(const CSceduleDoc& doc, const std::string& title) {
     for (int i = 0; i < doc.ItemCount(); ++i) {
@@ -257,6 +263,11 @@ TEST_P(SyncTest, FirstSyncGoesBothWaysAndASecondChangesNothing) {
   const std::string token = SyncToken();
   struct stat before {};
   ASSERT_EQ(::stat(m_file.c_str(), &before), 0);
+  const std::vector<std::string> states = Names(m_dir + "/state/hibinote/sync");
+  ASSERT_EQ(states.size(), 1u);
+  const std::string state = m_dir + "/state/hibinote/sync/" + states[0];
+  struct stat stateBefore {};
+  ASSERT_EQ(::stat(state.c_str(), &stateBefore), 0);
   const CCliRun idle = Sync();
   ASSERT_EQ(idle.m_nExit, 0) << idle.m_strErr;
   EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
@@ -265,6 +276,9 @@ TEST_P(SyncTest, FirstSyncGoesBothWaysAndASecondChangesNothing) {
   ASSERT_EQ(::stat(m_file.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
   EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  struct stat stateAfter {};
+  ASSERT_EQ(::stat(state.c_str(), &stateAfter), 0);
+  EXPECT_EQ(stateBefore.st_ino, stateAfter.st_ino);  // nor the state
   EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
 }
 
@@ -509,6 +523,22 @@ TEST_F(SyncFailureTest, RefusesAScheduleHeldModifiedByTheWindowProgram) {
   EXPECT_TRUE(ServerMembers().empty());
   marker.Release();
   EXPECT_EQ(Sync().m_nExit, 0);
+}
+
+TEST_F(SyncFailureTest, AProtectedScheduleNeedsItsPasswordWhichStaysHome) {
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.AddItem(NewItem("private")));
+  doc.m_strPassword = "OPEN SESAME";
+  ASSERT_TRUE(doc.Save(m_file).Ok());
+  m_before = SlurpFile(m_file);
+  ExpectRefused(Sync(), {"--password-stdin"});
+  ExpectRefused(RunProgram(Process({"--password-stdin"}), "wrong\n"), {});
+  EXPECT_TRUE(ServerMembers().empty());
+  const CCliRun run = RunProgram(Process({"--password-stdin"}), "open sesame\n");
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  const auto members = ServerMembers();
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members.begin()->second.find("PASSWORD"), std::string::npos) << members.begin()->second;
 }
 
 // Over https the server's certificate is always checked: one that no CA
