@@ -184,11 +184,13 @@ class CCalDavServer {
   std::string m_strKey;
 };
 
-// Forwards connections to a server, but closes each one after the first
-// cutAfter bytes of the server's answer.
+// Forwards connections to a server until cutAfter bytes of its answers
+// have passed, over all connections together; then it closes the
+// connection in the middle of an answer and every later one at once, as a
+// network that goes away.
 class CDroppingProxy {
  public:
-  CDroppingProxy(int targetPort, size_t cutAfter) : m_nTarget(targetPort), m_nCut(cutAfter) {
+  CDroppingProxy(int targetPort, size_t cutAfter) : m_nTarget(targetPort), m_nLeft(cutAfter) {
     m_nListen = ListenLoopback(m_nPort);
     m_thread = std::thread([this] { Serve(); });
   }
@@ -198,6 +200,8 @@ class CDroppingProxy {
     if (m_nListen >= 0) ::close(m_nListen);
   }
   int Port() const { return m_nPort; }
+  // Whether the network went away (the budget ran out).
+  bool Cut() const { return m_nLeft == 0; }
 
  private:
   void Serve() {
@@ -211,15 +215,16 @@ class CDroppingProxy {
       addr.sin_family = AF_INET;
       addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       addr.sin_port = htons(static_cast<uint16_t>(m_nTarget));
-      if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) Pump(client, server);
+      if (m_nLeft > 0 && ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        Pump(client, server);
+      }
       ::close(server);
       ::close(client);
     }
   }
   void Pump(int client, int server) {
-    size_t sent = 0;
     char buffer[4096];
-    while (!m_bStop) {
+    while (!m_bStop && m_nLeft > 0) {
       pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
       if (::poll(p, 2, 50) <= 0) continue;
       if (p[0].revents != 0) {
@@ -229,16 +234,15 @@ class CDroppingProxy {
       if (p[1].revents != 0) {
         const ssize_t got = ::read(server, buffer, sizeof buffer);
         if (got <= 0) return;
-        const size_t pass = std::min(static_cast<size_t>(got), m_nCut - sent);
+        const size_t pass = std::min(static_cast<size_t>(got), m_nLeft.load());
         if (::write(client, buffer, pass) != static_cast<ssize_t>(pass)) return;
-        sent += pass;
-        if (sent >= m_nCut) return;
+        m_nLeft -= pass;
       }
     }
   }
 
   int m_nTarget;
-  size_t m_nCut;
+  std::atomic<size_t> m_nLeft;
   int m_nPort = 0;
   int m_nListen = -1;
   std::atomic<bool> m_bStop{false};

@@ -541,6 +541,46 @@ TEST_F(SyncFailureTest, AProtectedScheduleNeedsItsPasswordWhichStaysHome) {
   EXPECT_EQ(members.begin()->second.find("PASSWORD"), std::string::npos) << members.begin()->second;
 }
 
+// The network goes away at some point of a sync (after a number of bytes
+// of the server's answers): the schedule stays as it was, and a later sync
+// finishes the job without duplicates, whichever step was cut.
+TEST_F(RadicaleSyncTest, ANetworkLostMidwayLosesNothing) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < 40; ++i) titles.push_back("here " + std::to_string(100 + i));
+  Schedule(titles);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(PutForeign("phone-" + std::to_string(i) + ".ics", "phone-" + std::to_string(i) + "@example",
+                         "there " + std::to_string(i)),
+              201);
+    titles.push_back("there " + std::to_string(i));
+  }
+  std::sort(titles.begin(), titles.end());
+  const std::string before = SlurpFile(m_file);
+  // Larger and larger budgets cut later and later steps: the probe, the
+  // list, the fetch, the uploads. Each run that was cut must have failed
+  // and left the schedule as it was.
+  int cuts = 0;
+  for (size_t budget = 500; budget < 40000; budget += 1500) {
+    SCOPED_TRACE(budget);
+    CDroppingProxy proxy(m_server->Port(), budget);
+    const CCliRun run = Sync({}, "http://127.0.0.1:" + std::to_string(proxy.Port()) + m_server->CollectionPath());
+    // The sync finished (its last request, a check of its own writes, may
+    // be cut without harm).
+    if (run.m_nExit == 0) break;
+    ++cuts;
+    EXPECT_TRUE(proxy.Cut());
+    EXPECT_EQ(run.m_nExit, 1) << run.m_strOut;
+    EXPECT_TRUE(SlurpFile(m_file) == before);
+  }
+  EXPECT_GE(cuts, 5);
+  const CCliRun next = Sync();
+  ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+  EXPECT_EQ(ServerMembers().size(), 50u);
+  EXPECT_EQ(Titles(), titles);
+  EXPECT_EQ(ServerSummaries(), titles);
+  EXPECT_NE(Sync().m_strOut.find("in step"), std::string::npos);
+}
+
 // Over https the server's certificate is always checked: one that no CA
 // of the system vouches for is refused unless given with --cacert.
 class TlsSyncTest : public SyncFailureTest {
