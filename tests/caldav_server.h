@@ -249,6 +249,60 @@ class CDroppingProxy {
   std::thread m_thread;
 };
 
+// A faulty server: answers every request with the same bytes, then
+// closes the connection.
+class CFixedAnswerServer {
+ public:
+  explicit CFixedAnswerServer(std::string answer) : m_strAnswer(std::move(answer)) {
+    m_nListen = ListenLoopback(m_nPort);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~CFixedAnswerServer() {
+    m_bStop = true;
+    m_thread.join();
+    if (m_nListen >= 0) ::close(m_nListen);
+  }
+  int Port() const { return m_nPort; }
+
+ private:
+  void Serve() {
+    while (!m_bStop) {
+      pollfd p{m_nListen, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const int client = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      // The request: its head, then as many bytes as it says its body has.
+      std::string request;
+      char buffer[4096];
+      size_t need = std::string::npos;
+      while (!m_bStop && request.size() < need) {
+        pollfd c{client, POLLIN, 0};
+        if (::poll(&c, 1, 1000) <= 0) break;
+        const ssize_t got = ::read(client, buffer, sizeof buffer);
+        if (got <= 0) break;
+        request.append(buffer, static_cast<size_t>(got));
+        const size_t head = request.find("\r\n\r\n");
+        if (head != std::string::npos && need == std::string::npos) {
+          const size_t length = request.find("Content-Length: ");
+          need = head + 4 + (length < head ? std::stoul(request.substr(length + 16)) : 0);
+        }
+      }
+      for (size_t sent = 0; sent < m_strAnswer.size();) {
+        const ssize_t put = ::write(client, m_strAnswer.data() + sent, m_strAnswer.size() - sent);
+        if (put <= 0) break;
+        sent += static_cast<size_t>(put);
+      }
+      ::close(client);
+    }
+  }
+
+  std::string m_strAnswer;
+  int m_nPort = 0;
+  int m_nListen = -1;
+  std::atomic<bool> m_bStop{false};
+  std::thread m_thread;
+};
+
 // Accepts connections (the backlog does) and never answers.
 class CSilentServer {
  public:

@@ -477,6 +477,42 @@ TEST_F(SyncFailureTest, ServerAndLoginFailuresAreNamedAndChangeNothing) {
   EXPECT_TRUE(ServerMembers().empty());
 }
 
+// Answers a sync cannot use are refused with what is wrong, whatever
+// they cost to send: a failure, a redirect, something that is no
+// multistatus, an answer that declares entities, one too large.
+TEST_F(SyncFailureTest, AnswersOfAFaultyServerAreRefused) {
+  Prepare();
+  const auto http = [](const std::string& status, const std::string& body, const std::string& more = "") {
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n" + more + "Connection: close\r\n\r\n" + body;
+  };
+  const std::string bomb =
+      "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>&c;</d:href>"
+      "</d:response></d:multistatus>";
+  const struct {
+    const char* m_pszName;
+    std::string m_strAnswer;
+    std::vector<std::string> m_vWords;
+  } cases[] = {
+      {"server failure", http("500 Internal Server Error", "oops"), {"server failed", "HTTP 500"}},
+      {"unavailable", http("503 Service Unavailable", ""), {"server failed", "HTTP 503"}},
+      {"redirect", http("301 Moved Permanently", "", "Location: http://elsewhere.example/\r\n"), {"redirects"}},
+      {"not xml", http("207 Multi-Status", "<html>gateway"), {"not well-formed"}},
+      {"entities", http("207 Multi-Status", bomb), {"document type"}},
+      {"too large", http("207 Multi-Status", std::string(size_t{3} << 20, ' ')), {"larger than a sync accepts"}},
+      {"forbidden", http("403 Forbidden", ""), {"refused the login", "HTTP 403"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CFixedAnswerServer server(c.m_strAnswer);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/anna/tasks/";
+    std::vector<std::string> words = c.m_vWords;
+    words.push_back(url);
+    ExpectRefused(Sync({}, url), words);
+  }
+}
+
 TEST_F(SyncFailureTest, ARefusedLoginIsNamedWithoutTheSecret) {
   Prepare();
   WriteNetrc("wrong password", 0600);
