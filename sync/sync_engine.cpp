@@ -255,9 +255,16 @@ std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, s
     }
     CRemoteItem remote;
     const std::string newEtag = fetched[0].m_strEtag;
-    if (ReadRemote(fetched[0], remote) && remote.m_nDigest == digest) {
+    const bool readable = ReadRemote(fetched[0], remote);
+    if (readable && remote.m_pItem->m_strUid == uid && remote.m_nDigest == digest) {
       m_state.m_mapItems[uid] = CSyncEntry{path, newEtag, digest};
       return "";
+    }
+    if (!readable || remote.m_pItem->m_strUid != uid) {
+      // Someone else's member under the name: it stays, the item goes beside it.
+      path = NewResourcePath(m_pDav->Url(), uid + "-" + std::to_string(attempt + 1));
+      etag.clear();
+      continue;
     }
     if (mayConflict && !remote.m_strData.empty()) {
       KeepConflict(remote);

@@ -338,6 +338,19 @@ TEST_P(SyncTest, AToDoAndAnItemWithTheSameUidAreOne) {
   EXPECT_NE(conflicts.find("shared task renamed there"), std::string::npos) << conflicts;
 }
 
+TEST_P(SyncTest, AMemberOfAnotherToDoUnderTheItemsNameStays) {
+  Schedule({"mine"});
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Load(m_file).Ok());
+  // Another organiser holds its own to-do in the file this item would take.
+  ASSERT_EQ(PutForeign(doc.Item(0).m_strUid + ".ics", "theirs@example", "theirs"), 201);
+  const CCliRun run = Sync();
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"mine", "theirs"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"mine", "theirs"}));
+  EXPECT_NE(Sync().m_strOut.find("in step"), std::string::npos);
+}
+
 TEST_P(SyncTest, ChangesOnEitherSideReachTheOther) {
   Schedule({"keep", "change here", "delete here", "change there", "delete there"});
   ASSERT_EQ(Sync().m_nExit, 0);
