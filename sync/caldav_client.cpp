@@ -195,6 +195,8 @@ std::string CCalDavClient::Fetch(const std::vector<std::string>& paths, std::vec
         if (res.m_strCalendarData.size() > kMaxResourceBytes) {
           return shown + ": a member of the collection is larger than a sync accepts";
         }
+        m_nFetchedBytes += res.m_strCalendarData.size();
+        if (m_nFetchedBytes > kMaxFetchBytes) return shown + ": the collection's to-dos are larger than a sync accepts";
         data.m_strEtag = res.m_strEtag;
         data.m_strData = std::move(res.m_strCalendarData);
         data.m_bFound = true;

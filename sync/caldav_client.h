@@ -67,6 +67,7 @@ class CCalDavClient {
   static constexpr size_t kMaxListBytes = size_t{64} << 20;
   static constexpr size_t kMaxResourceBytes = size_t{1} << 20;
   static constexpr size_t kFetchBatch = 200;
+  static constexpr size_t kMaxFetchBytes = size_t{256} << 20;  // of one sync's fetches together
 
  private:
   CHttpResponse Report(const std::string& depth, const std::string& body, size_t maxBytes);
@@ -76,6 +77,7 @@ class CCalDavClient {
   CHttpClient& m_http;
   CCollectionUrl m_url;
   int m_nWrites = 0;
+  size_t m_nFetchedBytes = 0;
 };
 
 }  // namespace hibinote

@@ -526,6 +526,26 @@ TEST_F(SyncFailureTest, AnswersOfAFaultyServerAreRefused) {
   }
 }
 
+TEST_F(SyncFailureTest, AMalformedCommandLineIsAUsageError) {
+  Prepare();
+  const std::vector<std::vector<std::string>> lines = {
+      {"sync", m_file},
+      {"sync", m_file, m_server->CollectionUrl(), "extra"},
+      {"sync", "--timeout", "0", m_file, m_server->CollectionUrl()},
+      {"sync", "--timeout", "soon", m_file, m_server->CollectionUrl()},
+      {"sync", "--password", "x", m_file, m_server->CollectionUrl()},
+  };
+  for (const std::vector<std::string>& line : lines) {
+    SCOPED_TRACE(line.size());
+    std::vector<std::string> argv = {HIBINOTE_CLI_PATH};
+    argv.insert(argv.end(), line.begin(), line.end());
+    const CCliRun run = RunProgram({argv, m_dir + "/home", m_dir + "/io-", {}});
+    EXPECT_EQ(run.m_nExit, 2) << run.m_strErr;
+    EXPECT_NE(run.m_strErr.find("usage: hibinote-cli sync"), std::string::npos) << run.m_strErr;
+  }
+  EXPECT_TRUE(SlurpFile(m_file) == m_before);
+}
+
 TEST_F(SyncFailureTest, ARefusedLoginIsNamedWithoutTheSecret) {
   Prepare();
   WriteNetrc("wrong password", 0600);
