@@ -31,10 +31,14 @@ int Usage(const std::string& complaint) {
 
 int Run(const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "sync") return Usage("this tool runs the sync command only");
-  static const COptionSpec options[] = {{"--password-stdin", false}, {"--netrc-file", true}, {"--cacert", true},
-                                        {"--allow-http", false},     {"--timeout", true}};
+  static const COptionSpec options[] = {{"--password-stdin", false},
+                                        {"--netrc-file", true},
+                                        {"--cacert", true},
+                                        {"--allow-http", false},
+                                        {"--timeout", true}};
   CCommandLine line;
-  const std::string complaint = ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), options, line);
+  const std::string complaint =
+      ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), options, line);
   if (!complaint.empty()) return Usage(complaint);
   if (line.m_operands.size() != 2) return Usage("'sync' takes exactly FILE and URL");
   CSyncRequest request;
@@ -57,7 +61,8 @@ int Run(const std::vector<std::string>& args) {
       if (c < '0' || c > '9' || seconds > 3600) return Usage("--timeout takes whole seconds from 1 to 3600");
       seconds = seconds * 10 + (c - '0');
     }
-    if (text.empty() || seconds < 1 || seconds > 3600) return Usage("--timeout takes whole seconds from 1 to 3600");
+    if (text.empty() || seconds < 1 || seconds > 3600)
+      return Usage("--timeout takes whole seconds from 1 to 3600");
     request.m_nTimeoutSeconds = seconds;
   }
   if (!InitHttp()) {

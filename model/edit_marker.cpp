@@ -26,7 +26,8 @@ std::string MarkerFolder() {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
   // A folder in /tmp that someone else made is not ours to trust.
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return std::string();
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+    return std::string();
   return folder;
 }
 

@@ -12,7 +12,8 @@ constexpr char kXmlType[] = "Content-Type: application/xml; charset=utf-8";
 
 std::string Quoted(const std::string& etag) {
   // ETags come quoted from the server; a bare one is quoted here.
-  if (etag.size() >= 2 && (etag.front() == '"' || etag.rfind("W/\"", 0) == 0) && etag.back() == '"') return etag;
+  if (etag.size() >= 2 && (etag.front() == '"' || etag.rfind("W/\"", 0) == 0) && etag.back() == '"')
+    return etag;
   return "\"" + etag + "\"";
 }
 
@@ -24,29 +25,26 @@ CCalDavClient::CCalDavClient(CHttpClient& http, CCollectionUrl url) : m_http(htt
 
 std::string CCalDavClient::Problem(const std::string& url, const CHttpResponse& response) const {
   switch (response.m_eFailure) {
-    case EHttpFailure::None:
-      break;
-    case EHttpFailure::Connect:
-      return url + ": cannot reach the server (" + response.m_strError + ")";
+    case EHttpFailure::None: break;
+    case EHttpFailure::Connect: return url + ": cannot reach the server (" + response.m_strError + ")";
     case EHttpFailure::Tls:
       return url + ": the server's certificate is not trusted or TLS failed (" + response.m_strError +
              "); for a private CA give --cacert FILE";
     case EHttpFailure::Timeout:
-      return url + ": the server did not answer within " + std::to_string(m_http.TimeoutSeconds()) + " seconds";
+      return url + ": the server did not answer within " + std::to_string(m_http.TimeoutSeconds()) +
+             " seconds";
     case EHttpFailure::Dropped:
-      return url + ": the server closed the connection before its answer was complete (" + response.m_strError +
-             ")";
-    case EHttpFailure::TooLarge:
-      return url + ": the server's answer is larger than a sync accepts";
-    case EHttpFailure::Other:
-      return url + ": the request failed (" + response.m_strError + ")";
+      return url + ": the server closed the connection before its answer was complete (" +
+             response.m_strError + ")";
+    case EHttpFailure::TooLarge: return url + ": the server's answer is larger than a sync accepts";
+    case EHttpFailure::Other: return url + ": the request failed (" + response.m_strError + ")";
   }
   const long status = response.m_nStatus;
   const std::string code = "HTTP " + std::to_string(status);
   if (status == 401 || status == 403) {
-    const std::string where = m_http.HasLogin() ? "check the entry for " + m_url.NetrcHost() + " in the netrc file"
-                                                : "add 'machine " + m_url.NetrcHost() +
-                                                      " login NAME password SECRET' to ~/.netrc";
+    const std::string where =
+        m_http.HasLogin() ? "check the entry for " + m_url.NetrcHost() + " in the netrc file"
+                          : "add 'machine " + m_url.NetrcHost() + " login NAME password SECRET' to ~/.netrc";
     return url + ": the server refused the login (" + code + "); " + where;
   }
   if (status == 404 || status == 410) return url + ": no such collection on the server (" + code + ")";
@@ -82,8 +80,8 @@ std::string CCalDavClient::Probe(CCollectionInfo& info) {
   }
   if (self == nullptr || !self->m_bHasProps) return shown + ": the server told nothing about the collection";
   if (!self->m_bCalendar) return shown + ": this is not a calendar collection";
-  if (self->m_bComponentSetGiven &&
-      std::find(self->m_vComponents.begin(), self->m_vComponents.end(), "VTODO") == self->m_vComponents.end()) {
+  if (self->m_bComponentSetGiven && std::find(self->m_vComponents.begin(), self->m_vComponents.end(),
+                                              "VTODO") == self->m_vComponents.end()) {
     return shown + ": this calendar holds no to-dos (VTODO); give a task list's address";
   }
   info.m_bSyncCollection = self->m_bSyncCollection;
@@ -132,8 +130,8 @@ std::string CCalDavClient::List(const CCollectionInfo& info, const std::string& 
   // A server may cut a long answer short (507 on the collection) and hand
   // out a token to go on from; a bounded number of rounds follows it.
   for (int round = 0; round < 1000; ++round) {
-    const std::string body = std::string(kXmlHead) +
-                             "<D:sync-collection xmlns:D=\"DAV:\"><D:sync-token>" + XmlEscape(since) +
+    const std::string body = std::string(kXmlHead) + "<D:sync-collection xmlns:D=\"DAV:\"><D:sync-token>" +
+                             XmlEscape(since) +
                              "</D:sync-token><D:sync-level>1</D:sync-level><D:prop><D:getetag/></D:prop>"
                              "</D:sync-collection>";
     const CHttpResponse response = Report("", body, kMaxListBytes);
@@ -142,7 +140,8 @@ std::string CCalDavClient::List(const CCollectionInfo& info, const std::string& 
       // The server forgot the token (valid-sync-token): list everything.
       return List(info, std::string(), out);
     }
-    if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207) return Problem(shown, response);
+    if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207)
+      return Problem(shown, response);
     CMultiStatus status;
     if (const std::string bad = ParseMultiStatus(response.m_strBody, kMaxMembers, status); !bad.empty()) {
       return shown + ": " + bad;
@@ -180,7 +179,8 @@ std::string CCalDavClient::Fetch(const std::vector<std::string>& paths, std::vec
     for (size_t i = first; i < last; ++i) body += "<D:href>" + XmlEscape(paths[i]) + "</D:href>";
     body += "</C:calendar-multiget>";
     const CHttpResponse response = Report("1", body, kMaxListBytes);
-    if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207) return Problem(shown, response);
+    if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207)
+      return Problem(shown, response);
     CMultiStatus status;
     if (const std::string bad = ParseMultiStatus(response.m_strBody, kFetchBatch * 2, status); !bad.empty()) {
       return shown + ": " + bad;
@@ -196,7 +196,8 @@ std::string CCalDavClient::Fetch(const std::vector<std::string>& paths, std::vec
           return shown + ": a member of the collection is larger than a sync accepts";
         }
         m_nFetchedBytes += res.m_strCalendarData.size();
-        if (m_nFetchedBytes > kMaxFetchBytes) return shown + ": the collection's to-dos are larger than a sync accepts";
+        if (m_nFetchedBytes > kMaxFetchBytes)
+          return shown + ": the collection's to-dos are larger than a sync accepts";
         data.m_strEtag = res.m_strEtag;
         data.m_strData = std::move(res.m_strCalendarData);
         data.m_bFound = true;

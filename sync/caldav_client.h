@@ -25,7 +25,7 @@ struct CRemoteRef {
 };
 
 struct CRemoteListing {
-  bool m_bComplete = true;  // false: a delta since the token given
+  bool m_bComplete = true;              // false: a delta since the token given
   std::vector<CRemoteRef> m_vPresent;   // new or changed (delta) or every member (complete)
   std::vector<std::string> m_vRemoved;  // paths (delta only)
   std::string m_strSyncToken;           // "" when the server tracks no changes

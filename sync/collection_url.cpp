@@ -93,7 +93,8 @@ std::string ParseCollectionUrl(const std::string& text, bool allowHttp, CCollect
   }
   if (url.m_strScheme == "http" && !allowHttp && !IsLoopbackHost(url.m_strHost)) {
     return "the collection address " + shown +
-           " is plain http, which sends the login and the schedule unencrypted; use https, or give --allow-http";
+           " is plain http, which sends the login and the schedule unencrypted; use https, or give "
+           "--allow-http";
   }
   if (url.m_strPath.empty() || url.m_strPath.back() != '/') url.m_strPath += '/';
   out = std::move(url);

@@ -21,8 +21,9 @@ struct CDocFree {
 const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
 bool Is(const xmlNode* node, const char* ns, const char* name) {
-  return node != nullptr && node->type == XML_ELEMENT_NODE && node->ns != nullptr && node->ns->href != nullptr &&
-         std::strcmp(Chars(node->ns->href), ns) == 0 && std::strcmp(Chars(node->name), name) == 0;
+  return node != nullptr && node->type == XML_ELEMENT_NODE && node->ns != nullptr &&
+         node->ns->href != nullptr && std::strcmp(Chars(node->ns->href), ns) == 0 &&
+         std::strcmp(Chars(node->name), name) == 0;
 }
 
 std::string Text(const xmlNode* node) {
@@ -98,7 +99,8 @@ std::string ParseMultiStatus(std::string_view text, size_t maxResources, CMultiS
   if (text.size() > static_cast<size_t>(INT_MAX)) return "the answer is too large";
   // A document type could declare entities; multistatus answers never need one.
   for (size_t at = text.find("<!"); at != std::string_view::npos; at = text.find("<!", at + 2)) {
-    if (text.substr(at, 9) == "<!DOCTYPE" || text.substr(at, 9) == "<!doctype" || text.substr(at, 8) == "<!ENTITY") {
+    if (text.substr(at, 9) == "<!DOCTYPE" || text.substr(at, 9) == "<!doctype" ||
+        text.substr(at, 8) == "<!ENTITY") {
       return "the answer declares a document type, which a WebDAV answer never needs";
     }
   }
@@ -147,20 +149,11 @@ std::string XmlEscape(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
     }
   }
   return out;

@@ -12,7 +12,7 @@ namespace hibinote {
 
 struct CDavResource {
   std::string m_strHref;
-  int m_nStatus = 0;  // the response's own status (404 for a removed one), or 0
+  int m_nStatus = 0;         // the response's own status (404 for a removed one), or 0
   bool m_bHasProps = false;  // a propstat with a 2xx status came
   std::string m_strEtag;
   std::string m_strCalendarData;

@@ -42,10 +42,8 @@ EHttpFailure FailureOf(CURLcode code) {
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-      return EHttpFailure::Connect;
-    case CURLE_OPERATION_TIMEDOUT:
-      return EHttpFailure::Timeout;
+    case CURLE_COULDNT_CONNECT: return EHttpFailure::Connect;
+    case CURLE_OPERATION_TIMEDOUT: return EHttpFailure::Timeout;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
@@ -53,17 +51,14 @@ EHttpFailure FailureOf(CURLcode code) {
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-      return EHttpFailure::Tls;
+    case CURLE_SSL_INVALIDCERTSTATUS: return EHttpFailure::Tls;
     case CURLE_PARTIAL_FILE:
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-      return EHttpFailure::Dropped;
-    default:
-      return EHttpFailure::Other;
+    case CURLE_HTTP2_STREAM: return EHttpFailure::Dropped;
+    default: return EHttpFailure::Other;
   }
 }
 
@@ -71,7 +66,8 @@ EHttpFailure FailureOf(CURLcode code) {
 
 bool InitHttp() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
 
-CHttpClient::CHttpClient(CHttpSettings settings) : m_settings(std::move(settings)), m_pCurl(curl_easy_init()) {}
+CHttpClient::CHttpClient(CHttpSettings settings)
+    : m_settings(std::move(settings)), m_pCurl(curl_easy_init()) {}
 
 CHttpClient::~CHttpClient() {
   if (m_pCurl != nullptr) curl_easy_cleanup(static_cast<CURL*>(m_pCurl));

@@ -13,12 +13,12 @@
 namespace hibinote {
 
 enum class EHttpFailure {
-  None,          // an HTTP answer came (whatever its status)
-  Connect,       // no connection (name, refused, unreachable)
-  Tls,           // the certificate or the TLS handshake failed
-  Timeout,       // no progress within the timeout
-  Dropped,       // the connection ended before the answer was complete
-  TooLarge,      // the answer passed the request's size limit
+  None,      // an HTTP answer came (whatever its status)
+  Connect,   // no connection (name, refused, unreachable)
+  Tls,       // the certificate or the TLS handshake failed
+  Timeout,   // no progress within the timeout
+  Dropped,   // the connection ended before the answer was complete
+  TooLarge,  // the answer passed the request's size limit
   Other,
 };
 

@@ -33,7 +33,9 @@ std::vector<std::string> Tokens(const std::string& text) {
   std::vector<std::string> tokens;
   size_t i = 0;
   const size_t n = text.size();
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (i < n) {
     while (i < n && blank(text[i])) ++i;
     if (i >= n) break;
@@ -99,7 +101,8 @@ CNetrcLogin FindNetrcLogin(const std::string& text, const std::string& host) {
   return machine.m_bFound ? machine : fallback;
 }
 
-std::string ReadNetrcLogin(const std::string& path, const std::string& host, bool mustExist, CNetrcLogin& out) {
+std::string ReadNetrcLogin(const std::string& path, const std::string& host, bool mustExist,
+                           CNetrcLogin& out) {
   out = CNetrcLogin();
   if (path.empty()) return mustExist ? "no netrc file: HOME is not set" : "";
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -115,7 +118,8 @@ std::string ReadNetrcLogin(const std::string& path, const std::string& host, boo
   } else if (!S_ISREG(st.st_mode)) {
     complaint = path + " is not a regular file";
   } else if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-    complaint = path + " holds passwords but others may read or change it; make it private with: chmod 600 " + path;
+    complaint =
+        path + " holds passwords but others may read or change it; make it private with: chmod 600 " + path;
   } else if (st.st_size > kMaxNetrcBytes) {
     complaint = path + " is too large for a netrc file";
   }

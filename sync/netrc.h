@@ -19,7 +19,8 @@ std::string DefaultNetrcPath();
 // Looks up host (case-insensitive) in the file at path. A missing file is
 // no error when mustExist is false (no login then). Returns "" or the
 // complaint, which names the file but never a secret.
-std::string ReadNetrcLogin(const std::string& path, const std::string& host, bool mustExist, CNetrcLogin& out);
+std::string ReadNetrcLogin(const std::string& path, const std::string& host, bool mustExist,
+                           CNetrcLogin& out);
 
 // The same on text already read (for tests and the reader above).
 CNetrcLogin FindNetrcLogin(const std::string& text, const std::string& host);

@@ -69,7 +69,8 @@ std::string TodoUid(const std::string& text) {
   for (const std::string& line : UnfoldedLines(text)) {
     if (line == "BEGIN:VTODO") inTodo = true;
     if (line == "END:VTODO") return std::string();
-    if (!inTodo || line.size() < 4 || line.compare(0, 3, "UID") != 0 || (line[3] != ':' && line[3] != ';')) continue;
+    if (!inTodo || line.size() < 4 || line.compare(0, 3, "UID") != 0 || (line[3] != ':' && line[3] != ';'))
+      continue;
     const size_t colon = line.find(':');
     std::string uid;
     for (size_t i = colon + 1; i < line.size(); ++i) {
@@ -98,7 +99,8 @@ std::string WithUid(const std::string& text, const std::string& uid) {
   if (line == std::string::npos) return text;
   size_t end = text.find('\n', line + 1);
   // A folded UID line goes on over the following lines that start blank.
-  while (end != std::string::npos && end + 1 < text.size() && (text[end + 1] == ' ' || text[end + 1] == '\t')) {
+  while (end != std::string::npos && end + 1 < text.size() &&
+         (text[end + 1] == ' ' || text[end + 1] == '\t')) {
     end = text.find('\n', end + 1);
   }
   if (end == std::string::npos) return text;
@@ -134,7 +136,8 @@ std::string TodoBlocks(const std::string& data) {
 
 class CSyncRun {
  public:
-  CSyncRun(const CSyncRequest& request, const CDate& today, std::time_t now, std::ostream& out, std::ostream& err)
+  CSyncRun(const CSyncRequest& request, const CDate& today, std::time_t now, std::ostream& out,
+           std::ostream& err)
       : m_request(request), m_today(today), m_now(now), m_out(out), m_err(err) {}
 
   int Run();
@@ -235,8 +238,8 @@ std::string CSyncRun::WriteConflicts() {
 // Puts the item at path: over version etag, or new when etag is "". When
 // the server's copy changed meanwhile (412), its version is kept as a
 // conflict and the write repeated over it, a bounded number of times.
-std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, std::string path, std::string etag,
-                             bool mayConflict) {
+std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, std::string path,
+                             std::string etag, bool mayConflict) {
   const std::string body = ResourceBody(item, m_now);
   const uint64_t digest = ItemDigest(item);
   for (int attempt = 0; attempt < 4; ++attempt) {
@@ -278,12 +281,14 @@ std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, s
 int CSyncRun::Run() {
   const std::string& schedule = m_request.m_strSchedule;
   CCollectionUrl url;
-  if (const std::string bad = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url); !bad.empty()) {
+  if (const std::string bad = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url);
+      !bad.empty()) {
     return Fail(bad);
   }
   const std::string shown = url.Display();
   if (IsScheduleHeldModified(schedule)) {
-    return Fail(schedule + " is open in the window program with unsaved changes; save or close it there, then sync");
+    return Fail(schedule +
+                " is open in the window program with unsaved changes; save or close it there, then sync");
   }
 
   CSceduleDoc doc;
@@ -300,8 +305,9 @@ int CSyncRun::Run() {
     if (!m_request.m_bPasswordStdin || !PasswordAccepted(doc, ReadPasswordLine(std::cin))) {
       m_err << kMsgPasswordError << "\n";
       if (!m_request.m_bPasswordStdin) {
-        m_err << "hibinote-cli: the schedule is protected by a password; give it on the first line of standard "
-                 "input with --password-stdin\n";
+        m_err
+            << "hibinote-cli: the schedule is protected by a password; give it on the first line of standard "
+               "input with --password-stdin\n";
       }
       return 1;
     }
@@ -312,7 +318,8 @@ int CSyncRun::Run() {
   settings.m_strCaFile = m_request.m_strCaFile;
   settings.m_nTimeoutSeconds = m_request.m_nTimeoutSeconds;
   const std::string netrc = netrcGiven ? m_request.m_strNetrcFile : DefaultNetrcPath();
-  if (const std::string bad = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login); !bad.empty()) {
+  if (const std::string bad = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login);
+      !bad.empty()) {
     return Fail(bad);
   }
   CHttpClient http(std::move(settings));
@@ -335,7 +342,8 @@ int CSyncRun::Run() {
   CCollectionInfo info;
   if (const std::string bad = m_pDav->Probe(info); !bad.empty()) return Fail(bad);
   CRemoteListing listing;
-  if (const std::string bad = m_pDav->List(info, m_state.m_strSyncToken, listing); !bad.empty()) return Fail(bad);
+  if (const std::string bad = m_pDav->List(info, m_state.m_strSyncToken, listing); !bad.empty())
+    return Fail(bad);
 
   std::unordered_map<std::string, std::string> uidByPath;  // decoded path -> UID
   for (const auto& [uid, entry] : m_state.m_mapItems) uidByPath[DecodedPath(entry.m_strPath)] = uid;
@@ -357,7 +365,8 @@ int CSyncRun::Run() {
   }
   const auto removedPath = [&](const std::string& key) {
     if (const auto known = uidByPath.find(key); known != uidByPath.end()) removedUids.insert(known->second);
-    if (const auto other = otherByPath.find(key); other != otherByPath.end()) m_state.m_mapOthers.erase(other->second);
+    if (const auto other = otherByPath.find(key); other != otherByPath.end())
+      m_state.m_mapOthers.erase(other->second);
   };
   if (listing.m_bComplete) {
     for (const auto& [key, uid] : uidByPath) {
@@ -446,7 +455,8 @@ int CSyncRun::Run() {
       // server's is kept beside the schedule first.
       KeepConflict(r->second);
       if (const std::string bad = WriteConflicts(); !bad.empty()) return Fail(bad);
-      if (const std::string bad = Upload(uid, *item, r->second.m_strPath, r->second.m_strEtag, true); !bad.empty()) {
+      if (const std::string bad = Upload(uid, *item, r->second.m_strPath, r->second.m_strEtag, true);
+          !bad.empty()) {
         return Fail(bad);
       }
       ++upChanged;
@@ -494,7 +504,8 @@ int CSyncRun::Run() {
       if (del.m_eResult == EWriteResult::Done) m_setWritten.insert(DecodedPath(s->second.m_strPath));
       if (del.m_eResult == EWriteResult::Changed) {
         std::vector<CRemoteData> again;
-        if (const std::string bad = m_pDav->Fetch({s->second.m_strPath}, again); !bad.empty()) return Fail(bad);
+        if (const std::string bad = m_pDav->Fetch({s->second.m_strPath}, again); !bad.empty())
+          return Fail(bad);
         CRemoteItem back;
         if (!again.empty() && again[0].m_bFound && ReadRemote(again[0], back)) {
           Note("the to-do " + uid + " changed on the server after it was deleted here; taken back");
@@ -550,9 +561,9 @@ int CSyncRun::Run() {
   if (up == 0 && down == 0) {
     m_out << schedule << " and " << shown << " are in step\n";
   } else {
-    m_out << "synced " << schedule << " with " << shown << ": to the server " << upAdded << " added, " << upChanged
-          << " changed, " << upDeleted << " deleted; from the server " << downAdded << " added, " << downChanged
-          << " changed, " << downDeleted << " deleted\n";
+    m_out << "synced " << schedule << " with " << shown << ": to the server " << upAdded << " added, "
+          << upChanged << " changed, " << upDeleted << " deleted; from the server " << downAdded << " added, "
+          << downChanged << " changed, " << downDeleted << " deleted\n";
   }
   if (m_nConflicts > 0) {
     m_out << m_nConflicts << (m_nConflicts == 1 ? " item was" : " items were")

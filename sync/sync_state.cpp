@@ -81,7 +81,7 @@ std::string Hex(uint64_t value) {
 }
 
 bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) return true;
@@ -142,7 +142,8 @@ bool LoadSyncState(const std::string& path, CSyncState& out, std::string& compla
       state.m_strSchedule = a;
     } else if (f[0] == "token" && f.size() == 2 && Unescape(f[1], a)) {
       state.m_strSyncToken = a;
-    } else if (f[0] == "item" && f.size() == 5 && Unescape(f[1], a) && Unescape(f[2], b) && Unescape(f[3], c)) {
+    } else if (f[0] == "item" && f.size() == 5 && Unescape(f[1], a) && Unescape(f[2], b) &&
+               Unescape(f[3], c)) {
       char* stop = nullptr;
       const unsigned long long digest = std::strtoull(f[4].c_str(), &stop, 16);
       if (f[4].size() != 16 || stop != f[4].c_str() + 16) return bad();

@@ -19,9 +19,9 @@ struct CSyncEntry {
 };
 
 struct CSyncState {
-  std::string m_strUrl;        // the collection, display form
-  std::string m_strSchedule;   // the schedule's absolute path
-  std::string m_strSyncToken;  // "" when none
+  std::string m_strUrl;                          // the collection, display form
+  std::string m_strSchedule;                     // the schedule's absolute path
+  std::string m_strSyncToken;                    // "" when none
   std::map<std::string, CSyncEntry> m_mapItems;  // by UID
   // Members that hold no to-do this program can read, by path: their ETag,
   // so that they are fetched again only when they change.
@@ -37,7 +37,8 @@ std::string SyncStatePath(const std::string& folder, const std::string& schedule
 // A missing file is an empty state (true); a damaged one is refused
 // (false, with the complaint), and the sync treats it as a first sync.
 // text, when given, receives the file's bytes.
-bool LoadSyncState(const std::string& path, CSyncState& out, std::string& complaint, std::string* text = nullptr);
+bool LoadSyncState(const std::string& path, CSyncState& out, std::string& complaint,
+                   std::string* text = nullptr);
 
 // The file's bytes for a state.
 std::string FormatSyncState(const CSyncState& state);

@@ -73,9 +73,11 @@ class CCalDavServer {
     std::filesystem::create_directories(m_strFolder + "/store");
     if (m_eKind == EServerKind::Radicale) {
       // The password goes to htpasswd on standard input, not its command line.
-      const CCliRun made = RunProgram(
-          {{"/usr/bin/htpasswd", "-c", "-i", "-m", m_strFolder + "/users", kUser}, m_strFolder, m_strFolder + "/htpasswd-", {}},
-          std::string(kSecret) + "\n");
+      const CCliRun made = RunProgram({{"/usr/bin/htpasswd", "-c", "-i", "-m", m_strFolder + "/users", kUser},
+                                       m_strFolder,
+                                       m_strFolder + "/htpasswd-",
+                                       {}},
+                                      std::string(kSecret) + "\n");
       if (made.m_nExit != 0) return "htpasswd failed: " + made.m_strErr;
     }
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -107,10 +109,12 @@ class CCalDavServer {
 
   int Port() const { return m_nPort; }
   std::string Origin() const {
-    return (m_strCertificate.empty() ? "http://" : "https://") + std::string("127.0.0.1:") + std::to_string(m_nPort);
+    return (m_strCertificate.empty() ? "http://" : "https://") + std::string("127.0.0.1:") +
+           std::to_string(m_nPort);
   }
   std::string CollectionPath() const {
-    return m_eKind == EServerKind::Radicale ? std::string("/anna/tasks/") : std::string("/anna/calendars/tasks/");
+    return m_eKind == EServerKind::Radicale ? std::string("/anna/tasks/")
+                                            : std::string("/anna/calendars/tasks/");
   }
   std::string CollectionUrl() const { return Origin() + CollectionPath(); }
   bool ChecksLogin() const { return m_eKind == EServerKind::Radicale; }
@@ -142,8 +146,16 @@ class CCalDavServer {
                             << "[logging]\nlevel = warning\n";
       argv = {"/usr/bin/radicale", "--config", config};
     } else {
-      argv = {"/usr/bin/xandikos", "-d", m_strFolder + "/store", "-l", "127.0.0.1", "-p", std::to_string(m_nPort),
-              "--current-user-principal", "/anna/", "--autocreate"};
+      argv = {"/usr/bin/xandikos",
+              "-d",
+              m_strFolder + "/store",
+              "-l",
+              "127.0.0.1",
+              "-p",
+              std::to_string(m_nPort),
+              "--current-user-principal",
+              "/anna/",
+              "--autocreate"};
     }
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());

@@ -31,8 +31,8 @@ using namespace hibinote::test;
 namespace fs = std::filesystem;
 
 std::unique_ptr<CSceduleData> NewItem(const std::string& title, const std::string& progress = "10") {
-  auto item = std::make_unique<CSceduleData>("B", "27", " 3", "14", "", "", "", title, progress, "memo\r\nline",
-                                             "anna", "27", " 3", " 1", " 50", "", "", 1);
+  auto item = std::make_unique<CSceduleData>("B", "27", " 3", "14", "", "", "", title, progress,
+                                             "memo\r\nline", "anna", "27", " 3", " 1", " 50", "", "", 1);
   item->RestartTrace({2027, 2, 1});
   return item;
 }
@@ -71,10 +71,12 @@ class SyncFixture : public ::testing::Test {
     if (UsesTls()) {
       // A certificate of its own for 127.0.0.1, which no system store trusts.
       m_strCa = m_dir + "/cert.pem";
-      const CCliRun made = RunProgram({{"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                        m_dir + "/key.pem", "-out", m_strCa, "-days", "2", "-subj", "/CN=127.0.0.1",
-                                        "-addext", "subjectAltName=IP:127.0.0.1"},
-                                       m_dir, m_dir + "/openssl-", {}});
+      const CCliRun made = RunProgram({{"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                        "-keyout", m_dir + "/key.pem", "-out", m_strCa, "-days", "2", "-subj",
+                                        "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+                                       m_dir,
+                                       m_dir + "/openssl-",
+                                       {}});
       ASSERT_EQ(made.m_nExit, 0) << made.m_strErr;
       m_server->UseTls(m_strCa, m_dir + "/key.pem");
     }
@@ -95,8 +97,8 @@ class SyncFixture : public ::testing::Test {
 
   void WriteNetrc(const std::string& password, mode_t mode) {
     const std::string path = m_dir + "/home/.netrc";
-    std::ofstream(path, std::ios::trunc) << "machine 127.0.0.1\n  login " << kUser << "\n  password \"" << password
-                                         << "\"\n";
+    std::ofstream(path, std::ios::trunc)
+        << "machine 127.0.0.1\n  login " << kUser << "\n  password \"" << password << "\"\n";
     ::chmod(path.c_str(), mode);
   }
 
@@ -116,7 +118,8 @@ class SyncFixture : public ::testing::Test {
   }
   long MakeCollection(const std::string& path, const std::string& component) {
     return Raw("MKCALENDAR", path,
-               "<?xml version=\"1.0\"?><C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
+               "<?xml version=\"1.0\"?><C:mkcalendar xmlns:D=\"DAV:\" "
+               "xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
                "<D:set><D:prop><C:supported-calendar-component-set><C:comp name=\"" +
                    component + "\"/></C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>",
                {"Content-Type: application/xml"})
@@ -173,10 +176,10 @@ class SyncFixture : public ::testing::Test {
   // Changes on the server leave a new sync token; a sync that writes
   // nothing leaves it as it was.
   std::string SyncToken() {
-    const CHttpResponse r =
-        Raw("PROPFIND", m_server->CollectionPath(),
-            "<?xml version=\"1.0\"?><D:propfind xmlns:D=\"DAV:\"><D:prop><D:sync-token/></D:prop></D:propfind>",
-            {"Depth: 0", "Content-Type: application/xml"});
+    const CHttpResponse r = Raw(
+        "PROPFIND", m_server->CollectionPath(),
+        "<?xml version=\"1.0\"?><D:propfind xmlns:D=\"DAV:\"><D:prop><D:sync-token/></D:prop></D:propfind>",
+        {"Depth: 0", "Content-Type: application/xml"});
     const size_t at = r.m_strBody.find("sync-token>");
     return at == std::string::npos ? r.m_strBody : r.m_strBody.substr(at, r.m_strBody.find('<', at) - at);
   }
@@ -204,7 +207,8 @@ class SyncFixture : public ::testing::Test {
   static std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+      names.push_back(entry.path().filename().string());
     return names;
   }
   std::string ReadConflicts() { return SlurpFile(m_dir + "/home/work.conflicts.ics"); }
@@ -220,7 +224,9 @@ class SyncFixture : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(m_file);
     argv.push_back(url.empty() ? m_server->CollectionUrl() : url);
-    return {argv, m_dir + "/home", m_dir + "/io-",
+    return {argv,
+            m_dir + "/home",
+            m_dir + "/io-",
             {"XDG_STATE_HOME=" + m_dir + "/state", "XDG_RUNTIME_DIR=" + m_dir + "/run", "no_proxy=*",
              "NO_PROXY=*"}};
   }
@@ -371,10 +377,12 @@ TEST_P(SyncTest, ChangesOnEitherSideReachTheOther) {
 
   const CCliRun run = Sync();
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
-  EXPECT_NE(run.m_strOut.find("to the server 1 added, 1 changed, 1 deleted; from the server 1 added, 1 changed, 1 deleted"),
+  EXPECT_NE(run.m_strOut.find(
+                "to the server 1 added, 1 changed, 1 deleted; from the server 1 added, 1 changed, 1 deleted"),
             std::string::npos)
       << run.m_strOut;
-  const std::vector<std::string> expected = {"added here", "added there", "changed here", "changed there", "keep"};
+  const std::vector<std::string> expected = {"added here", "added there", "changed here", "changed there",
+                                             "keep"};
   EXPECT_EQ(Titles(), expected);
   EXPECT_EQ(ServerSummaries(), expected);
   EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
@@ -443,7 +451,8 @@ class SyncFailureTest : public SyncFixture {
  protected:
   void ExpectRefused(const CCliRun& run, const std::vector<std::string>& words) {
     EXPECT_EQ(run.m_nExit, 1) << run.m_strOut << run.m_strErr;
-    for (const std::string& word : words) EXPECT_NE(run.m_strErr.find(word), std::string::npos) << run.m_strErr;
+    for (const std::string& word : words)
+      EXPECT_NE(run.m_strErr.find(word), std::string::npos) << run.m_strErr;
     for (const char* secret : {kSecret, "hidden-pw"}) EXPECT_EQ(run.m_strErr.find(secret), std::string::npos);
     EXPECT_EQ(run.m_strOut.find(kSecret), std::string::npos);
     EXPECT_EQ(ReadFile(m_file), m_before);
@@ -476,7 +485,10 @@ TEST_F(SyncFailureTest, ServerAndLoginFailuresAreNamedAndChangeNothing) {
     std::vector<std::string> m_vArgs;
     std::vector<std::string> m_vWords;
   } cases[] = {
-      {"no such collection", origin + "/anna/nothing/", {}, {origin + "/anna/nothing/", "no such collection", "404"}},
+      {"no such collection",
+       origin + "/anna/nothing/",
+       {},
+       {origin + "/anna/nothing/", "no such collection", "404"}},
       {"events only", origin + "/anna/events/", {}, {origin + "/anna/events/", "no to-dos"}},
       {"not a calendar", origin + "/anna/", {}, {origin + "/anna/", "not a calendar"}},
       {"nobody listens", closedUrl, {}, {closedUrl, "cannot reach"}},
@@ -496,12 +508,15 @@ TEST_F(SyncFailureTest, ServerAndLoginFailuresAreNamedAndChangeNothing) {
 TEST_F(SyncFailureTest, AnswersOfAFaultyServerAreRefused) {
   Prepare();
   const auto http = [](const std::string& status, const std::string& body, const std::string& more = "") {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n" + more + "Connection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + status +
+           "\r\nContent-Type: application/xml\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+           more + "Connection: close\r\n\r\n" + body;
   };
   const std::string bomb =
-      "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
-      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>&c;</d:href>"
+      "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaaaaaaaa\"><!ENTITY b "
+      "\"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><d:multistatus "
+      "xmlns:d=\"DAV:\"><d:response><d:href>&c;</d:href>"
       "</d:response></d:multistatus>";
   const struct {
     const char* m_pszName;
@@ -510,10 +525,14 @@ TEST_F(SyncFailureTest, AnswersOfAFaultyServerAreRefused) {
   } cases[] = {
       {"server failure", http("500 Internal Server Error", "oops"), {"server failed", "HTTP 500"}},
       {"unavailable", http("503 Service Unavailable", ""), {"server failed", "HTTP 503"}},
-      {"redirect", http("301 Moved Permanently", "", "Location: http://elsewhere.example/\r\n"), {"redirects"}},
+      {"redirect",
+       http("301 Moved Permanently", "", "Location: http://elsewhere.example/\r\n"),
+       {"redirects"}},
       {"not xml", http("207 Multi-Status", "<html>gateway"), {"not well-formed"}},
       {"entities", http("207 Multi-Status", bomb), {"document type"}},
-      {"too large", http("207 Multi-Status", std::string(size_t{3} << 20, ' ')), {"larger than a sync accepts"}},
+      {"too large",
+       http("207 Multi-Status", std::string(size_t{3} << 20, ' ')),
+       {"larger than a sync accepts"}},
       {"forbidden", http("403 Forbidden", ""), {"refused the login", "HTTP 403"}},
   };
   for (const auto& c : cases) {
@@ -556,8 +575,8 @@ TEST_F(SyncFailureTest, ARefusedLoginIsNamedWithoutTheSecret) {
 
 TEST_F(SyncFailureTest, LoginsAndAddressesAreChecked) {
   Prepare();
-  const std::string withLogin = "http://anna:hidden-pw@127.0.0.1:" +
-                                std::to_string(m_server->Port()) + "/anna/tasks/";
+  const std::string withLogin =
+      "http://anna:hidden-pw@127.0.0.1:" + std::to_string(m_server->Port()) + "/anna/tasks/";
   const struct {
     const char* m_pszName;
     std::string m_strUrl;
@@ -567,7 +586,10 @@ TEST_F(SyncFailureTest, LoginsAndAddressesAreChecked) {
       {"login in the address", withLogin, {}, {"holds a login", "~/.netrc", "http://127.0.0.1:"}},
       {"plain http elsewhere", "http://calendar.invalid/tasks/", {}, {"plain http", "--allow-http"}},
       {"not http", "ftp://127.0.0.1/tasks/", {}, {"neither https nor http"}},
-      {"missing netrc given", m_server->CollectionUrl(), {"--netrc-file", m_dir + "/none"}, {m_dir + "/none"}},
+      {"missing netrc given",
+       m_server->CollectionUrl(),
+       {"--netrc-file", m_dir + "/none"},
+       {m_dir + "/none"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pszName);
@@ -632,7 +654,8 @@ TEST_F(RadicaleSyncTest, ANetworkLostMidwayLosesNothing) {
   for (size_t budget = 500; budget < 40000; budget += 1500) {
     SCOPED_TRACE(budget);
     CDroppingProxy proxy(m_server->Port(), budget);
-    const CCliRun run = Sync({}, "http://127.0.0.1:" + std::to_string(proxy.Port()) + m_server->CollectionPath());
+    const CCliRun run =
+        Sync({}, "http://127.0.0.1:" + std::to_string(proxy.Port()) + m_server->CollectionPath());
     // The sync finished (its last request, a check of its own writes, may
     // be cut without harm).
     if (run.m_nExit == 0) break;

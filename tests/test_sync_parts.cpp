@@ -29,21 +29,22 @@ TEST(Netrc, FindsTheLoginOfTheHostAsCurlDoes) {
     const char* m_pszLogin;
     const char* m_pszPassword;
   } cases[] = {
-      {"machine a.example login ann password one\nmachine b.example login bob password two\n", "b.example", true,
-       "bob", "two"},
+      {"machine a.example login ann password one\nmachine b.example login bob password two\n", "b.example",
+       true, "bob", "two"},
       {"machine B.Example login bob password two", "b.example", true, "bob", "two"},
       {"machine a.example\n  login ann\n  password \"with space \\\" quote\"\n", "a.example", true, "ann",
        "with space \" quote"},
-      {"machine a.example login ann password one\ndefault login anon password any\n", "c.example", true, "anon",
-       "any"},
+      {"machine a.example login ann password one\ndefault login anon password any\n", "c.example", true,
+       "anon", "any"},
       {"machine a.example login ann password one\n", "c.example", false, "", ""},
       // The first matching entry counts; a macro's lines are not entries.
-      {"machine a.example login first password 1\nmachine a.example login second password 2\n", "a.example", true,
-       "first", "1"},
-      {"macdef init\nmachine a.example login fake password fake\n\nmachine a.example login real password ok\n",
+      {"machine a.example login first password 1\nmachine a.example login second password 2\n", "a.example",
+       true, "first", "1"},
+      {"macdef init\nmachine a.example login fake password fake\n\nmachine a.example login real password "
+       "ok\n",
        "a.example", true, "real", "ok"},
-      {"# comment machine a.example login x password y\nmachine a.example login ann password one\n", "a.example",
-       true, "ann", "one"},
+      {"# comment machine a.example login x password y\nmachine a.example login ann password one\n",
+       "a.example", true, "ann", "one"},
       // A host named like a keyword's value is not a host.
       {"machine x login a.example password p\n", "a.example", false, "", ""},
   };
@@ -152,8 +153,10 @@ TEST(MultiStatus, ReadsEtagsDataRemovalsAndTheToken) {
       "</d:response>"
       "<d:response><d:href>/t/gone.ics</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>"
       "<d:response><d:href>/t/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/><c:calendar/>"
-      "</d:resourcetype><c:supported-calendar-component-set><c:comp name=\"VTODO\"/></c:supported-calendar-component-set>"
-      "<d:supported-report-set><d:supported-report><d:report><d:sync-collection/></d:report></d:supported-report>"
+      "</d:resourcetype><c:supported-calendar-component-set><c:comp "
+      "name=\"VTODO\"/></c:supported-calendar-component-set>"
+      "<d:supported-report-set><d:supported-report><d:report><d:sync-collection/></d:report></"
+      "d:supported-report>"
       "</d:supported-report-set></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
       "<d:sync-token>tok-2</d:sync-token></d:multistatus>";
   CMultiStatus status;
@@ -184,7 +187,8 @@ TEST(MultiStatus, AnswersThatCouldCostMoreThanTheirSizeAreRefused) {
        "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;\">]>"
        "<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>&b;</d:href></d:response></d:multistatus>"},
       {"external entity",
-       "<?xml version=\"1.0\"?><!DOCTYPE m SYSTEM \"http://127.0.0.1:9/x.dtd\"><d:multistatus xmlns:d=\"DAV:\"/>"},
+       "<?xml version=\"1.0\"?><!DOCTYPE m SYSTEM \"http://127.0.0.1:9/x.dtd\"><d:multistatus "
+       "xmlns:d=\"DAV:\"/>"},
       {"nesting", deep},
       {"not xml", "<html>proxy error"},
       {"another root", "<d:error xmlns:d=\"DAV:\"/>"},

@@ -23,8 +23,8 @@ namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 
 std::unique_ptr<CSceduleData> NewItem(const char* title) {
-  auto item = std::make_unique<CSceduleData>("B", "27", " 3", "14", "", "", "", title, "10", "", "", "27", " 3",
-                                             " 1", " 50", "", "", 1);
+  auto item = std::make_unique<CSceduleData>("B", "27", " 3", "14", "", "", "", title, "10", "", "", "27",
+                                             " 3", " 1", " 50", "", "", 1);
   item->RestartTrace({2026, 12, 1});
   return item;
 }
