@@ -8,6 +8,9 @@
 #
 # usage: bench/sync_idle.sh [BUILD_DIR] [RUNS]
 # Needs Debian's radicale and apache2-utils (scripts/setup.sh installs them).
+# The first sync's 5459 uploads keep Radicale busy for some twenty minutes
+# (its time per upload grows with the collection); the tool's own part is
+# a few seconds.
 set -eu
 build=${1:-build}
 runs=${2:-21}
