@@ -422,6 +422,13 @@ TEST_P(SyncTest, BothSidesChangedTheScheduleWinsAndTheServersVersionIsKept) {
   EXPECT_NE(both.find("SUMMARY:plan as changed there"), std::string::npos);
   EXPECT_NE(both.find("SUMMARY:plan fourth"), std::string::npos);
   EXPECT_EQ(both.find("END:VCALENDAR"), both.rfind("END:VCALENDAR"));
+  // The kept versions come back as a schedule of their own.
+  const std::string back = m_dir + "/home/back.scd";
+  const CCliRun imported =
+      RunCli(HIBINOTE_CLI_PATH, {"import", "--ics", m_dir + "/home/work.conflicts.ics", back}, m_dir);
+  ASSERT_EQ(imported.m_nExit, 0) << imported.m_strErr << imported.m_strOut;
+  m_file = back;
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"plan as changed there", "plan fourth"}));
 }
 
 TEST_P(SyncTest, ChangeWinsOverDeletion) {
