@@ -198,7 +198,12 @@ bool CSyncRun::ReadRemote(CRemoteData& data, CRemoteItem& out) {
   CSceduleDoc doc;
   const CIcsImport imported = ImportIcs(data.m_strData, m_today, doc);
   out.m_vNotes = imported.Ok() ? imported.m_vNotes : imported.m_vRefusals;
-  if (!imported.Ok() || doc.ItemCount() == 0) return false;
+  // A member holds one to-do; one with several would lose the others when
+  // the item is written back over it, so it is left alone.
+  if (imported.Ok() && doc.ItemCount() > 1) {
+    out.m_vNotes.push_back("it holds " + std::to_string(doc.ItemCount()) + " to-dos, where one is expected");
+  }
+  if (!imported.Ok() || doc.ItemCount() != 1) return false;
   out.m_strPath = data.m_strPath;
   out.m_strEtag = data.m_strEtag;
   out.m_strData = std::move(data.m_strData);

@@ -357,6 +357,36 @@ TEST_P(SyncTest, AMemberOfAnotherToDoUnderTheItemsNameStays) {
   EXPECT_NE(Sync().m_strOut.find("in step"), std::string::npos);
 }
 
+TEST_P(SyncTest, MembersAScheduleCannotTakeAreLeftAlone) {
+  Schedule({"mine"});
+  // A member with two to-dos (Radicale refuses one), a to-do dated outside
+  // what a schedule holds.
+  const std::string two =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
+      "BEGIN:VTODO\r\nUID:a@example\r\nDTSTAMP:20270101T000000Z\r\nSUMMARY:first\r\nEND:VTODO\r\n"
+      "BEGIN:VTODO\r\nUID:b@example\r\nDTSTAMP:20270101T000000Z\r\nSUMMARY:second\r\nEND:VTODO\r\n"
+      "END:VCALENDAR\r\n";
+  std::string far = ForeignTodo("far@example", "far away");
+  far.replace(far.find("20270320"), 8, "21500320");
+  if (ServerKind() == EServerKind::Xandikos) {
+    ASSERT_TRUE(Replace(m_server->CollectionPath() + "two.ics", two));
+  }
+  ASSERT_TRUE(Replace(m_server->CollectionPath() + "far.ics", far));
+  const std::map<std::string, std::string> before = ServerMembers();
+
+  const CCliRun run = Sync();
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_NE(run.m_strOut.find("far.ics holds no to-do that a schedule can take"), std::string::npos)
+      << run.m_strOut;
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"mine"}));
+  // They stay on the server as they were; a second sync says nothing of them.
+  std::map<std::string, std::string> after = ServerMembers();
+  after.erase(PathOfSummary("mine"));
+  EXPECT_EQ(after, before);
+  const CCliRun idle = Sync();
+  EXPECT_EQ(idle.m_strOut.find("note:"), std::string::npos) << idle.m_strOut;
+}
+
 TEST_P(SyncTest, ChangesOnEitherSideReachTheOther) {
   Schedule({"keep", "change here", "delete here", "change there", "delete there"});
   ASSERT_EQ(Sync().m_nExit, 0);
