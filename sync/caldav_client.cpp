@@ -136,8 +136,10 @@ std::string CCalDavClient::List(const CCollectionInfo& info, const std::string& 
                              "</D:sync-collection>";
     const CHttpResponse response = Report("", body, kMaxListBytes);
     if (response.m_eFailure == EHttpFailure::None && !since.empty() && round == 0 &&
-        (response.m_nStatus == 403 || response.m_nStatus == 409 || response.m_nStatus == 400)) {
-      // The server forgot the token (valid-sync-token): list everything.
+        response.m_nStatus >= 400 && response.m_nStatus != 401) {
+      // The server forgot the token (403 valid-sync-token, though some
+      // answer 400, 409 or even 500): list everything. A failure of the
+      // server itself fails that listing too and is reported then.
       return List(info, std::string(), out);
     }
     if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207)

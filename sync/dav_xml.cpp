@@ -81,7 +81,10 @@ void ReadProp(const xmlNode* prop, CDavResource& res) {
     } else if (Is(p, kDav, "supported-report-set")) {
       for (const xmlNode* s = p->children; s != nullptr; s = s->next) {
         if (!Is(s, kDav, "supported-report")) continue;
+        // <report><sync-collection/></report>, or (as some servers write
+        // it) <sync-collection/> without the report around it.
         for (const xmlNode* r = s->children; r != nullptr; r = r->next) {
+          if (Is(r, kDav, "sync-collection")) res.m_bSyncCollection = true;
           if (!Is(r, kDav, "report")) continue;
           for (const xmlNode* k = r->children; k != nullptr; k = k->next) {
             if (Is(k, kDav, "sync-collection")) res.m_bSyncCollection = true;

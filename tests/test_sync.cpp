@@ -387,6 +387,56 @@ TEST_P(SyncTest, MembersAScheduleCannotTakeAreLeftAlone) {
   EXPECT_EQ(idle.m_strOut.find("note:"), std::string::npos) << idle.m_strOut;
 }
 
+// The client's ways of listing a collection agree: change tracking from
+// nothing, from a token the server forgot, and a calendar-query for
+// servers without change tracking.
+TEST_P(SyncTest, EveryWayOfListingGivesTheSameMembers) {
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(PutForeign("t" + std::to_string(i) + ".ics", "t" + std::to_string(i) + "@example", "t"), 201);
+  }
+  CHttpSettings settings;
+  settings.m_login = {true, kUser, kSecret};
+  CHttpClient http(settings);
+  CCollectionUrl url;
+  ASSERT_EQ(ParseCollectionUrl(m_server->CollectionUrl(), false, url), "");
+  CCalDavClient dav(http, url);
+  CCollectionInfo info;
+  ASSERT_EQ(dav.Probe(info), "");
+  ASSERT_TRUE(info.m_bSyncCollection);
+  const auto members = [](const CRemoteListing& listing) {
+    std::map<std::string, std::string> out;
+    for (const CRemoteRef& ref : listing.m_vPresent) out[ref.m_strPath] = ref.m_strEtag;
+    return out;
+  };
+  CRemoteListing tracked;
+  ASSERT_EQ(dav.List(info, "", tracked), "");
+  EXPECT_TRUE(tracked.m_bComplete);
+  EXPECT_EQ(members(tracked).size(), 3u);
+  EXPECT_FALSE(tracked.m_strSyncToken.empty());
+
+  CRemoteListing forgotten;
+  ASSERT_EQ(dav.List(info, tracked.m_strSyncToken + "-forgotten", forgotten), "");
+  EXPECT_TRUE(forgotten.m_bComplete);
+  EXPECT_EQ(members(forgotten), members(tracked));
+
+  CCollectionInfo plain = info;
+  plain.m_bSyncCollection = false;
+  CRemoteListing queried;
+  ASSERT_EQ(dav.List(plain, "", queried), "");
+  EXPECT_TRUE(queried.m_bComplete);
+  EXPECT_EQ(members(queried), members(tracked));
+
+  // A delta since the token holds just what changed.
+  ASSERT_TRUE(Remove(m_server->CollectionPath() + "t0.ics"));
+  ASSERT_EQ(PutForeign("t3.ics", "t3@example", "t"), 201);
+  CRemoteListing delta;
+  ASSERT_EQ(dav.List(info, tracked.m_strSyncToken, delta), "");
+  EXPECT_FALSE(delta.m_bComplete);
+  ASSERT_EQ(delta.m_vPresent.size(), 1u);
+  EXPECT_EQ(delta.m_vPresent[0].m_strPath, m_server->CollectionPath() + "t3.ics");
+  EXPECT_EQ(delta.m_vRemoved, (std::vector<std::string>{m_server->CollectionPath() + "t0.ics"}));
+}
+
 TEST_P(SyncTest, ChangesOnEitherSideReachTheOther) {
   Schedule({"keep", "change here", "delete here", "change there", "delete there"});
   ASSERT_EQ(Sync().m_nExit, 0);

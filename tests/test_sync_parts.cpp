@@ -174,6 +174,16 @@ TEST(MultiStatus, ReadsEtagsDataRemovalsAndTheToken) {
   EXPECT_EQ(status.m_strSyncToken, "tok-2");
   // More members than allowed is refused, not read.
   EXPECT_NE(ParseMultiStatus(text, 2, status), "");
+  // A report named without the report element around it counts too.
+  ASSERT_EQ(
+      ParseMultiStatus("<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/t/</d:href><d:propstat><d:prop>"
+                       "<d:supported-report-set><d:supported-report><d:sync-collection/></d:supported-report>"
+                       "</d:supported-report-set></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+                       "</d:response></d:multistatus>",
+                       10, status),
+      "");
+  ASSERT_EQ(status.m_vResources.size(), 1u);
+  EXPECT_TRUE(status.m_vResources[0].m_bSyncCollection);
 }
 
 TEST(MultiStatus, AnswersThatCouldCostMoreThanTheirSizeAreRefused) {
