@@ -12,18 +12,23 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <cstring>
 #include <memory>
 #include <set>
 
+#include "app/main_frame.h"
+#include "app/scedule_app.h"
 #include "dialogs/accessible_names.h"
 #include "dialogs/card_dlg.h"
 #include "dialogs/password_dlg.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/schedule_doc.h"
+#include "resources/commands.h"
 #include "resources/control_labels.h"
 #include "resources/settings_templates.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -193,6 +198,31 @@ TEST(AccessibleNames, TheCardsValuesReadWithTheirCaptions) {
   // The names follow the card shown.
   EXPECT_EQ(AccName(dlg.Control(IDC_PROGRESS)), U("進捗 完％"));
   EXPECT_EQ(AccName(dlg.Control(IDC_PRIORITY)), U("優先度 A"));
+}
+
+using ToolbarNames = test::CCommandFixture;
+
+TEST_F(ToolbarNames, ButtonsSayTheCommandWithoutItsKey) {
+  struct CCase {
+    int m_nId;
+    const char* m_pszName;
+  };
+  // The menu texts are "新規作成(&N)\tCtrl+N", "ソート(&S)" and the like.
+  for (const CCase& c : {CCase{ID_FILE_NEW, "新規作成"}, CCase{ID_FILE_SAVE, "上書き保存"}, CCase{ID_SORT, "ソート"}}) {
+    SCOPED_TRACE(c.m_nId);
+    auto* button = m_app->MainFrame()->findChild<QToolButton*>(QStringLiteral("tool_%1").arg(c.m_nId));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(AccName(button), U(c.m_pszName));
+  }
+  for (uint16_t id : kToolbarButtons) {
+    if (id == 0) continue;
+    auto* button = m_app->MainFrame()->findChild<QToolButton*>(QStringLiteral("tool_%1").arg(id));
+    ASSERT_NE(button, nullptr);
+    const QString name = AccName(button);
+    EXPECT_FALSE(name.isEmpty()) << id;
+    EXPECT_FALSE(name.contains(QLatin1Char('&')) || name.contains(QLatin1Char('\t')) || name.endsWith(QLatin1String("...")))
+        << name.toStdString();
+  }
 }
 
 }  // namespace
