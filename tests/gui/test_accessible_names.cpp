@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include "dialogs/accessible_names.h"
 #include "dialogs/card_dlg.h"
 #include "dialogs/password_dlg.h"
+#include "dialogs/predict_dlg.h"
+#include "dialogs/progress_chart_dlg.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/schedule_doc.h"
@@ -179,6 +182,21 @@ std::unique_ptr<CSceduleData> TracedItem(const char* title, const std::vector<st
   return item;
 }
 
+TEST(AccessibleNames, TheChartSaysEachCheckpointInWordsAndNumbers) {
+  const auto three = TracedItem("三点", {{"12", " 1", " 0", " 0"}, {"12", " 8", "50", "30"}, {"12", "15", "80", "完"}});
+  // Damaged values are said as they are drawn: clamped to the frame.
+  const auto damaged = TracedItem("壊れた値", {{"12", "20", "250", "-5"}});
+  const auto none = TracedItem("点なし", {});
+  CProgressChartDlg dlg({three.get(), damaged.get(), none.get()}, 0xFF0000, 0x0000FF);
+  const QString description = QAccessible::queryAccessibleInterface(&dlg)->text(QAccessible::Description);
+  EXPECT_EQ(description, U("12/ 1 予定 0% 実績 0%\n12/ 8 予定 50% 実績 30%\n12/15 予定 80% 実績 100%"));
+  dlg.Button(IDC_NEXT)->click();
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&dlg)->text(QAccessible::Description),
+            U("12/20 予定 100% 実績 0%"));
+  dlg.Button(IDC_NEXT)->click();
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&dlg)->text(QAccessible::Description), QString());
+}
+
 TEST(AccessibleNames, TheCardsValuesReadWithTheirCaptions) {
   CSceduleDoc doc;
   doc.AddItem(TracedItem("一枚目", {}));
@@ -198,6 +216,29 @@ TEST(AccessibleNames, TheCardsValuesReadWithTheirCaptions) {
   // The names follow the card shown.
   EXPECT_EQ(AccName(dlg.Control(IDC_PROGRESS)), U("進捗 完％"));
   EXPECT_EQ(AccName(dlg.Control(IDC_PRIORITY)), U("優先度 A"));
+}
+
+TEST(AccessibleNames, TheForecastIsReadableAsText) {
+  auto item = TracedItem("予測", {{"12", " 1", " 0", " 0"}, {"12", "11", "50", "20"}});
+  item->m_strMonth = "12";
+  item->m_strDay = "31";
+  item->m_strYear = "26";
+  item->m_pTraceYear = {"26", "26"};
+  CPredictDlg dlg(item.get(), CDate{2026, 12, 11});
+  const QString shown = dlg.Text();
+  ASSERT_TRUE(shown.contains(QLatin1Char('\n')));
+  QAccessibleInterface* text = QAccessible::queryAccessibleInterface(dlg.Label(IDC_PREDICT_TEXT));
+  ASSERT_NE(text->textInterface(), nullptr);
+  EXPECT_EQ(text->textInterface()->characterCount(), static_cast<int>(shown.size()));
+  EXPECT_EQ(text->textInterface()->text(0, -1), shown);
+  // Line by line, as a reader goes through it.
+  int start = -1;
+  int end = -1;
+  const QString first = text->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+  EXPECT_EQ(first.trimmed(), shown.section(QLatin1Char('\n'), 0, 0).trimmed());
+  EXPECT_EQ(start, 0);
+  const int size = static_cast<int>(shown.size());
+  EXPECT_EQ(text->textInterface()->text(size - 2, size + 10), shown.right(2));
 }
 
 using ToolbarNames = test::CCommandFixture;
