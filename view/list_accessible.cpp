@@ -28,7 +28,7 @@ constexpr int kSelectionEventLimit = 32;
 
 CListAccessible::CListAccessible(CListView* view) : QAccessibleWidget(view, QAccessible::Table) {
   const CSceduleDoc& doc = *view->GetDocument();
-  m_nCount = doc.ItemCount();
+  m_nCount = Rows(*view);
   m_selected.resize(static_cast<size_t>(m_nCount));
   for (int i = 0; i < m_nCount; ++i) m_selected[static_cast<size_t>(i)] = doc.IsSelected(i);
   m_nFocusRow = view->FocusRow();
@@ -54,20 +54,25 @@ void CListAccessible::Send(QAccessibleEvent& event) {
   }
 }
 
+int CListAccessible::Rows(const CListView& view) {
+  // A view locked by a refused password shows nothing, and tells nothing.
+  return view.m_bLocked ? 0 : view.GetDocument()->ItemCount();
+}
+
 CListView* CListAccessible::View() const { return static_cast<CListView*>(widget()); }
 
 QString CListAccessible::CellText(const CListView& view, int row, int column) {
   if (column <= 0 || column >= kColumns) return QString();
   if (row < 0) return U(kListHeadings[column - 1]);
   const CSceduleDoc& doc = *view.GetDocument();
-  if (row >= doc.ItemCount()) return QString();
+  if (row >= Rows(view)) return QString();
   const bool timeInDeadline = view.Context().m_class.m_bTimeInDeadline;
   return FromCp932(CListLayout::RowCellTexts(doc.Item(row), doc.m_strDateSep, timeInDeadline)[static_cast<size_t>(column - 1)]);
 }
 
 QString CListAccessible::RowClassWord(const CListView& view, int row) {
   const CSceduleDoc& doc = *view.GetDocument();
-  if (row < 0 || row >= doc.ItemCount()) return QString();
+  if (row < 0 || row >= Rows(view)) return QString();
   const ERowClass cls = ClassifyRow(doc.Item(row), view.Context().m_class);
   return cls == ERowClass::Normal ? QString() : U(kRowClassWords[static_cast<int>(cls)]);
 }
@@ -98,13 +103,13 @@ QString CListAccessible::text(QAccessible::Text t) const {
     return subtitle.isEmpty() ? view.m_strToday : subtitle + QLatin1Char(' ') + view.m_strToday;
   }
   if (t == QAccessible::Description && view.accessibleDescription().isEmpty() &&
-      view.GetDocument()->ItemCount() == 0) {
+      Rows(view) == 0) {
     return U(kEmptyList);
   }
   return QAccessibleWidget::text(t);
 }
 
-int CListAccessible::rowCount() const { return View()->GetDocument()->ItemCount(); }
+int CListAccessible::rowCount() const { return Rows(*View()); }
 
 int CListAccessible::childCount() const { return kColumns * (rowCount() + 1); }
 
@@ -154,7 +159,7 @@ int CListAccessible::selectedRowCount() const { return static_cast<int>(selected
 QList<int> CListAccessible::selectedRows() const {
   QList<int> rows;
   const CSceduleDoc& doc = *View()->GetDocument();
-  for (int i = 0; i < doc.ItemCount(); ++i) {
+  for (int i = 0; i < Rows(*View()); ++i) {
     if (doc.IsSelected(i)) rows.append(i);
   }
   return rows;
@@ -162,7 +167,7 @@ QList<int> CListAccessible::selectedRows() const {
 
 bool CListAccessible::isRowSelected(int row) const {
   const CSceduleDoc& doc = *View()->GetDocument();
-  return row >= 0 && row < doc.ItemCount() && doc.IsSelected(row);
+  return row >= 0 && row < Rows(*View()) && doc.IsSelected(row);
 }
 
 int CListAccessible::selectedCellCount() const { return selectedRowCount() * kColumns; }
@@ -199,7 +204,7 @@ void CListAccessible::SendFocus(int row) {
 void CListAccessible::Update(bool focusIn) {
   CListView& view = *View();
   const CSceduleDoc& doc = *view.GetDocument();
-  const int count = doc.ItemCount();
+  const int count = Rows(view);
   if (count != m_nCount) {
     m_nCount = count;
     m_selected.assign(static_cast<size_t>(count), false);

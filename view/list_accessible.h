@@ -31,6 +31,8 @@ class CListAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
 
   CListView* View() const;
 
+  // The rows the table has: the items, none while the view is locked.
+  static int Rows(const CListView& view);
   // What a cell tells, shared with CListCellAccessible. Row -1 is the
   // heading; column 0 is the row-mark box, which shows no text.
   static QString CellText(const CListView& view, int row, int column);

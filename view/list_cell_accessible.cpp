@@ -15,7 +15,7 @@ CListCellAccessible::CListCellAccessible(CListView* view, int row, int column)
 int CListCellAccessible::Index() const { return (m_nRow + 1) * CListAccessible::kColumns + m_nColumn; }
 
 bool CListCellAccessible::isValid() const {
-  return !m_pView.isNull() && m_nRow < m_pView->GetDocument()->ItemCount();
+  return !m_pView.isNull() && m_nRow < CListAccessible::Rows(*m_pView);
 }
 
 QWindow* CListCellAccessible::window() const {

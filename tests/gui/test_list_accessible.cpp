@@ -220,6 +220,7 @@ TEST_F(ListAccessibleTest, EachCellLiesWhereItsTextIsDrawn) {
   const QPoint mark = View()->viewport()->mapToGlobal(QPoint(12, View()->Layout().BitmapOffsetTop(1) + 2));
   EXPECT_EQ(List()->childAt(mark.x(), mark.y()), Cell(1, 0));
   EXPECT_FALSE(Cell(1, 0)->state().offscreen);
+  test::SaveScreenshot(View(), QStringLiteral("list_accessible_rows"));
 }
 
 TEST_F(ListAccessibleTest, StatesFollowTheSelectionAndTheFocusRow) {
@@ -319,6 +320,20 @@ TEST_F(ListAccessibleTest, AddingAndDeletingRowsResetsTheTable) {
   EXPECT_EQ(Table()->rowCount(), kRowCount);
   EXPECT_EQ(QAccessible::accessibleInterface(lastId), nullptr);
   EXPECT_EQ(Name(kRowCount - 1, 6), QStringLiteral("済んだ仕事"));
+}
+
+TEST_F(ListAccessibleTest, ALockedListTellsNothing) {
+  QAccessibleInterface* title = Cell(0, 6);
+  ASSERT_EQ(title->text(QAccessible::Name), QStringLiteral("報告書の提出"));
+  // A refused password locks the view before its window closes.
+  View()->m_bLocked = 1;
+  EXPECT_EQ(Table()->rowCount(), 0);
+  EXPECT_EQ(Cell(0, 6), nullptr);
+  EXPECT_FALSE(title->isValid());
+  EXPECT_EQ(title->text(QAccessible::Name), QString());
+  EXPECT_EQ(Table()->rowDescription(0), QString());
+  EXPECT_TRUE(Table()->selectedRows().isEmpty());
+  View()->m_bLocked = 0;
 }
 
 TEST_F(ListAccessibleTest, AnEmptyListSaysSo) {
