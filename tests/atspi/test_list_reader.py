@@ -3,8 +3,8 @@
 # accessibility bus: a private X server and session bus, the bus launcher
 # and registry of AT-SPI, the program with accessibility on, and pyatspi
 # reading the due-today notice's lines, then the list's rows as a table:
-# a row's title, deadline and colour class, and the focus moving with the
-# keyboard.
+# a row's title, deadline and colour class, and the focus and the selection
+# moving with the keyboard.
 #
 # usage: test_list_reader.py HIBINOTE MAKE_READER_SCHEDULE
 # Runs under Debian's /usr/bin/python3, which has python3-pyatspi.
@@ -234,7 +234,20 @@ def main():
         pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)  # Down
         wait_for("the focus to reach the second row", lambda: has_focus(1) and not has_focus(0))
         wait_for("the focus event of the second row", lambda: "来月の計画" in focused)
-        print("ok: notice lines, table cells, classes and the focus read over the bus")
+        # Space selects the focus row: its cells turn selected, its mark checked.
+        selected = []
+        pyatspi.Registry.registerEventListener(
+            lambda e: selected.append(e.source.name) if e.detail1 else None, "object:state-changed:selected")
+        pyatspi.Registry.generateKeyboardEvent(0x20, None, pyatspi.KEY_SYM)  # space
+        wait_for("the second row to be selected",
+                 lambda: table.getAccessibleAt(1, 6).getState().contains(pyatspi.STATE_SELECTED)
+                 and table.getAccessibleAt(1, 0).getState().contains(pyatspi.STATE_CHECKED))
+        if table.getAccessibleAt(0, 6).getState().contains(pyatspi.STATE_SELECTED):
+            fail("the first row was selected too")
+        if list(table.getSelectedRows()) != [1]:
+            fail("selected rows: %r" % list(table.getSelectedRows()))
+        wait_for("the selection event of the second row", lambda: "来月の計画" in selected)
+        print("ok: notice lines, table cells, classes, focus and selection read over the bus")
     finally:
         stop_all()
         shutil.rmtree(tmp, ignore_errors=True)
