@@ -17,7 +17,8 @@ QAccessibleInterface* TextLabelFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-CTextLabelAccessible::CTextLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+CTextLabelAccessible::CTextLabelAccessible(QLabel* label)
+    : QAccessibleWidget(label, QAccessible::StaticText) {}
 
 void CTextLabelAccessible::MakeReadable(QLabel* label) {
   static const bool installed = [] {
@@ -43,7 +44,8 @@ void CTextLabelAccessible::selection(int, int* startOffset, int* endOffset) cons
 QString CTextLabelAccessible::text(int startOffset, int endOffset) const {
   const QString all = Text();
   const int start = std::clamp(startOffset, 0, static_cast<int>(all.size()));
-  const int end = endOffset < 0 ? static_cast<int>(all.size()) : std::clamp(endOffset, start, static_cast<int>(all.size()));
+  const int end = endOffset < 0 ? static_cast<int>(all.size())
+                                : std::clamp(endOffset, start, static_cast<int>(all.size()));
   return all.mid(start, end - start);
 }
 

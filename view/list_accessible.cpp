@@ -67,7 +67,8 @@ QString CListAccessible::CellText(const CListView& view, int row, int column) {
   const CSceduleDoc& doc = *view.GetDocument();
   if (row >= Rows(view)) return QString();
   const bool timeInDeadline = view.Context().m_class.m_bTimeInDeadline;
-  return FromCp932(CListLayout::RowCellTexts(doc.Item(row), doc.m_strDateSep, timeInDeadline)[static_cast<size_t>(column - 1)]);
+  return FromCp932(CListLayout::RowCellTexts(doc.Item(row), doc.m_strDateSep,
+                                             timeInDeadline)[static_cast<size_t>(column - 1)]);
 }
 
 QString CListAccessible::RowClassWord(const CListView& view, int row) {
@@ -102,8 +103,7 @@ QString CListAccessible::text(QAccessible::Text t) const {
     const QString subtitle = FromCp932(view.GetDocument()->m_strSubTitle).trimmed();
     return subtitle.isEmpty() ? view.m_strToday : subtitle + QLatin1Char(' ') + view.m_strToday;
   }
-  if (t == QAccessible::Description && view.accessibleDescription().isEmpty() &&
-      Rows(view) == 0) {
+  if (t == QAccessible::Description && view.accessibleDescription().isEmpty() && Rows(view) == 0) {
     return U(kEmptyList);
   }
   return QAccessibleWidget::text(t);
@@ -229,7 +229,7 @@ void CListAccessible::Update(bool focusIn) {
     for (int row : changed) {
       QAccessibleInterface* cell = cellAt(row, kFocusColumn);
       QAccessibleEvent event(cell, m_selected[static_cast<size_t>(row)] ? QAccessible::SelectionAdd
-                                                                         : QAccessible::SelectionRemove);
+                                                                        : QAccessible::SelectionRemove);
       Send(event);
       QAccessible::State selectedState;
       selectedState.selected = true;

@@ -17,12 +17,14 @@ using namespace hibinote;
 
 namespace {
 
-std::unique_ptr<CSceduleData> Item(const char* priority, const CDate& due, const char* title, const char* progress,
-                                   const char* memo, const char* person, const CDate& check, const CDate& traced) {
+std::unique_ptr<CSceduleData> Item(const char* priority, const CDate& due, const char* title,
+                                   const char* progress, const char* memo, const char* person,
+                                   const CDate& check, const CDate& traced) {
   auto item = std::make_unique<CSceduleData>(
-      priority, YearListText(due.m_nYear), MonthDayListText(due.m_nMonth), MonthDayListText(due.m_nDay), "", "", "",
-      Cp932FromLiteral(title), progress, Cp932FromLiteral(memo), Cp932FromLiteral(person), YearListText(check.m_nYear),
-      MonthDayListText(check.m_nMonth), MonthDayListText(check.m_nDay), "50", "", "", static_cast<int16_t>(1));
+      priority, YearListText(due.m_nYear), MonthDayListText(due.m_nMonth), MonthDayListText(due.m_nDay), "",
+      "", "", Cp932FromLiteral(title), progress, Cp932FromLiteral(memo), Cp932FromLiteral(person),
+      YearListText(check.m_nYear), MonthDayListText(check.m_nMonth), MonthDayListText(check.m_nDay), "50", "",
+      "", static_cast<int16_t>(1));
   item->m_pTraceYear.push_back(PlainText(TwoDigitYear(traced.m_nYear)));
   item->m_pTraceMonth.push_back(PlainText(traced.m_nMonth));
   item->m_pTraceDay.push_back(PlainText(traced.m_nDay));
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
   const CDate weekAgo = AddDaysTo(today, -7);
   CSceduleDoc doc;
   doc.AddItem(Item("A", today, "本日の報告", "10", "", "山田", AddDaysTo(today, 3), weekAgo));
-  doc.AddItem(Item("B", AddDaysTo(today, 40), "来月の計画", " 0", "資料", "佐藤", AddDaysTo(today, 5), weekAgo));
+  doc.AddItem(
+      Item("B", AddDaysTo(today, 40), "来月の計画", " 0", "資料", "佐藤", AddDaysTo(today, 5), weekAgo));
   if (!doc.Save(argv[1]).Ok()) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;

@@ -38,12 +38,14 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString AccName(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); }
+QString AccName(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
 
 std::vector<const CDialogTemplate*> AllTemplates() {
   std::vector<const CDialogTemplate*> all(std::begin(templates::kAll), std::end(templates::kAll));
-  for (const CDialogTemplate* tpl : {&templates::kOptions, &templates::kPassword, &templates::kColorScheme,
-                                     &templates::kColorSelect}) {
+  for (const CDialogTemplate* tpl :
+       {&templates::kOptions, &templates::kPassword, &templates::kColorScheme, &templates::kColorSelect}) {
     all.push_back(tpl);
   }
   return all;
@@ -74,7 +76,8 @@ TEST(AccessibleNames, EveryNamingTextIsALabelOfItsTemplate) {
       if (ctl.m_nId == entry.m_nControl) control = true;
       if (ctl.m_eKind != ECtlKind::kLabel && ctl.m_eKind != ECtlKind::kGroupBox) continue;
       if (std::strcmp(ctl.m_pszText, entry.m_pszCaption) == 0) caption = true;
-      if (entry.m_pszUnit != nullptr && ctl.m_eKind == ECtlKind::kLabel && std::strcmp(ctl.m_pszText, entry.m_pszUnit) == 0) {
+      if (entry.m_pszUnit != nullptr && ctl.m_eKind == ECtlKind::kLabel &&
+          std::strcmp(ctl.m_pszText, entry.m_pszUnit) == 0) {
         unit = true;
       }
     }
@@ -159,11 +162,13 @@ TEST(AccessibleNames, ThePasswordEntryIsNamedByTheLabelInUse) {
     CPasswordDlg dialog(nullptr);
     dialog.m_nEntryMode = static_cast<int16_t>(mode);
     dialog.show();
-    EXPECT_EQ(AccName(dialog.Control(IDC_PWD_ENTRY)), mode == 0 ? U("パスワード入力") : U("パスワード再入力"));
+    EXPECT_EQ(AccName(dialog.Control(IDC_PWD_ENTRY)),
+              mode == 0 ? U("パスワード入力") : U("パスワード再入力"));
   }
 }
 
-std::unique_ptr<CSceduleData> TracedItem(const char* title, const std::vector<std::vector<const char*>>& points) {
+std::unique_ptr<CSceduleData> TracedItem(const char* title,
+                                         const std::vector<std::vector<const char*>>& points) {
   auto item = std::make_unique<CSceduleData>();
   item->m_strTitle = Cp932FromLiteral(title);
   item->m_strYear = "27";
@@ -183,7 +188,8 @@ std::unique_ptr<CSceduleData> TracedItem(const char* title, const std::vector<st
 }
 
 TEST(AccessibleNames, TheChartSaysEachCheckpointInWordsAndNumbers) {
-  const auto three = TracedItem("三点", {{"12", " 1", " 0", " 0"}, {"12", " 8", "50", "30"}, {"12", "15", "80", "完"}});
+  const auto three =
+      TracedItem("三点", {{"12", " 1", " 0", " 0"}, {"12", " 8", "50", "30"}, {"12", "15", "80", "完"}});
   // Damaged values are said as they are drawn: clamped to the frame.
   const auto damaged = TracedItem("壊れた値", {{"12", "20", "250", "-5"}});
   const auto none = TracedItem("点なし", {});
@@ -249,7 +255,8 @@ TEST_F(ToolbarNames, ButtonsSayTheCommandWithoutItsKey) {
     const char* m_pszName;
   };
   // The menu texts are "新規作成(&N)\tCtrl+N", "ソート(&S)" and the like.
-  for (const CCase& c : {CCase{ID_FILE_NEW, "新規作成"}, CCase{ID_FILE_SAVE, "上書き保存"}, CCase{ID_SORT, "ソート"}}) {
+  for (const CCase& c :
+       {CCase{ID_FILE_NEW, "新規作成"}, CCase{ID_FILE_SAVE, "上書き保存"}, CCase{ID_SORT, "ソート"}}) {
     SCOPED_TRACE(c.m_nId);
     auto* button = m_app->MainFrame()->findChild<QToolButton*>(QStringLiteral("tool_%1").arg(c.m_nId));
     ASSERT_NE(button, nullptr);
@@ -261,7 +268,8 @@ TEST_F(ToolbarNames, ButtonsSayTheCommandWithoutItsKey) {
     ASSERT_NE(button, nullptr);
     const QString name = AccName(button);
     EXPECT_FALSE(name.isEmpty()) << id;
-    EXPECT_FALSE(name.contains(QLatin1Char('&')) || name.contains(QLatin1Char('\t')) || name.endsWith(QLatin1String("...")))
+    EXPECT_FALSE(name.contains(QLatin1Char('&')) || name.contains(QLatin1Char('\t')) ||
+                 name.endsWith(QLatin1String("...")))
         << name.toStdString();
   }
 }

@@ -169,7 +169,8 @@ TEST_F(ListAccessibleTest, TheListIsATableWithTheHeadingsColumns) {
     EXPECT_EQ(header->text(QAccessible::Name), headings[column]);
     EXPECT_EQ(Table()->columnDescription(column), headings[column]);
     // Every cell knows its header, and the table finds the cell again.
-    const QList<QAccessibleInterface*> cellHeaders = Cell(2, column)->tableCellInterface()->columnHeaderCells();
+    const QList<QAccessibleInterface*> cellHeaders =
+        Cell(2, column)->tableCellInterface()->columnHeaderCells();
     ASSERT_EQ(cellHeaders.size(), 1);
     EXPECT_EQ(cellHeaders[0], header);
     EXPECT_EQ(list->indexOfChild(Cell(2, column)), 7 * 3 + column);
@@ -212,7 +213,8 @@ TEST_F(ListAccessibleTest, EachCellLiesWhereItsTextIsDrawn) {
   ASSERT_EQ(drawn.size(), 6u);
   for (int column = 1; column < 7; ++column) {
     SCOPED_TRACE(column);
-    const QPoint global = View()->viewport()->mapToGlobal(drawn[static_cast<size_t>(column - 1)] + QPoint(1, 1));
+    const QPoint global =
+        View()->viewport()->mapToGlobal(drawn[static_cast<size_t>(column - 1)] + QPoint(1, 1));
     EXPECT_TRUE(Cell(1, column)->rect().contains(global));
     EXPECT_EQ(List()->childAt(global.x(), global.y()), Cell(1, column));
   }
@@ -278,7 +280,8 @@ TEST_F(ListAccessibleTest, KeysAndTheMouseTellTheReaderWhereTheUserLands) {
     EXPECT_EQ(Seen(QAccessible::SelectionRemove), step.m_removed);
     // Each change of the selection also changes the cell's selected state.
     int stateChanges = 0;
-    for (const CSeenEvent& e : m_events) stateChanges += e.m_eType == QAccessible::StateChanged && e.m_bSelected;
+    for (const CSeenEvent& e : m_events)
+      stateChanges += e.m_eType == QAccessible::StateChanged && e.m_bSelected;
     EXPECT_EQ(stateChanges, static_cast<int>(step.m_added.size() + step.m_removed.size()));
   }
   EXPECT_EQ(Table()->selectedRows(), (QList<int>{0}));
