@@ -92,7 +92,8 @@ std::string CChartLayout::Describe(const CSceduleData& item) {
     if (!text.empty()) text += "\n";
     text += item.m_pTraceMonth[i] + texts.m_strDateSep + item.m_pTraceDay[i];
     text += " " + texts.m_strPlan + " " + std::to_string(TracePercent(item.m_pTracePlan[i])) + kChartPercent;
-    text += " " + texts.m_strActual + " " + std::to_string(TracePercent(item.m_pTraceActual[i])) + kChartPercent;
+    text +=
+        " " + texts.m_strActual + " " + std::to_string(TracePercent(item.m_pTraceActual[i])) + kChartPercent;
   }
   return text;
 }

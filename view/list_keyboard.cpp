@@ -117,7 +117,8 @@ void CListView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   UpdateRowBand(FocusRow());
   // After the toolkit has told the reader of the list's own focus.
-  QMetaObject::invokeMethod(this, [this] { NotifyListAccessible(*this, true); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { NotifyListAccessible(*this, true); }, Qt::QueuedConnection);
 }
 
 void CListView::focusOutEvent(QFocusEvent* event) {

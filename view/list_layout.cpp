@@ -175,12 +175,10 @@ void ForEachRowText(const CSceduleData& item, const std::string& dateSep, bool t
 
 }  // namespace
 
-void CListLayout::RowTexts(const CSceduleData& item, const std::string& dateSep,
-                           bool timeInDeadline, int y, double w, int left, uint32_t color,
-                           uint32_t back, std::vector<CDrawOp>& ops) {
-  ForEachRowText(item, dateSep, timeInDeadline, w, left, [&](int, int x, const std::string& text) {
-    ops.push_back(Text(x, y, text, color, back));
-  });
+void CListLayout::RowTexts(const CSceduleData& item, const std::string& dateSep, bool timeInDeadline, int y,
+                           double w, int left, uint32_t color, uint32_t back, std::vector<CDrawOp>& ops) {
+  ForEachRowText(item, dateSep, timeInDeadline, w, left,
+                 [&](int, int x, const std::string& text) { ops.push_back(Text(x, y, text, color, back)); });
 }
 
 std::array<std::string, 6> CListLayout::RowCellTexts(const CSceduleData& item, const std::string& dateSep,
