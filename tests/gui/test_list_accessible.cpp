@@ -325,6 +325,31 @@ TEST_F(ListAccessibleTest, AddingAndDeletingRowsResetsTheTable) {
   EXPECT_EQ(Name(kRowCount - 1, 6), QStringLiteral("済んだ仕事"));
 }
 
+TEST_F(ListAccessibleTest, ACommandsSelectionIsToldAtTheNextPaint) {
+  // Select all through the document, as the command does: the view hears
+  // of it only through the redraw that follows.
+  SelectAllOrNone(Doc());
+  m_frame->UpdateAllViews();
+  HIBINOTE_WAIT_EQ(Seen(QAccessible::SelectionAdd).size(), static_cast<size_t>(kRowCount));
+  EXPECT_EQ(Table()->selectedRowCount(), kRowCount);
+  // Many rows at once are told as one change of the selection, not row by row.
+  for (int i = 0; i < 40; ++i) {
+    auto item = std::make_unique<CSceduleData>();
+    item->m_strTitle = "more " + std::to_string(i);
+    Doc().AddItem(std::move(item));
+  }
+  ClearSelection(Doc());
+  m_frame->UpdateAllViews();
+  HIBINOTE_WAIT_TRUE(!Seen(QAccessible::TableModelChanged).empty());
+  m_events.clear();
+  SelectAllOrNone(Doc());
+  ASSERT_EQ(Table()->selectedRowCount(), kRowCount + 40);
+  m_frame->UpdateAllViews();
+  HIBINOTE_WAIT_TRUE(!Seen(QAccessible::SelectionWithin).empty());
+  EXPECT_TRUE(Seen(QAccessible::SelectionAdd).empty());
+  EXPECT_EQ(Seen(QAccessible::SelectionWithin).size(), 1u);
+}
+
 TEST_F(ListAccessibleTest, ALockedListTellsNothing) {
   QAccessibleInterface* title = Cell(0, 6);
   ASSERT_EQ(title->text(QAccessible::Name), QStringLiteral("報告書の提出"));
