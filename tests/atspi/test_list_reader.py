@@ -101,6 +101,27 @@ def find(root, role, name=None):
     return None
 
 
+def start_x_server(env, tmp):
+    # A display number of the server's own choosing; "-displayfd" writes it
+    # once the server listens. A server that cannot keep its display (one
+    # taken beside it in another namespace) is replaced by the next one.
+    for attempt in range(3):
+        log = open(os.path.join(tmp, "xvfb-%d.log" % attempt), "w")
+        read_fd, write_fd = os.pipe()
+        server = start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                       env, "Xvfb", pass_fds=(write_fd,), stderr=log)
+        os.close(write_fd)
+        display = ":" + read_line(read_fd, "Xvfb")
+        os.close(read_fd)
+        probe = subprocess.run(["xdpyinfo", "-display", display], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        if probe.returncode == 0 and server.poll() is None:
+            return display
+        log.close()
+        print("Xvfb on %s did not serve:\n%s" % (display, open(log.name).read()), file=sys.stderr)
+    fail("no X server would start")
+
+
 def focus_x_window(display, title):
     # The top-level window of that title, found as xwininfo lists it.
     tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
@@ -143,11 +164,7 @@ def main():
         env[name] = path
     try:
         # An X server on a display number of its own choosing.
-        read_fd, write_fd = os.pipe()
-        start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-              env, "Xvfb", pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        env["DISPLAY"] = ":" + read_line(read_fd, "Xvfb")
+        env["DISPLAY"] = start_x_server(env, tmp)
         # A private session bus, and the accessibility bus beside it.
         bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env, "dbus-daemon",
                     stdout=subprocess.PIPE)
