@@ -3,8 +3,8 @@
 # accessibility bus: a private X server and session bus, the bus launcher
 # and registry of AT-SPI, the program with accessibility on, and pyatspi
 # reading the due-today notice's lines, then the list's rows as a table:
-# a row's title, deadline and colour class, and the focus and the selection
-# moving with the keyboard.
+# a row's title, deadline and colour class, the focus and the selection
+# moving with the keyboard, and the progress chart in words.
 #
 # usage: test_list_reader.py HIBINOTE MAKE_READER_SCHEDULE
 # Runs under Debian's /usr/bin/python3, which has python3-pyatspi.
@@ -38,15 +38,14 @@ def start(args, env, name, **kwargs):
 
 
 def stop_all():
+    # The program first, the servers it talks to last, each ended before the next.
     for proc, _ in reversed(started):
-        if proc.poll() is None:
-            try:
-                os.killpg(proc.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-    for proc, name in reversed(started):
         try:
+            if proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGTERM)
             proc.wait(timeout=5)
+        except ProcessLookupError:
+            pass
         except subprocess.TimeoutExpired:
             os.killpg(proc.pid, signal.SIGKILL)
             proc.wait()
@@ -264,7 +263,23 @@ def main():
         if list(table.getSelectedRows()) != [1]:
             fail("selected rows: %r" % list(table.getSelectedRows()))
         wait_for("the selection event of the second row", lambda: "来月の計画" in selected)
-        print("ok: notice lines, table cells, classes, focus and selection read over the bus")
+
+        # Ctrl+P charts the selected item: the chart's one trace point in words.
+        control = 37  # Control_L's key code in the server's default map
+        pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_PRESS)
+        pyatspi.Registry.generateKeyboardEvent(0x70, None, pyatspi.KEY_SYM)  # p
+        pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_RELEASE)
+        chart = wait_for("the progress chart", lambda: find(app, pyatspi.ROLE_DIALOG, "進捗管理図"))
+        week_ago = today - datetime.timedelta(days=7)
+        words = "%d/%d 予定 0%% 実績 0%%" % (week_ago.month, week_ago.day)
+        if chart.description != words:
+            fail("chart description: %r, not %r" % (chart.description, words))
+        title = find(chart, pyatspi.ROLE_TEXT, "処理事項")
+        if title is None or title.queryText().getText(0, -1) != "来月の計画":
+            fail("the chart's title field is not named or not the item's")
+        pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape
+        wait_for("the chart to close", lambda: find(app, pyatspi.ROLE_DIALOG, "進捗管理図") is None)
+        print("ok: notice lines, table cells, classes, focus, selection and chart read over the bus")
     finally:
         stop_all()
         shutil.rmtree(tmp, ignore_errors=True)
