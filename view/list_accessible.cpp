@@ -109,6 +109,12 @@ QString CListAccessible::text(QAccessible::Text t) const {
   return QAccessibleWidget::text(t);
 }
 
+QAccessible::State CListAccessible::state() const {
+  QAccessible::State state = QAccessibleWidget::state();
+  state.multiSelectable = true;  // each click or Space adds or drops one row
+  return state;
+}
+
 int CListAccessible::rowCount() const { return Rows(*View()); }
 
 int CListAccessible::childCount() const { return kColumns * (rowCount() + 1); }

@@ -44,6 +44,7 @@ class CListAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
   // QAccessibleInterface
   void* interface_cast(QAccessible::InterfaceType type) override;
   QString text(QAccessible::Text t) const override;
+  QAccessible::State state() const override;
   int childCount() const override;
   QAccessibleInterface* child(int index) const override;
   int indexOfChild(const QAccessibleInterface* child) const override;

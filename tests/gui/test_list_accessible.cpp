@@ -155,6 +155,8 @@ TEST_F(ListAccessibleTest, TheListIsATableWithTheHeadingsColumns) {
   QAccessibleInterface* list = List();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->role(), QAccessible::Table);
+  EXPECT_TRUE(list->state().multiSelectable);
+  EXPECT_TRUE(list->state().focused);
   ASSERT_NE(Table(), nullptr);
   EXPECT_EQ(Table()->rowCount(), kRowCount);
   EXPECT_EQ(Table()->columnCount(), 7);
