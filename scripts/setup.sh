@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   util-linux
   poppler-utils
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()
