@@ -306,9 +306,7 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
   // wait for a click.
   bool marked = false;
   for (size_t i = 0; i < pending.size(); ++i) {
-    if (!shown[i]) continue;
-    state.MarkShown(pending[i].m_strKey, opt.m_today);
-    marked = true;
+    if (shown[i]) marked |= state.MarkShown(pending[i].m_strKey, opt.m_today);
   }
   if (marked && !statePath.empty()) {
     if (const CFileResult saved = state.Save(statePath); !saved.Ok()) {

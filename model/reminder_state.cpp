@@ -94,16 +94,16 @@ bool CReminderState::WasShown(const std::string& schedule, const CDate& day) con
   return IsoDayText(day) == m_strDay && std::find(m_schedules.begin(), m_schedules.end(), schedule) != m_schedules.end();
 }
 
-void CReminderState::MarkShown(const std::string& schedule, const CDate& day) {
-  if (schedule.empty() || schedule.find('\n') != std::string::npos) return;
+bool CReminderState::MarkShown(const std::string& schedule, const CDate& day) {
+  if (schedule.empty() || schedule.find('\n') != std::string::npos) return false;
   const std::string text = IsoDayText(day);
   if (text != m_strDay) {
     m_strDay = text;
     m_schedules.clear();
   }
-  if (std::find(m_schedules.begin(), m_schedules.end(), schedule) == m_schedules.end()) {
-    m_schedules.push_back(schedule);
-  }
+  if (std::find(m_schedules.begin(), m_schedules.end(), schedule) != m_schedules.end()) return false;
+  m_schedules.push_back(schedule);
+  return true;
 }
 
 std::string ReminderStatePath(const char* xdgStateHome, const char* home) {

@@ -25,8 +25,9 @@ class CReminderState {
   std::string Text() const;
 
   bool WasShown(const std::string& schedule, const CDate& day) const;
-  // A path with a line break cannot be held and is not remembered.
-  void MarkShown(const std::string& schedule, const CDate& day);
+  // A path with a line break cannot be held and is not remembered. True
+  // when the state changed (and wants saving).
+  bool MarkShown(const std::string& schedule, const CDate& day);
 
  private:
   std::string m_strDay;  // YYYY-MM-DD of the lines kept

@@ -68,7 +68,7 @@ std::string CDesktopNotifier::EscapeMarkup(const std::string& text) {
   return out;
 }
 
-std::string CDesktopNotifier::Connect(const std::string& appName, const std::string& icon) {
+std::string CDesktopNotifier::Connect(const std::string& appName, const std::string& icon, bool listen) {
   m_strAppName = appName;
   m_strIcon = icon;
   int r = sd_bus_open_user(&m_pBus);
@@ -77,18 +77,23 @@ std::string CDesktopNotifier::Connect(const std::string& appName, const std::str
     return std::string("cannot connect to the session bus (") + std::strerror(-r) + ")";
   }
   sd_bus_set_method_call_timeout(m_pBus, kCallTimeoutUsec);
-  // Signals first, so that none sent after a notification appears is missed.
-  r = sd_bus_match_signal(m_pBus, nullptr, nullptr, kPath, kInterface, "ActionInvoked", OnActionInvoked, this);
-  if (r >= 0) {
-    r = sd_bus_match_signal(m_pBus, nullptr, nullptr, kPath, kInterface, "NotificationClosed", OnClosed, this);
+  if (listen) {
+    // Signals first, so that none sent after a notification appears is
+    // missed; the bus handles these before any later call.
+    r = sd_bus_match_signal_async(m_pBus, nullptr, nullptr, kPath, kInterface, "ActionInvoked", OnActionInvoked,
+                                  nullptr, this);
+    if (r >= 0) {
+      r = sd_bus_match_signal_async(m_pBus, nullptr, nullptr, kPath, kInterface, "NotificationClosed", OnClosed,
+                                    nullptr, this);
+    }
+    if (r >= 0) {
+      r = sd_bus_add_match_async(m_pBus, nullptr,
+                                 "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                                 "member='NameOwnerChanged',arg0='org.freedesktop.Notifications'",
+                                 OnOwnerChanged, nullptr, this);
+    }
+    if (r < 0) return std::string("cannot listen on the session bus (") + std::strerror(-r) + ")";
   }
-  if (r >= 0) {
-    r = sd_bus_add_match(m_pBus, nullptr,
-                         "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
-                         "member='NameOwnerChanged',arg0='org.freedesktop.Notifications'",
-                         OnOwnerChanged, this);
-  }
-  if (r < 0) return std::string("cannot listen on the session bus (") + std::strerror(-r) + ")";
 
   std::string reason;
   // Asking the server its capabilities starts it where the bus can.
@@ -104,19 +109,9 @@ std::string CDesktopNotifier::Connect(const std::string& appName, const std::str
   }
   std::free(list);
 
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  sd_bus_message* reply = nullptr;
-  r = sd_bus_call_method(m_pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "GetNameOwner", &error, &reply, "s", kService);
-  CMessagePtr owner(reply);
-  const char* unique = nullptr;
-  if (r >= 0) r = sd_bus_message_read(owner.get(), "s", &unique);
-  if (r < 0) {
-    reason = Reason(error, r);
-    sd_bus_error_free(&error);
-    return "no notification server on the session bus (" + reason + ")";
-  }
-  sd_bus_error_free(&error);
+  // The server's own name on the bus, which its signals come from.
+  const char* unique = sd_bus_message_get_sender(caps.get());
+  if (unique == nullptr) return "the notification server's answer is not understood";
   m_strServer = unique;
   return std::string();
 }

@@ -31,8 +31,9 @@ class CDesktopNotifier {
   CDesktopNotifier(const CDesktopNotifier&) = delete;
   CDesktopNotifier& operator=(const CDesktopNotifier&) = delete;
 
-  // Connects to the session bus and finds the server; "" or what failed.
-  std::string Connect(const std::string& appName, const std::string& icon);
+  // Connects to the session bus and finds the server, listening for what
+  // becomes of the notifications when Serve is to follow; "" or what failed.
+  std::string Connect(const std::string& appName, const std::string& icon, bool listen);
   bool HasActions() const { return m_bActions; }
   bool HasBodyMarkup() const { return m_bBodyMarkup; }
 

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   CDesktopNotifier notifier;
-  if (const std::string failed = notifier.Connect(kReminderAppName, icon); !failed.empty()) {
+  if (const std::string failed = notifier.Connect(kReminderAppName, icon, !noWait); !failed.empty()) {
     std::cerr << kPrefix << failed << "\n";
     return 1;
   }

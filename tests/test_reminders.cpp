@@ -91,10 +91,10 @@ TEST(ReminderState, RemembersTheSchedulesOfOneDay) {
   const CDate today{2026, 12, 20};
   const CDate tomorrow{2026, 12, 21};
   CReminderState state;
-  state.MarkShown("/home/u/a.scd", today);
-  state.MarkShown("/home/u/a.scd", today);  // once
-  state.MarkShown("/home/u/b\tc.scd", today);
-  state.MarkShown("/home/u/line\nbreak.scd", today);  // cannot be held
+  EXPECT_TRUE(state.MarkShown("/home/u/a.scd", today));
+  EXPECT_FALSE(state.MarkShown("/home/u/a.scd", today)) << "once; nothing to save";
+  EXPECT_TRUE(state.MarkShown("/home/u/b\tc.scd", today));
+  EXPECT_FALSE(state.MarkShown("/home/u/line\nbreak.scd", today)) << "cannot be held";
   EXPECT_EQ(state.Text(), "2026-12-20\t/home/u/a.scd\n2026-12-20\t/home/u/b\tc.scd\n");
   EXPECT_TRUE(state.WasShown("/home/u/a.scd", today));
   EXPECT_TRUE(state.WasShown("/home/u/b\tc.scd", today));
@@ -102,7 +102,7 @@ TEST(ReminderState, RemembersTheSchedulesOfOneDay) {
   EXPECT_FALSE(state.WasShown("/home/u/other.scd", today));
   EXPECT_FALSE(state.WasShown("/home/u/line\nbreak.scd", today));
   // A new day starts afresh.
-  state.MarkShown("/home/u/b\tc.scd", tomorrow);
+  EXPECT_TRUE(state.MarkShown("/home/u/b\tc.scd", tomorrow));
   EXPECT_EQ(state.Text(), "2026-12-21\t/home/u/b\tc.scd\n");
   EXPECT_FALSE(state.WasShown("/home/u/a.scd", today));
 }
