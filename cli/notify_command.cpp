@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -263,6 +264,8 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
   for (const std::string& file : opt.m_files) {
     const std::string key = ScheduleKey(file);
     if (!opt.m_bForce && state.WasShown(key, opt.m_today)) continue;
+    // One schedule named twice (or by two names) is shown once.
+    if (std::any_of(pending.begin(), pending.end(), [&key](const CPending& p) { return p.m_strKey == key; })) continue;
     const std::string name = ScheduleName(file);
     if (opt.m_bPasswordFromStdin && !passwordRead) {
       password = ReadPasswordLine(std::cin);

@@ -10,17 +10,23 @@ namespace hibinote {
 namespace {
 
 // Cuts text after max characters (UTF-8, which the decoder makes valid).
+// A control character a file may hold (a NUL, a line break) would end or
+// break the body's lines: each shows as a blank.
 void AppendCut(std::string& out, const std::string& text, size_t max) {
   size_t chars = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) == 0x80) {
+      out.push_back(c);
+      continue;
+    }
     if (chars == max) {
-      out.append(text, 0, at).append("…");
+      out.append("…");
       return;
     }
     ++chars;
+    out.push_back(byte < 0x20 || byte == 0x7F ? ' ' : c);
   }
-  out.append(text);
 }
 
 void AppendSection(std::string& body, const char* heading, const std::vector<std::string>& lines, bool& damaged) {

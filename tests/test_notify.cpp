@@ -95,7 +95,9 @@ TEST_F(NotifyTest, EachScheduleIsShownOnceADayUntilForced) {
   StartDesktop();
   const std::string bytes = test::ReadRaw(m_strReview);
   const std::string soon = DueOn("soon.scd", "見積書", {2026, 12, 20});
-  test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20", m_strReview, soon});
+  // Named twice, once through a link: shown once.
+  fs::create_symlink(m_strReview, m_strDir + "/link.scd");
+  test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20", m_strReview, soon, m_strDir + "/link.scd"});
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
   EXPECT_EQ(run.m_strErr, "");
   std::vector<CNotifyCall> calls = NotifiesAfter(2);
@@ -246,6 +248,26 @@ TEST_F(NotifyTest, NoSessionBusOrNoServerIsSaidAndNothingIsRemembered) {
     EXPECT_NE(run.m_strErr.find(std::string("hibinote-cli: notify: ") + c.m_pszSays), std::string::npos)
         << run.m_strErr;
     EXPECT_FALSE(fs::exists(m_strDir + "/state/hibinote/reminders")) << "to be shown when the desktop is there";
+  }
+}
+
+TEST_F(NotifyTest, UsageErrorsNeedNoDesktop) {
+  struct CCase {
+    std::vector<std::string> m_args;
+    const char* m_pszSays;
+  };
+  const CCase cases[] = {
+      {{"--today", "2026-02-30", "x.scd"}, "'2026-02-30' is not a day"},
+      {{"--today"}, "option '--today' needs a value"},
+      {{"--later", "x.scd"}, "unknown option '--later'"},
+      {{"--force", "--force", "x.scd"}, "given twice"},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.m_pszSays);
+    const test::CCliRun run = Notify(c.m_args);
+    EXPECT_EQ(run.m_nExit, 2);
+    EXPECT_NE(run.m_strErr.find(c.m_pszSays), std::string::npos) << run.m_strErr;
+    EXPECT_NE(run.m_strErr.find("usage: hibinote-cli"), std::string::npos);
   }
 }
 
