@@ -107,6 +107,8 @@ class CDesktopSession {
   }
 
   const std::string& Address() const { return m_strAddress; }
+  // The server ends, as when the desktop's session does.
+  void StopServer() { Stop(m_nServer); }
 
   // The notifications asked for so far, after reading what the monitor
   // has; waits up to the time given until there are at least count.

@@ -271,19 +271,28 @@ TEST_F(NotifyTest, UsageErrorsNeedNoDesktop) {
   }
 }
 
-TEST_F(NotifyTest, WaitsUntilTheNotificationIsClosed) {
+// The command waits for the click; it ends as soon as the notification
+// is closed, or the server leaves the bus.
+TEST_F(NotifyTest, WaitsUntilTheNotificationIsClosedOrTheServerIsGone) {
   StartDesktop();
-  test::CCliRun run;
-  std::thread notify([&] { run = test::RunProgram(Process({"--today", "2026-12-20", m_strReview})); });
-  ASSERT_EQ(NotifiesAfter(1).size(), 1u);
-  // Closed on the screen, it lets the command end.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (m_pDesktop->Displayed() == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
+  for (const bool close : {true, false}) {
+    SCOPED_TRACE(close ? "closed" : "server gone");
+    test::CCliRun run;
+    std::thread notify([&] { run = test::RunProgram(Process({"--force", "--today", "2026-12-20", m_strReview})); });
+    const size_t seen = close ? 1 : 2;
+    EXPECT_EQ(NotifiesAfter(seen).size(), seen);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m_pDesktop->Displayed() == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    if (close) {
+      EXPECT_TRUE(m_pDesktop->CloseAll());
+    } else {
+      m_pDesktop->StopServer();
+    }
+    notify.join();
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
   }
-  EXPECT_TRUE(m_pDesktop->CloseAll());
-  notify.join();
-  EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
 }
 
 }  // namespace
