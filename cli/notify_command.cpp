@@ -36,7 +36,7 @@ constexpr char kBusTool[] = "hibinote-notify";
 constexpr char kWindowProgram[] = "hibinote";
 
 constexpr COptionSpec kNotifyOptions[] = {
-    {"--today", true}, {"--time-of-day", false}, {"--force", false},
+    {"--today", true},    {"--time-of-day", false},    {"--force", false},
     {"--no-wait", false}, {"--password-stdin", false},
 };
 
@@ -199,7 +199,8 @@ int WaitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-std::optional<int> ParseNotifyOptions(const std::vector<std::string>& args, FnUsage usage, CNotifyOptions& opt) {
+std::optional<int> ParseNotifyOptions(const std::vector<std::string>& args, FnUsage usage,
+                                      CNotifyOptions& opt) {
   CCommandLine line;
   const std::string complaint = ParseCommandLine(args, kNotifyOptions, line);
   if (!complaint.empty()) return usage("notify: " + complaint);
@@ -242,8 +243,8 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
     }
     if (ini.GetInt(kTimeSettingSection, "Time", 0) != 0) opt.m_bTimeOfDay = true;
     if (opt.m_files.empty()) {
-      std::cerr << "hibinote-cli: notify: no FILE given and no recent files in " << EscapeForMessage(SettingsPath())
-                << "\n";
+      std::cerr << "hibinote-cli: notify: no FILE given and no recent files in "
+                << EscapeForMessage(SettingsPath()) << "\n";
       return 0;
     }
   }
@@ -265,14 +266,15 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
     const std::string key = ScheduleKey(file);
     if (!opt.m_bForce && state.WasShown(key, opt.m_today)) continue;
     // One schedule named twice (or by two names) is shown once.
-    if (std::any_of(pending.begin(), pending.end(), [&key](const CPending& p) { return p.m_strKey == key; })) continue;
+    if (std::any_of(pending.begin(), pending.end(), [&key](const CPending& p) { return p.m_strKey == key; }))
+      continue;
     const std::string name = ScheduleName(file);
     if (opt.m_bPasswordFromStdin && !passwordRead) {
       password = ReadPasswordLine(std::cin);
       passwordRead = true;
     }
-    const CFileAgenda agenda =
-        ComputeFileAgenda(file, opt.m_today, opt.m_bTimeOfDay, opt.m_bPasswordFromStdin ? &password : nullptr);
+    const CFileAgenda agenda = ComputeFileAgenda(file, opt.m_today, opt.m_bTimeOfDay,
+                                                 opt.m_bPasswordFromStdin ? &password : nullptr);
     switch (agenda.m_eState) {
       case CFileAgenda::EState::Unreadable: {
         const std::string message = FormatFileMessage(agenda.m_load.m_eError, EscapeForMessage(file));
@@ -286,9 +288,7 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
         pending.push_back({MakeFailureNotice(name, kMsgPasswordError), key, std::string()});
         failed = true;
         break;
-      case CFileAgenda::EState::Protected:
-        pending.push_back({MakeProtectedNotice(name), key, key});
-        break;
+      case CFileAgenda::EState::Protected: pending.push_back({MakeProtectedNotice(name), key, key}); break;
       case CFileAgenda::EState::Ok: {
         if (agenda.m_lists.Empty()) break;
         bool damaged = false;

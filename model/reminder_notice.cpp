@@ -29,7 +29,8 @@ void AppendCut(std::string& out, const std::string& text, size_t max) {
   }
 }
 
-void AppendSection(std::string& body, const char* heading, const std::vector<std::string>& lines, bool& damaged) {
+void AppendSection(std::string& body, const char* heading, const std::vector<std::string>& lines,
+                   bool& damaged) {
   if (lines.empty()) return;
   if (!body.empty()) body.push_back('\n');
   body.append(heading).append("（").append(std::to_string(lines.size())).append("件）");

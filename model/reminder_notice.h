@@ -25,7 +25,9 @@ struct CReminderLists {
   std::vector<std::string> m_checkPoint;
   std::vector<std::string> m_dueToday;
   std::vector<std::string> m_followUp;
-  bool Empty() const { return m_overdue.empty() && m_checkPoint.empty() && m_dueToday.empty() && m_followUp.empty(); }
+  bool Empty() const {
+    return m_overdue.empty() && m_checkPoint.empty() && m_dueToday.empty() && m_followUp.empty();
+  }
 };
 
 inline constexpr size_t kReminderLinesShown = 3;
@@ -34,7 +36,8 @@ inline constexpr size_t kReminderLineChars = 80;
 
 // name: the schedule's name, UTF-8. damaged, when given, is set when a
 // text held bytes that are not CP932 (they show as U+FFFD).
-CReminderNotice MakeReminderNotice(std::string_view name, const CReminderLists& lists, bool* damaged = nullptr);
+CReminderNotice MakeReminderNotice(std::string_view name, const CReminderLists& lists,
+                                   bool* damaged = nullptr);
 // A protected schedule: its name, and that it is protected; nothing else.
 CReminderNotice MakeProtectedNotice(std::string_view name);
 // A schedule that could not be read: its name and the message.

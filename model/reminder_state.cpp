@@ -86,12 +86,14 @@ void CReminderState::Parse(std::string_view text) {
 
 std::string CReminderState::Text() const {
   std::string text;
-  for (const std::string& schedule : m_schedules) text.append(m_strDay).append("\t").append(schedule).append("\n");
+  for (const std::string& schedule : m_schedules)
+    text.append(m_strDay).append("\t").append(schedule).append("\n");
   return text;
 }
 
 bool CReminderState::WasShown(const std::string& schedule, const CDate& day) const {
-  return IsoDayText(day) == m_strDay && std::find(m_schedules.begin(), m_schedules.end(), schedule) != m_schedules.end();
+  return IsoDayText(day) == m_strDay &&
+         std::find(m_schedules.begin(), m_schedules.end(), schedule) != m_schedules.end();
 }
 
 bool CReminderState::MarkShown(const std::string& schedule, const CDate& day) {

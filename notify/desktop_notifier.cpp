@@ -80,17 +80,18 @@ std::string CDesktopNotifier::Connect(const std::string& appName, const std::str
   if (listen) {
     // Signals first, so that none sent after a notification appears is
     // missed; the bus handles these before any later call.
-    r = sd_bus_match_signal_async(m_pBus, nullptr, nullptr, kPath, kInterface, "ActionInvoked", OnActionInvoked,
-                                  nullptr, this);
+    r = sd_bus_match_signal_async(m_pBus, nullptr, nullptr, kPath, kInterface, "ActionInvoked",
+                                  OnActionInvoked, nullptr, this);
     if (r >= 0) {
-      r = sd_bus_match_signal_async(m_pBus, nullptr, nullptr, kPath, kInterface, "NotificationClosed", OnClosed,
-                                    nullptr, this);
+      r = sd_bus_match_signal_async(m_pBus, nullptr, nullptr, kPath, kInterface, "NotificationClosed",
+                                    OnClosed, nullptr, this);
     }
     if (r >= 0) {
-      r = sd_bus_add_match_async(m_pBus, nullptr,
-                                 "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
-                                 "member='NameOwnerChanged',arg0='org.freedesktop.Notifications'",
-                                 OnOwnerChanged, nullptr, this);
+      r = sd_bus_add_match_async(
+          m_pBus, nullptr,
+          "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+          "member='NameOwnerChanged',arg0='org.freedesktop.Notifications'",
+          OnOwnerChanged, nullptr, this);
     }
     if (r < 0) return std::string("cannot listen on the session bus (") + std::strerror(-r) + ")";
   }
@@ -101,7 +102,8 @@ std::string CDesktopNotifier::Connect(const std::string& appName, const std::str
   if (!caps) return "no notification server on the session bus (" + reason + ")";
   char** list = nullptr;
   r = sd_bus_message_read_strv(caps.get(), &list);
-  if (r < 0) return std::string("the notification server's answer is not understood (") + std::strerror(-r) + ")";
+  if (r < 0)
+    return std::string("the notification server's answer is not understood (") + std::strerror(-r) + ")";
   for (char** cap = list; cap != nullptr && *cap != nullptr; ++cap) {
     if (std::strcmp(*cap, "actions") == 0) m_bActions = true;
     if (std::strcmp(*cap, "body-markup") == 0) m_bBodyMarkup = true;

@@ -17,8 +17,8 @@ namespace hibinote {
 
 struct CDesktopNotice {
   std::string m_strSummary;
-  std::string m_strBody;  // plain text; escaped here for a server that reads markup
-  uint8_t m_nUrgency = 1;  // 0 low, 1 normal, 2 critical
+  std::string m_strBody;         // plain text; escaped here for a server that reads markup
+  uint8_t m_nUrgency = 1;        // 0 low, 1 normal, 2 critical
   std::string m_strActionLabel;  // the default action's label; empty: none
 };
 

@@ -59,13 +59,14 @@ class CDesktopSession {
   // The bus alone, with nothing on it that the bus could start; "" or what failed.
   std::string StartBus() {
     const std::string config = m_strFolder + "/bus.conf";
-    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                             "<busconfig><type>session</type><listen>unix:dir="
-                          << m_strFolder
-                          << "</listen><auth>EXTERNAL</auth>"
-                             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    std::ofstream(config)
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:dir="
+        << m_strFolder
+        << "</listen><auth>EXTERNAL</auth>"
+           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     m_nBus = Spawn({"dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=3"}, {}, "bus");
     if (m_nBus <= 0) return "cannot start dbus-daemon";
     m_strAddress = ReadLine();
@@ -76,25 +77,28 @@ class CDesktopSession {
 
   // Xvfb and dunst on the bus; returns once the server holds its name.
   std::string StartServer() {
-    m_nDisplay = Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, "xvfb");
+    m_nDisplay =
+        Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, "xvfb");
     if (m_nDisplay <= 0) return "cannot start Xvfb";
     const std::string display = ReadLine();
     if (display.empty()) return "Xvfb gave no display";
     const std::string config = m_strFolder + "/dunstrc";
     // Markup on, as Debian's own configuration has it. Nothing expires by
     // itself: each test closes or acts on what it shows.
-    std::ofstream(config) << "[global]\nmarkup = full\n[urgency_low]\ntimeout = 0\n[urgency_normal]\ntimeout = 0\n"
-                             "[urgency_critical]\ntimeout = 0\n";
+    std::ofstream(config)
+        << "[global]\nmarkup = full\n[urgency_low]\ntimeout = 0\n[urgency_normal]\ntimeout = 0\n"
+           "[urgency_critical]\ntimeout = 0\n";
     bool owned = false;
     sd_bus_slot* slot = nullptr;
-    sd_bus_add_match(m_pClient, &slot,
-                     "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',"
-                     "arg0='org.freedesktop.Notifications'",
-                     [](sd_bus_message*, void* flag, sd_bus_error*) {
-                       *static_cast<bool*>(flag) = true;
-                       return 0;
-                     },
-                     &owned);
+    sd_bus_add_match(
+        m_pClient, &slot,
+        "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',"
+        "arg0='org.freedesktop.Notifications'",
+        [](sd_bus_message*, void* flag, sd_bus_error*) {
+          *static_cast<bool*>(flag) = true;
+          return 0;
+        },
+        &owned);
     m_nServer = Spawn({"dunst", "-config", config},
                       {"DISPLAY=:" + display, "DBUS_SESSION_BUS_ADDRESS=" + m_strAddress}, "dunst");
     const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -112,13 +116,15 @@ class CDesktopSession {
 
   // The notifications asked for so far, after reading what the monitor
   // has; waits up to the time given until there are at least count.
-  const std::vector<CNotifyCall>& Notifies(size_t count = 0, std::chrono::milliseconds wait = std::chrono::seconds(20)) {
+  const std::vector<CNotifyCall>& Notifies(size_t count = 0,
+                                           std::chrono::milliseconds wait = std::chrono::seconds(20)) {
     const auto deadline = Clock::now() + wait;
     for (;;) {
       sd_bus_message* m = nullptr;
       const int r = sd_bus_process(m_pMonitor, &m);
       if (m != nullptr) {
-        if (sd_bus_message_is_method_call(m, "org.freedesktop.Notifications", "Notify")) m_calls.push_back(Parse(m));
+        if (sd_bus_message_is_method_call(m, "org.freedesktop.Notifications", "Notify"))
+          m_calls.push_back(Parse(m));
         sd_bus_message_unref(m);
       }
       if (r > 0) continue;
@@ -213,7 +219,8 @@ class CDesktopSession {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     const int r = sd_bus_call(*bus, call, 10'000'000, &error, nullptr);
     sd_bus_message_unref(call);
-    std::string failed = r < 0 ? std::string("cannot monitor the bus: ") + (error.message ? error.message : "") : "";
+    std::string failed =
+        r < 0 ? std::string("cannot monitor the bus: ") + (error.message ? error.message : "") : "";
     sd_bus_error_free(&error);
     return failed;
   }
@@ -256,11 +263,12 @@ class CDesktopSession {
 
   bool CallServer(const char* member, bool withPosition) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
-    const int r = withPosition
-                      ? sd_bus_call_method(m_pClient, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                                           "org.dunstproject.cmd0", member, &error, nullptr, "u", 0u)
-                      : sd_bus_call_method(m_pClient, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                                           "org.dunstproject.cmd0", member, &error, nullptr, "");
+    const int r =
+        withPosition
+            ? sd_bus_call_method(m_pClient, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                 "org.dunstproject.cmd0", member, &error, nullptr, "u", 0u)
+            : sd_bus_call_method(m_pClient, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                 "org.dunstproject.cmd0", member, &error, nullptr, "");
     sd_bus_error_free(&error);
     return r >= 0;
   }

@@ -97,7 +97,8 @@ TEST_F(NotifyTest, EachScheduleIsShownOnceADayUntilForced) {
   const std::string soon = DueOn("soon.scd", "見積書", {2026, 12, 20});
   // Named twice, once through a link: shown once.
   fs::create_symlink(m_strReview, m_strDir + "/link.scd");
-  test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20", m_strReview, soon, m_strDir + "/link.scd"});
+  test::CCliRun run =
+      Notify({"--no-wait", "--today", "2026-12-20", m_strReview, soon, m_strDir + "/link.scd"});
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
   EXPECT_EQ(run.m_strErr, "");
   std::vector<CNotifyCall> calls = NotifiesAfter(2);
@@ -180,12 +181,14 @@ TEST_F(NotifyTest, UnreadableSchedulesAreNamedOnStderrAndOnTheDesktopAndExitOne)
   test::WriteRaw(damaged, std::string("\x05\x00\xFF\xFF\x00\x00", 6));
   const test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20", missing, damaged, m_strReview});
   EXPECT_EQ(run.m_nExit, 1);
-  EXPECT_NE(run.m_strErr.find(missing + "\nこのファイルは見つかりません。"), std::string::npos) << run.m_strErr;
+  EXPECT_NE(run.m_strErr.find(missing + "\nこのファイルは見つかりません。"), std::string::npos)
+      << run.m_strErr;
   EXPECT_NE(run.m_strErr.find(kMsgBadFormat), std::string::npos) << run.m_strErr;
   const std::vector<CNotifyCall> calls = NotifiesAfter(3);
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].m_strSummary, "missing.scd");
-  EXPECT_EQ(calls[0].m_strBody.rfind(missing + "\nこのファイルは見つかりません。", 0), 0u) << calls[0].m_strBody;
+  EXPECT_EQ(calls[0].m_strBody.rfind(missing + "\nこのファイルは見つかりません。", 0), 0u)
+      << calls[0].m_strBody;
   EXPECT_TRUE(calls[0].m_actions.empty()) << "nothing to open";
   EXPECT_EQ(calls[1].m_strSummary, "damaged.scd");
   EXPECT_EQ(calls[1].m_strBody, kMsgBadFormat);
@@ -196,14 +199,15 @@ TEST_F(NotifyTest, WithoutFilesTheWindowProgramsRecentFilesAndTimeSetting) {
   StartDesktop();
   const std::string soon = DueOn("soon.scd", "見積書", {2026, 12, 20});
   // As the window program writes it (HOME and XDG_CONFIG_HOME are the test's folder).
-  test::WriteRaw(m_strDir + "/hibinote.ini",
-                 "[Time Setting]\nTime=1\n[Recent File List]\nFile1=" + m_strReview + "\nFile2=" + soon + "\n");
+  test::WriteRaw(m_strDir + "/hibinote.ini", "[Time Setting]\nTime=1\n[Recent File List]\nFile1=" +
+                                                 m_strReview + "\nFile2=" + soon + "\n");
   const test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20"});
   EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
   const std::vector<CNotifyCall> calls = NotifiesAfter(2);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].m_strSummary, "review.scd");
-  EXPECT_NE(calls[0].m_strBody.find("  PM  3:30迄  「定例会議の資料」"), std::string::npos) << calls[0].m_strBody;
+  EXPECT_NE(calls[0].m_strBody.find("  PM  3:30迄  「定例会議の資料」"), std::string::npos)
+      << calls[0].m_strBody;
   EXPECT_EQ(calls[1].m_strSummary, "soon.scd");
 
   // No settings file and no files: nothing to do, said once.
@@ -247,7 +251,8 @@ TEST_F(NotifyTest, NoSessionBusOrNoServerIsSaidAndNothingIsRemembered) {
     EXPECT_EQ(run.m_nExit, 1);
     EXPECT_NE(run.m_strErr.find(std::string("hibinote-cli: notify: ") + c.m_pszSays), std::string::npos)
         << run.m_strErr;
-    EXPECT_FALSE(fs::exists(m_strDir + "/state/hibinote/reminders")) << "to be shown when the desktop is there";
+    EXPECT_FALSE(fs::exists(m_strDir + "/state/hibinote/reminders"))
+        << "to be shown when the desktop is there";
   }
 }
 
@@ -278,7 +283,9 @@ TEST_F(NotifyTest, WaitsUntilTheNotificationIsClosedOrTheServerIsGone) {
   for (const bool close : {true, false}) {
     SCOPED_TRACE(close ? "closed" : "server gone");
     test::CCliRun run;
-    std::thread notify([&] { run = test::RunProgram(Process({"--force", "--today", "2026-12-20", m_strReview})); });
+    std::thread notify([&] {
+      run = test::RunProgram(Process({"--force", "--today", "2026-12-20", m_strReview}));
+    });
     const size_t seen = close ? 1 : 2;
     EXPECT_EQ(NotifiesAfter(seen).size(), seen);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -63,7 +63,8 @@ TEST(NotifyOpen, DefaultActionOpensTheScheduleInTheRunningWindow) {
   notify.setProcessChannelMode(QProcess::ForwardedChannels);
   notify.start(HIBINOTE_CLI_PATH, {"notify", "--today", "2027-01-05", file});
 
-  HIBINOTE_WAIT_TRUE(desktop.Notifies(0, std::chrono::milliseconds(0)).size() == 1 && desktop.Displayed() == 1);
+  HIBINOTE_WAIT_TRUE(desktop.Notifies(0, std::chrono::milliseconds(0)).size() == 1 &&
+                     desktop.Displayed() == 1);
   EXPECT_EQ(desktop.Notifies()[0].m_strSummary, "plan.scd");
   EXPECT_EQ(main->Frames().size(), 0u) << "nothing opens before the click";
   ASSERT_TRUE(desktop.ActOnFirst());
