@@ -39,6 +39,12 @@ CMessagePtr Call(sd_bus* bus, const char* member, const std::function<int(sd_bus
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
   r = sd_bus_call(bus, call.get(), CDesktopNotifier::kCallTimeoutUsec, &error, &reply);
+  if (r == -ETIMEDOUT) {
+    reason =
+        "no answer within " + std::to_string(CDesktopNotifier::kCallTimeoutUsec / 1'000'000) + " seconds";
+    sd_bus_error_free(&error);
+    return nullptr;
+  }
   if (r < 0) {
     reason = Reason(error, r);
     sd_bus_error_free(&error);

@@ -113,6 +113,8 @@ class CDesktopSession {
   const std::string& Address() const { return m_strAddress; }
   // The server ends, as when the desktop's session does.
   void StopServer() { Stop(m_nServer); }
+  // The server holds its name but answers nothing, as a hung one.
+  void PauseServer() { ::kill(m_nServer, SIGSTOP); }
 
   // The notifications asked for so far, after reading what the monitor
   // has; waits up to the time given until there are at least count.
@@ -150,6 +152,7 @@ class CDesktopSession {
   static void Stop(pid_t& pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);  // a paused one ends too
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

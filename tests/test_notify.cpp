@@ -229,23 +229,28 @@ TEST_F(NotifyTest, TitlesReachAMarkupServerAsTextNotMarkup) {
 }
 
 TEST_F(NotifyTest, NoSessionBusOrNoServerIsSaidAndNothingIsRemembered) {
+  enum class EDesktop { NoBus, NoServer, HungServer };
   struct CCase {
     const char* m_pszName;
-    bool m_bBus;
+    EDesktop m_eDesktop;
     const char* m_pszSays;
   };
   const CCase cases[] = {
-      {"no session bus", false, "cannot connect to the session bus"},
-      {"a bus without a notification server", true, "no notification server on the session bus"},
+      {"no session bus", EDesktop::NoBus, "cannot connect to the session bus"},
+      {"a bus without a notification server", EDesktop::NoServer,
+       "no notification server on the session bus"},
+      {"a server that does not answer", EDesktop::HungServer,
+       "no notification server on the session bus (no answer within 5 seconds)"},
   };
   for (const CCase& c : cases) {
     SCOPED_TRACE(c.m_pszName);
     m_pDesktop = std::make_unique<test::CDesktopSession>(m_strDir);
     std::vector<std::string> env;
-    if (c.m_bBus) {
-      StartDesktop(false);
-    } else {
+    if (c.m_eDesktop == EDesktop::NoBus) {
       env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_strDir + "/no-bus");
+    } else {
+      StartDesktop(c.m_eDesktop == EDesktop::HungServer);
+      if (c.m_eDesktop == EDesktop::HungServer) m_pDesktop->PauseServer();
     }
     const test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20", m_strReview}, "", env);
     EXPECT_EQ(run.m_nExit, 1);
