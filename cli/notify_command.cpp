@@ -262,12 +262,17 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
   bool passwordRead = false;
   std::optional<std::string> password;
   std::vector<CPending> pending;
+  std::vector<std::string> seen;
   for (const std::string& file : opt.m_files) {
     const std::string key = ScheduleKey(file);
-    if (!opt.m_bForce && state.WasShown(key, opt.m_today)) continue;
-    // One schedule named twice (or by two names) is shown once.
-    if (std::any_of(pending.begin(), pending.end(), [&key](const CPending& p) { return p.m_strKey == key; }))
-      continue;
+    // One schedule named twice (or by two names) is looked at once.
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+    seen.push_back(key);
+    // Shown today already: its errors are still said, and counted.
+    const bool shown = !opt.m_bForce && state.WasShown(key, opt.m_today);
+    const auto show = [&](CReminderNotice notice, bool openable) {
+      if (!shown) pending.push_back({std::move(notice), key, openable ? key : std::string()});
+    };
     const std::string name = ScheduleName(file);
     if (opt.m_bPasswordFromStdin && !passwordRead) {
       password = ReadPasswordLine(std::cin);
@@ -279,20 +284,20 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
       case CFileAgenda::EState::Unreadable: {
         const std::string message = FormatFileMessage(agenda.m_load.m_eError, EscapeForMessage(file));
         std::cerr << message << "\n";
-        pending.push_back({MakeFailureNotice(name, message), key, std::string()});
+        show(MakeFailureNotice(name, message), false);
         failed = true;
         break;
       }
       case CFileAgenda::EState::PasswordRefused:
         std::cerr << EscapeForMessage(file) << ": " << kMsgPasswordError << "\n";
-        pending.push_back({MakeFailureNotice(name, kMsgPasswordError), key, std::string()});
+        show(MakeFailureNotice(name, kMsgPasswordError), false);
         failed = true;
         break;
-      case CFileAgenda::EState::Protected: pending.push_back({MakeProtectedNotice(name), key, key}); break;
+      case CFileAgenda::EState::Protected: show(MakeProtectedNotice(name), true); break;
       case CFileAgenda::EState::Ok: {
-        if (agenda.m_lists.Empty()) break;
+        if (agenda.m_lists.Empty() || shown) break;
         bool damaged = false;
-        pending.push_back({MakeReminderNotice(name, agenda.m_lists, &damaged), key, key});
+        show(MakeReminderNotice(name, agenda.m_lists, &damaged), true);
         if (damaged) {
           std::cerr << "hibinote-cli: warning: " << EscapeForMessage(file)
                     << ": some texts hold bytes that are not CP932; shown as U+FFFD\n";

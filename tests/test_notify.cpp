@@ -193,6 +193,16 @@ TEST_F(NotifyTest, UnreadableSchedulesAreNamedOnStderrAndOnTheDesktopAndExitOne)
   EXPECT_EQ(calls[1].m_strSummary, "damaged.scd");
   EXPECT_EQ(calls[1].m_strBody, kMsgBadFormat);
   EXPECT_EQ(calls[2].m_strBody, kReviewBody) << "the others are shown all the same";
+
+  // Later that day the notification is not repeated, but the error is
+  // still said and counted.
+  const test::CCliRun again = Notify({"--no-wait", "--today", "2026-12-20", missing});
+  EXPECT_EQ(again.m_nExit, 1);
+  EXPECT_NE(again.m_strErr.find("このファイルは見つかりません。"), std::string::npos) << again.m_strErr;
+  EXPECT_EQ(Notify({"--no-wait", "--today", "2026-12-20", "--force", m_strReview}).m_nExit, 0);
+  const std::vector<CNotifyCall> after = NotifiesAfter(4);
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(after[3].m_strSummary, "review.scd");
 }
 
 TEST_F(NotifyTest, WithoutFilesTheWindowProgramsRecentFilesAndTimeSetting) {
