@@ -11,7 +11,8 @@
 // notification the server takes, "shown N" (N from 0) goes to standard
 // output, which is closed once all are sent. Then, unless --no-wait, the
 // program waits until each one with an action is closed or acted on, ten
-// minutes at most; a default action starts PROGRAM FILE. Exit 0 when all
+// minutes at most; a default action starts PROGRAM FILE. With --no-wait
+// no action is offered: no one would serve it. Exit 0 when all
 // were shown, 1 after saying on standard error what failed.
 
 #include <fcntl.h>
@@ -47,7 +48,8 @@ struct CRequest {
   std::string m_strOpen;
 };
 
-bool ReadRequests(std::vector<CRequest>& requests) {
+// serve: whether a click will be served; only then is it offered.
+bool ReadRequests(std::vector<CRequest>& requests, bool serve) {
   std::string input;
   char buffer[65536];
   for (;;) {
@@ -74,7 +76,7 @@ bool ReadRequests(std::vector<CRequest>& requests) {
     if (urgency != "0" && urgency != "1" && urgency != "2") return false;
     request.m_notice.m_nUrgency = static_cast<uint8_t>(urgency[0] - '0');
     request.m_strOpen = fields[i + 3];
-    if (!request.m_strOpen.empty()) request.m_notice.m_strActionLabel = kReminderOpenAction;
+    if (serve && !request.m_strOpen.empty()) request.m_notice.m_strActionLabel = kReminderOpenAction;
     requests.push_back(std::move(request));
   }
   return true;
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
   }
   if (program.empty()) program = "hibinote";
   std::vector<CRequest> requests;
-  if (!ReadRequests(requests)) {
+  if (!ReadRequests(requests, !noWait)) {
     std::cerr << kPrefix << "the notifications handed over are not understood\n";
     return 1;
   }

@@ -108,7 +108,7 @@ TEST_F(NotifyTest, EachScheduleIsShownOnceADayUntilForced) {
   EXPECT_EQ(calls[0].m_strSummary, "review.scd");
   EXPECT_EQ(calls[0].m_strBody, kReviewBody);
   EXPECT_EQ(calls[0].m_nUrgency, 2) << "something is overdue";
-  EXPECT_EQ(calls[0].m_actions, (std::vector<std::string>{"default", "開く"}));
+  EXPECT_TRUE(calls[0].m_actions.empty()) << "no one waits to serve a click";
   EXPECT_EQ(calls[1].m_strSummary, "soon.scd");
   EXPECT_EQ(calls[1].m_strBody, "今日が期限（1件）\n  　「見積書」");
   EXPECT_EQ(calls[1].m_nUrgency, 1);
@@ -168,7 +168,6 @@ TEST_F(NotifyTest, ProtectedScheduleIsNamedWithNoneOfItsContents) {
   EXPECT_EQ(calls[0].m_strSummary, "locked.scd");
   EXPECT_EQ(calls[0].m_strBody, kReminderProtected);
   EXPECT_EQ(calls[0].m_nUrgency, 1) << "whether anything is overdue is not told either";
-  EXPECT_EQ(calls[0].m_actions, (std::vector<std::string>{"default", "開く"}));
   EXPECT_EQ(calls[1].m_strBody, kReviewBody) << "with the password, the reminders";
   EXPECT_EQ(calls[2].m_strBody, kMsgPasswordError);
   EXPECT_TRUE(calls[2].m_actions.empty());
@@ -189,7 +188,6 @@ TEST_F(NotifyTest, UnreadableSchedulesAreNamedOnStderrAndOnTheDesktopAndExitOne)
   EXPECT_EQ(calls[0].m_strSummary, "missing.scd");
   EXPECT_EQ(calls[0].m_strBody.rfind(missing + "\nこのファイルは見つかりません。", 0), 0u)
       << calls[0].m_strBody;
-  EXPECT_TRUE(calls[0].m_actions.empty()) << "nothing to open";
   EXPECT_EQ(calls[1].m_strSummary, "damaged.scd");
   EXPECT_EQ(calls[1].m_strBody, kMsgBadFormat);
   EXPECT_EQ(calls[2].m_strBody, kReviewBody) << "the others are shown all the same";
@@ -199,10 +197,14 @@ TEST_F(NotifyTest, UnreadableSchedulesAreNamedOnStderrAndOnTheDesktopAndExitOne)
   const test::CCliRun again = Notify({"--no-wait", "--today", "2026-12-20", missing});
   EXPECT_EQ(again.m_nExit, 1);
   EXPECT_NE(again.m_strErr.find("このファイルは見つかりません。"), std::string::npos) << again.m_strErr;
+  // Forced and waiting: nothing to open, so no action and no wait.
+  EXPECT_EQ(Notify({"--today", "2026-12-20", "--force", missing}).m_nExit, 1);
   EXPECT_EQ(Notify({"--no-wait", "--today", "2026-12-20", "--force", m_strReview}).m_nExit, 0);
-  const std::vector<CNotifyCall> after = NotifiesAfter(4);
-  ASSERT_EQ(after.size(), 4u);
-  EXPECT_EQ(after[3].m_strSummary, "review.scd");
+  const std::vector<CNotifyCall> after = NotifiesAfter(5);
+  ASSERT_EQ(after.size(), 5u);
+  EXPECT_EQ(after[3].m_strSummary, "missing.scd");
+  EXPECT_TRUE(after[3].m_actions.empty());
+  EXPECT_EQ(after[4].m_strSummary, "review.scd");
 }
 
 TEST_F(NotifyTest, WithoutFilesTheWindowProgramsRecentFilesAndTimeSetting) {
@@ -302,7 +304,9 @@ TEST_F(NotifyTest, WaitsUntilTheNotificationIsClosedOrTheServerIsGone) {
       run = test::RunProgram(Process({"--force", "--today", "2026-12-20", m_strReview}));
     });
     const size_t seen = close ? 1 : 2;
-    EXPECT_EQ(NotifiesAfter(seen).size(), seen);
+    const std::vector<CNotifyCall> calls = NotifiesAfter(seen);
+    EXPECT_EQ(calls.size(), seen);
+    if (!calls.empty()) EXPECT_EQ(calls.back().m_actions, (std::vector<std::string>{"default", "開く"}));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (m_pDesktop->Displayed() == 0 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::yield();
