@@ -306,7 +306,9 @@ TEST_F(NotifyTest, WaitsUntilTheNotificationIsClosedOrTheServerIsGone) {
     const size_t seen = close ? 1 : 2;
     const std::vector<CNotifyCall> calls = NotifiesAfter(seen);
     EXPECT_EQ(calls.size(), seen);
-    if (!calls.empty()) EXPECT_EQ(calls.back().m_actions, (std::vector<std::string>{"default", "開く"}));
+    if (!calls.empty()) {
+      EXPECT_EQ(calls.back().m_actions, (std::vector<std::string>{"default", "開く"}));
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (m_pDesktop->Displayed() == 0 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::yield();
