@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header from a layer above its own.
 # Layers, lowest first: resources (data for all), model, dialogs, view, app;
-# interchange sits on model and resources, cli on those and interchange. A bare "name.h" means the file's own
+# interchange sits on model and resources, cli on those and interchange;
+# notify (the one program on the session bus) on resources alone. A bare "name.h" means the file's own
 # folder when it exists there, else model/ (whose folder is on the path).
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -16,12 +17,13 @@ allowed() {  # allowed FROM TO
     app) [[ $2 =~ ^(resources|model|dialogs|view|app)$ ]] ;;
     interchange) [[ $2 =~ ^(resources|model|interchange)$ ]] ;;
     cli) [[ $2 =~ ^(resources|model|interchange|cli)$ ]] ;;
+    notify) [[ $2 =~ ^(resources|notify)$ ]] ;;
     *) return 0 ;;
   esac
 }
 
 bad=0
-for layer in resources model dialogs view app interchange cli; do
+for layer in resources model dialogs view app interchange cli notify; do
   [ -d "$layer" ] || continue
   while IFS= read -r -d '' file; do
     while IFS= read -r line; do

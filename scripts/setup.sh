@@ -9,6 +9,7 @@ packages=(
   qt6-qpa-plugins libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libical-dev
+  libsystemd-dev dbus dunst
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb x11-utils imagemagick
   desktop-file-utils shared-mime-info
