@@ -206,6 +206,8 @@ void CMainFrame::CreateToolBar() {
     if (QWidget* button = m_pToolBar->widgetForAction(action)) {
       button->setFixedSize(kToolbarButtonSize, kToolbarButtonSize);
       button->setObjectName(QString("tool_%1").arg(id));
+      // A screen reader says the command's name, without its key.
+      button->setAccessibleName(action->toolTip());
     }
   }
   addToolBar(Qt::TopToolBarArea, m_pToolBar);

@@ -31,9 +31,9 @@ namespace {
 
 constexpr char kSecWindow[] = "Window Locate";
 constexpr char kSecSound[] = "Sound Setting";
-constexpr char kSecTime[] = "Time Setting";
+constexpr const char* kSecTime = kTimeSettingSection;
 constexpr char kSecMdi[] = "Mdi Setting";
-constexpr char kSecRecent[] = "Recent File List";
+constexpr const char* kSecRecent = kRecentFileSection;
 constexpr char kSecSettings[] = "Settings";
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }

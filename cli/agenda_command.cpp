@@ -12,6 +12,7 @@
 
 #include "model/calendar.h"
 #include "model/cp932.h"
+#include "model/password.h"
 #include "model/review.h"
 #include "model/review_digest.h"
 #include "model/schedule_doc.h"
@@ -261,6 +262,36 @@ int RunAgenda(const std::vector<std::string>& args) {
     WritePlainAgenda(agenda, today);
   }
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+CFileAgenda ComputeFileAgenda(const std::string& path, const CDate& today, bool timeOfDay,
+                              const std::optional<std::string>* password) {
+  CFileAgenda result;
+  CReviewDigest digest;
+  result.m_load = digest.Load(path);
+  if (!result.m_load.Ok()) {
+    result.m_eState = CFileAgenda::EState::Unreadable;
+    return result;
+  }
+  const CSceduleDoc& doc = digest.Settings();
+  const bool locked = !doc.m_strPassword.empty();
+  if (locked && password == nullptr) {
+    result.m_eState = CFileAgenda::EState::Protected;
+    return result;
+  }
+  if (locked && !PasswordAccepted(doc, *password)) {
+    result.m_eState = CFileAgenda::EState::PasswordRefused;
+    return result;
+  }
+  CProgramSettings settings;
+  settings.m_bTimeInDeadline = timeOfDay ? 1 : 0;
+  const CFixedClock clock(today);
+  const CAgenda agenda = BuildAgenda(digest, MakeClassifyContext(doc, today, clock, &settings));
+  result.m_lists.m_overdue.assign(agenda.m_overdue.begin(), agenda.m_overdue.end());
+  result.m_lists.m_checkPoint.assign(agenda.m_checkPoint.begin(), agenda.m_checkPoint.end());
+  result.m_lists.m_dueToday = agenda.m_dueToday;
+  result.m_lists.m_followUp = agenda.m_followUp;
+  return result;
 }
 
 }  // namespace hibinote

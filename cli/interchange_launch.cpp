@@ -15,8 +15,9 @@ namespace {
 
 constexpr char kToolName[] = "hibinote-interchange";
 
-// The folder this program was started from, or empty.
-std::string OwnFolder() {
+}  // namespace
+
+std::string ProgramFolder() {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return std::string();
@@ -25,10 +26,8 @@ std::string OwnFolder() {
   return slash == std::string::npos ? std::string() : self.substr(0, slash);
 }
 
-}  // namespace
-
 int RunInterchangeTool(char** argv) {
-  const std::string folder = OwnFolder();
+  const std::string folder = ProgramFolder();
   const std::string tool = (folder.empty() ? std::string(".") : folder) + "/" + kToolName;
   // The arguments go over as they came, as a list: no shell sees them.
   std::vector<char*> args;

@@ -11,6 +11,7 @@
 #include "cli/agenda_command.h"
 #include "cli/command_line.h"
 #include "cli/interchange_launch.h"
+#include "cli/notify_command.h"
 #include "cli/predict_command.h"
 #include "cli/sibling_tool.h"
 #include "cli/process_arena.h"
@@ -46,6 +47,10 @@ constexpr char kUsage[] =
     "                                to-dos, or as CSV (UTF-8); standard output\n"
     "                                without -o\n"
     "  import --ics IN.ics OUT.scd   write a schedule made from the calendar's to-dos\n"
+    "  notify [--today YYYY-MM-DD] [--time-of-day] [--force] [--no-wait] [--password-stdin] [FILE...]\n"
+    "                                show the reminders of each FILE (else of the\n"
+    "                                window program's recent files) as desktop\n"
+    "                                notifications, once a day per schedule\n"
     "  sync [--password-stdin] [--netrc-file F] [--cacert FILE] [--allow-http]\n"
     "       [--timeout SECONDS] FILE URL\n"
     "                                sync the schedule both ways with the CalDAV\n"
@@ -230,6 +235,7 @@ int Run(const std::vector<std::string>& args, char** argv) {
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (name == "agenda") return RunAgenda(rest);
   if (name == "predict") return RunPredict(rest, Usage);
+  if (name == "notify") return RunNotify(rest, Usage);
   if (name == "export" || name == "import") return RunInterchangeTool(argv);
   if (name == "sync") return RunSiblingTool("hibinote-sync", argv);
   const CCommand* command = nullptr;

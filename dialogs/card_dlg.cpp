@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include "dialogs/accessible_names.h"
 #include "model/card_text.h"
 #include "dialogs/qt_text.h"
 #include "model/memo_text.h"
@@ -28,6 +29,7 @@ void CCardDlg::ShowItem() {
   SetText(IDC_PERSON, FromCp932(item.m_strPerson));
   SetText(IDC_TITLE, FromCp932(item.m_strTitle));
   SetText(IDC_MEMO, FromCp932(MemoEditText(item.m_strMemo)));
+  NameValueLabels(*this);
 }
 
 void CCardDlg::UpdateArrows() {

@@ -4,6 +4,7 @@
 
 #include "model/cp932.h"
 #include "model/text_number.h"
+#include "resources/accessible_strings.h"
 #include "resources/chart_strings.h"
 
 namespace hibinote {
@@ -82,6 +83,19 @@ double CChartLayout::ScaleFor(int width, int height, int refWidth, int refHeight
   if (refWidth <= 0 || refHeight <= 0 || width <= 0 || height <= 0) return 1.0;
   if (width == refWidth && height == refHeight) return 1.0;
   return std::min(static_cast<double>(width) / refWidth, static_cast<double>(height) / refHeight);
+}
+
+std::string CChartLayout::Describe(const CSceduleData& item) {
+  const CChartTexts& texts = Texts();
+  std::string text;
+  for (size_t i = 0; i < item.TraceCount(); ++i) {
+    if (!text.empty()) text += "\n";
+    text += item.m_pTraceMonth[i] + texts.m_strDateSep + item.m_pTraceDay[i];
+    text += " " + texts.m_strPlan + " " + std::to_string(TracePercent(item.m_pTracePlan[i])) + kChartPercent;
+    text +=
+        " " + texts.m_strActual + " " + std::to_string(TracePercent(item.m_pTraceActual[i])) + kChartPercent;
+  }
+  return text;
 }
 
 void CChartLayout::Build(const CSceduleData& item, uint32_t planColor, uint32_t actualColor,

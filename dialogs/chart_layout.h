@@ -64,6 +64,11 @@ class CChartLayout {
   void Build(const CSceduleData& item, uint32_t planColor, uint32_t actualColor,
              std::vector<CChartOp>& ops) const;
 
+  // What the chart shows, in words and numbers for a screen reader: one
+  // line per trace point, oldest first, "12/20 予定 40% 実績 30%", with the
+  // percentages as they are drawn. CP932; empty without trace points.
+  static std::string Describe(const CSceduleData& item);
+
   // The part erased and repainted when another item is shown.
   CChartRect ChartArea() const { return {Px(42), Px(77), Px(399), Px(160)}; }
   // Client size the chart needs at this scale (frame, highlights and scale labels).

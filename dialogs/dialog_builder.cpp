@@ -22,6 +22,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "dialogs/accessible_names.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/classic_palette.h"
 #include "dialogs/classic_style.h"
@@ -99,6 +100,7 @@ CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent)
 CTemplateDialog::CTemplateDialog(const CDialogTemplate& tpl, QWidget* parent, const CTemplateOptions& options)
     : QDialog(parent), m_tpl(tpl) {
   Build(options);
+  NameDialogControls(*this);
 }
 
 CTemplateDialog::~CTemplateDialog() = default;

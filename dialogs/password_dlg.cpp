@@ -21,6 +21,10 @@ void CPasswordDlg::OnInitDialog() {
   // The label of the entry being asked for is enabled, the other greyed.
   EnableControl(IDC_PWD_FIRST_LABEL, m_nEntryMode == 0);
   EnableControl(IDC_PWD_AGAIN_LABEL, m_nEntryMode == 1);
+  // A screen reader names the entry by the enabled label.
+  if (QLineEdit* edit = Edit(IDC_PWD_ENTRY)) {
+    edit->setAccessibleName(GetText(m_nEntryMode == 0 ? IDC_PWD_FIRST_LABEL : IDC_PWD_AGAIN_LABEL));
+  }
   SetText(IDC_PWD_ENTRY, FromCp932(m_strEntry));
   if (QLineEdit* edit = Edit(IDC_PWD_ENTRY)) edit->setFocus();
 }

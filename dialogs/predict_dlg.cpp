@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "dialogs/qt_text.h"
+#include "dialogs/text_label_accessible.h"
 #include "model/predict.h"
 
 namespace hibinote {
@@ -11,6 +12,9 @@ CPredictDlg::CPredictDlg(const CSceduleData* item, const CDate& today, QWidget* 
                          const CTemplateOptions& options)
     : CTemplateDialog(*FindDialogTemplate(IDD_PREDICT), parent, options), m_pItem(item) {
   const CPrediction prediction = PredictCompletion(m_pItem, today);
+  // A screen reader goes through the forecast line by line. Before the
+  // text is set: setting it makes the toolkit cache the label's interface.
+  CTextLabelAccessible::MakeReadable(Label(IDC_PREDICT_TEXT));
   SetText(IDC_PREDICT_TEXT, FromCp932(prediction.m_strText));
   // Where the font's lines come out taller than the template allows for,
   // the dialog grows so that no line of the forecast is cut off.

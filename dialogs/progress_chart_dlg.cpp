@@ -96,6 +96,8 @@ void CProgressChartDlg::ShowItem() {
   SetText(IDC_YEAR, FromCp932(item.m_strYear));
   SetText(IDC_MONTH, FromCp932(item.m_strMonth));
   SetText(IDC_DAY, FromCp932(item.m_strDay));
+  // The painted chart, said in words for a screen reader.
+  setAccessibleDescription(FromCp932(CChartLayout::Describe(item)));
   update();
 }
 

@@ -207,6 +207,10 @@ inline constexpr CMenuEntry kMenuDocument[] = {
 
 inline constexpr char kMenuRecentEmpty[] = "以前開いたファイル";
 inline constexpr int kRecentFileCount = 4;
+// Where the settings file keeps them: keys File1 to File4.
+inline constexpr char kRecentFileSection[] = "Recent File List";
+// The settings file's switch for deadlines with a time of day: key Time, 0 or 1.
+inline constexpr char kTimeSettingSection[] = "Time Setting";
 
 // Toolbar: command ids left to right, 0 for a separator gap; the n-th
 // command uses image n of the strip.

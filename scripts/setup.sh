@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libical-dev
   libcurl4-openssl-dev libxml2-dev curl radicale apache2-utils xandikos
+  libsystemd-dev dbus dunst
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb x11-utils imagemagick
   desktop-file-utils shared-mime-info
@@ -17,6 +18,7 @@ packages=(
   util-linux
   poppler-utils
   openssl
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

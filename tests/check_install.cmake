@@ -1,6 +1,8 @@
-# Installs into PREFIX and checks what a desktop needs: both programs, a
-# valid desktop entry that names the schedule type, and a type package that
-# shared-mime-info accepts and that matches *.scd.
+# Installs into PREFIX and checks what a desktop needs: the programs, a
+# valid desktop entry that names the schedule type, a type package that
+# shared-mime-info accepts and that matches *.scd, and the reminders'
+# systemd user units and autostart entry, valid and naming the installed
+# tool.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_QUIET)
@@ -10,15 +12,20 @@ endif()
 
 set(entry "${PREFIX}/share/applications/hibinote.desktop")
 set(package "${PREFIX}/share/mime/packages/hibinote.xml")
-foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote-sync
-             share/systemd/user/hibinote-sync@.service share/systemd/user/hibinote-sync@.timer
+set(service "${PREFIX}/lib/systemd/user/hibinote-remind.service")
+set(timer "${PREFIX}/lib/systemd/user/hibinote-remind.timer")
+set(autostart "${PREFIX}/share/hibinote/autostart/hibinote-remind.desktop")
+foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote-notify bin/hibinote-sync
              share/applications/hibinote.desktop
-             share/mime/packages/hibinote.xml share/icons/hicolor/scalable/apps/hibinote.svg)
+             share/mime/packages/hibinote.xml share/icons/hicolor/scalable/apps/hibinote.svg
+             lib/systemd/user/hibinote-remind.service lib/systemd/user/hibinote-remind.timer
+             share/hibinote/autostart/hibinote-remind.desktop
+             share/systemd/user/hibinote-sync@.service share/systemd/user/hibinote-sync@.timer)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-foreach(program hibinote hibinote-cli)
+foreach(program hibinote hibinote-cli hibinote-notify)
   execute_process(COMMAND test -x "${PREFIX}/bin/${program}" RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "not executable: bin/${program}")
@@ -44,13 +51,44 @@ if(NOT content MATCHES "\nExec=hibinote %[fF]\n")
   message(FATAL_ERROR "desktop entry does not pass the file")
 endif()
 
+file(READ "${service}" content)
+if(NOT content MATCHES "\nExecStart=${PREFIX}/bin/hibinote-cli notify\n")
+  message(FATAL_ERROR "the reminder service does not start the installed tool: ${content}")
+endif()
+file(READ "${timer}" content)
+if(NOT content MATCHES "\nPersistent=true\n" OR NOT content MATCHES "\nOnCalendar=" OR NOT content MATCHES "\nOnStartupSec=")
+  message(FATAL_ERROR "the reminder timer does not run every morning and at login: ${content}")
+endif()
+file(READ "${autostart}" content)
+if(NOT content MATCHES "\nExec=hibinote-cli notify\n")
+  message(FATAL_ERROR "the autostart entry does not run the reminders")
+endif()
+
+# The units as the user's service manager reads them: any complaint fails.
+find_program(SYSTEMD_ANALYZE systemd-analyze)
+if(SYSTEMD_ANALYZE)
+  set(runtime "${PREFIX}/runtime")
+  file(MAKE_DIRECTORY "${runtime}")
+  file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "XDG_RUNTIME_DIR=${runtime}"
+    "${SYSTEMD_ANALYZE}" verify --user "${service}" "${timer}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT result EQUAL 0 OR NOT out STREQUAL "")
+    message(FATAL_ERROR "systemd-analyze verify: ${out}")
+  endif()
+else()
+  message(STATUS "systemd-analyze not found: the reminder units not verified")
+endif()
+
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
-  execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${entry}" RESULT_VARIABLE result
-    OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT result EQUAL 0 OR NOT out STREQUAL "")
-    message(FATAL_ERROR "desktop-file-validate: ${out}")
-  endif()
+  foreach(checked "${entry}" "${autostart}")
+    execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${checked}" RESULT_VARIABLE result
+      OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT result EQUAL 0 OR NOT out STREQUAL "")
+      message(FATAL_ERROR "desktop-file-validate ${checked}: ${out}")
+    endif()
+  endforeach()
 else()
   message(STATUS "desktop-file-validate not found: entry not validated")
 endif()

@@ -11,6 +11,7 @@
 #include "model/doc_commands.h"
 #include "model/schedule_doc.h"
 #include "resources/commands.h"
+#include "view/list_accessible.h"
 #include "view/list_view.h"
 
 namespace hibinote {
@@ -29,6 +30,7 @@ void CListView::SetFocusRow(int row, bool scrollIntoView) {
   if (scrollIntoView) EnsureRowVisible(m_nFocusRow);
   if (old != m_nFocusRow) UpdateRowBand(old);
   UpdateRowBand(m_nFocusRow);
+  NotifyListAccessible(*this);
 }
 
 void CListView::EnsureRowVisible(int row) {
@@ -114,6 +116,9 @@ void CListView::keyPressEvent(QKeyEvent* event) {
 void CListView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   UpdateRowBand(FocusRow());
+  // After the toolkit has told the reader of the list's own focus.
+  QMetaObject::invokeMethod(
+      this, [this] { NotifyListAccessible(*this, true); }, Qt::QueuedConnection);
 }
 
 void CListView::focusOutEvent(QFocusEvent* event) {

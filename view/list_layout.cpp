@@ -66,6 +66,9 @@ const CListTexts& Texts() {
   return texts;
 }
 
+// The widths of the deadline, progress, memo and person columns in units w.
+constexpr double kColumnSteps[4] = {14.0, 4.0, 3.5, 11.5};
+
 uint32_t ColorAt(const CSceduleDoc& doc, int index) {
   const auto& table = doc.m_pColorArray;
   return static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)]
@@ -73,6 +76,18 @@ uint32_t ColorAt(const CSceduleDoc& doc, int index) {
 }
 
 }  // namespace
+
+std::array<int, 6> CListLayout::ColumnLines() const {
+  std::array<int, 6> lines{};
+  lines[0] = 35;
+  double g = 36 + 5 * m_dW;
+  lines[1] = Trunc(g) + 5;
+  for (size_t k = 0; k < 4; ++k) {
+    g += kColumnSteps[k] * m_dW;
+    lines[k + 2] = Trunc(g);
+  }
+  return lines;
+}
 
 int CListLayout::RowTop(int i) const { return Trunc(static_cast<double>(RowPitch()) * (i + 1) + 70.0); }
 
@@ -133,28 +148,48 @@ std::string CListLayout::TodayText(int year, int month, int day) {
   return Cp932FromLiteral(text);
 }
 
-void CListLayout::RowTexts(const CSceduleData& item, const std::string& dateSep,
-                           bool timeInDeadline, int y, double w, int left, uint32_t color,
-                           uint32_t back, std::vector<CDrawOp>& ops) {
+namespace {
+
+// The texts of a row in drawing order, each with its heading column and x;
+// painting, printing and the accessible table all read them from here.
+template <typename F>
+void ForEachRowText(const CSceduleData& item, const std::string& dateSep, bool timeInDeadline, double w,
+                    int left, F&& emit) {
   double x = 47.5 + w;
-  ops.push_back(Text(Trunc(x) + left, y, item.m_strPriority, color, back));
+  emit(0, Trunc(x) + left, item.m_strPriority);
   x += 3.75 * w;
-  ops.push_back(Text(Trunc(x) + left + 5, y,
-                     item.m_strYear + dateSep + item.m_strMonth + dateSep + item.m_strDay, color, back));
+  emit(1, Trunc(x) + left + 5, item.m_strYear + dateSep + item.m_strMonth + dateSep + item.m_strDay);
   x += 7 * w;
-  if (timeInDeadline) ops.push_back(Text(Trunc(x) + left + 3, y, item.m_strAmPm, color, back));
+  if (timeInDeadline) emit(1, Trunc(x) + left + 3, item.m_strAmPm);
   x += 1.75 * w;
-  if (timeInDeadline) {
-    ops.push_back(Text(Trunc(x) + left + 2, y, item.m_strHour + ":" + item.m_strMinute, color, back));
-  }
+  if (timeInDeadline) emit(1, Trunc(x) + left + 2, item.m_strHour + ":" + item.m_strMinute);
   x += 5.75 * w;
-  ops.push_back(Text(Trunc(x) + left, y, item.m_strProgress, color, back));
+  emit(2, Trunc(x) + left, item.m_strProgress);
   x += 3.75 * w;
-  ops.push_back(Text(Trunc(x) + Trunc(0.5 * w) + left, y, item.m_strMemo.empty() ? " " : "*", color, back));
+  emit(3, Trunc(x) + Trunc(0.5 * w) + left, std::string(item.m_strMemo.empty() ? " " : "*"));
   x += 3.25 * w;
-  ops.push_back(Text(Trunc(x) + left, y, item.m_strPerson, color, back));
+  emit(4, Trunc(x) + left, item.m_strPerson);
   x += 11.5 * w;
-  ops.push_back(Text(Trunc(x) + left, y, item.m_strTitle, color, back));
+  emit(5, Trunc(x) + left, item.m_strTitle);
+}
+
+}  // namespace
+
+void CListLayout::RowTexts(const CSceduleData& item, const std::string& dateSep, bool timeInDeadline, int y,
+                           double w, int left, uint32_t color, uint32_t back, std::vector<CDrawOp>& ops) {
+  ForEachRowText(item, dateSep, timeInDeadline, w, left,
+                 [&](int, int x, const std::string& text) { ops.push_back(Text(x, y, text, color, back)); });
+}
+
+std::array<std::string, 6> CListLayout::RowCellTexts(const CSceduleData& item, const std::string& dateSep,
+                                                     bool timeInDeadline) {
+  std::array<std::string, 6> cells;
+  ForEachRowText(item, dateSep, timeInDeadline, 1.0, 0, [&](int column, int, const std::string& text) {
+    std::string& cell = cells[static_cast<size_t>(column)];
+    if (!cell.empty()) cell += ' ';
+    cell += text;
+  });
+  return cells;
 }
 
 void CListLayout::Build(const CSceduleDoc& doc, const CListContext& ctx, int yTop, int yBottom,
@@ -169,18 +204,16 @@ void CListLayout::Build(const CSceduleDoc& doc, const CListContext& ctx, int yTo
   ops.push_back(Fill(0, 0, 35, canvasH, kLightGrey));
 
   // Grid: each separator is a groove of two grey lines and one white line.
-  std::vector<int> grey = {35, 36};
+  std::vector<int> grey;
+  for (int x : ColumnLines()) {
+    grey.push_back(x);
+    grey.push_back(x + 1);
+  }
   std::vector<int> white = {37};
-  double g = 36 + 5 * w;
   double wx = 38 + 5 * w;
-  grey.push_back(Trunc(g) + 5);
-  grey.push_back(Trunc(g) + 6);
   white.push_back(Trunc(wx) + 5);
-  for (double step : {14.0, 4.0, 3.5, 11.5}) {
-    g += step * w;
+  for (double step : kColumnSteps) {
     wx += step * w;
-    grey.push_back(Trunc(g));
-    grey.push_back(Trunc(g) + 1);
     white.push_back(Trunc(wx));
   }
   for (int x : grey) ops.push_back(Line(x, 57, x, canvasH, kDarkGrey));

@@ -7,6 +7,7 @@
 // unit is w = 0.75 h on the screen, rows are 12 + h apart below a header of
 // h + 82 pixels, computed in double precision and truncated to pixels.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ class CListLayout {
   // Row under canvas y, or -1 (header, below the last row).
   int HitTest(double canvasY, int itemCount) const;
 
+  // The x of the first grey line of each column groove, left to right:
+  // the row-mark strip ends at the first, the title column starts after
+  // the last.
+  std::array<int, 6> ColumnLines() const;
+
   // The keyboard focus row's outline, around the band its selection bar
   // fills; added only when row i exists and meets [yTop, yBottom).
   void FocusRect(int i, int itemCount, int yTop, int yBottom, std::vector<CDrawOp>& ops) const;
@@ -81,6 +87,12 @@ class CListLayout {
   static void RowTexts(const CSceduleData& item, const std::string& dateSep, bool timeInDeadline,
                        int y, double w, int left, uint32_t color, uint32_t back,
                        std::vector<CDrawOp>& ops);
+
+  // The same texts by column of the heading (priority, deadline, progress,
+  // memo mark, person, title), as they stand in the row; the deadline's
+  // date, morning or afternoon and time are joined by blanks.
+  static std::array<std::string, 6> RowCellTexts(const CSceduleData& item, const std::string& dateSep,
+                                                 bool timeInDeadline);
 
   // The title-line date for a day: "2026年12月20日 日曜日" in CP932.
   static std::string TodayText(int year, int month, int day);

@@ -32,6 +32,7 @@
 #include "resources/commands.h"
 #include "resources/review_strings.h"
 #include "resources/settings_strings.h"
+#include "view/list_accessible.h"
 #include "view/list_printer.h"
 
 namespace hibinote {
@@ -70,6 +71,9 @@ CListView::CListView(CSceduleDoc* doc, const CProgramSettings* settings, const C
   m_today = today;
   m_strTodayCp932 = CListLayout::TodayText(today.m_nYear, today.m_nMonth, today.m_nDay);
   m_strToday = QString::fromStdString(Cp932ToUtf8Lossy(m_strTodayCp932));
+  // A screen reader reads the list as a table, told of every change.
+  CListAccessible::Install();
+  connect(this, &CListView::selectionChanged, this, [this] { NotifyListAccessible(*this); });
 }
 
 void CListView::OnInitialUpdate() {
@@ -233,6 +237,8 @@ void CListView::OnDraw(QPainter& painter, int canvasTop, int canvasBottom) {
   Layout().Build(*m_pDoc, Context(), canvasTop, canvasBottom, m_ops);
   if (hasFocus()) Layout().FocusRect(FocusRow(), m_pDoc->ItemCount(), canvasTop, canvasBottom, m_ops);
   PaintOps(painter, m_ops);
+  // Commands and the other panes change the list without telling the view.
+  NotifyListAccessible(*this);
   if (firstDraw && m_pDoc->m_bFirstDraw) {
     // The notices are modal; they must not run inside a paint event.
     m_pDoc->m_bFirstDraw = 0;
