@@ -153,7 +153,7 @@ class CSyncRun {
   bool ReadRemote(CRemoteData& data, CRemoteItem& out);
   std::string Upload(const std::string& uid, const CSceduleData& item, std::string path, std::string etag,
                      bool mayConflict);
-  std::string KeepConflict(const CRemoteItem& remote);
+  void KeepConflict(const CRemoteItem& remote);
   void TakeOwnChanges(const CCollectionInfo& info);
   std::string WriteConflicts();
 
@@ -214,10 +214,9 @@ bool CSyncRun::ReadRemote(CRemoteData& data, CRemoteItem& out) {
   return !out.m_pItem->m_strUid.empty();
 }
 
-std::string CSyncRun::KeepConflict(const CRemoteItem& remote) {
+void CSyncRun::KeepConflict(const CRemoteItem& remote) {
   m_strConflicts += TodoBlocks(remote.m_strData);
   ++m_nConflicts;
-  return "";
 }
 
 std::string CSyncRun::WriteConflicts() {
