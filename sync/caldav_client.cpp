@@ -227,9 +227,16 @@ CWriteOutcome CCalDavClient::Put(const std::string& path, const std::string& bod
     outcome.m_strEtag = response.m_strEtag;
   } else if (response.m_eFailure == EHttpFailure::None && response.m_nStatus == 412) {
     outcome.m_eResult = EWriteResult::Changed;
+  } else if (response.m_eFailure == EHttpFailure::None &&
+             (response.m_nStatus == 400 || response.m_nStatus == 409 || response.m_nStatus == 413 ||
+              response.m_nStatus == 415 || response.m_nStatus == 422)) {
+    outcome.m_eResult = EWriteResult::Refused;
+    outcome.m_strError =
+        request.m_strUrl + ": the server refused the to-do (HTTP " + std::to_string(response.m_nStatus) + ")";
   } else {
     outcome.m_strError = Problem(request.m_strUrl, response);
   }
+  outcome.m_nStatus = response.m_nStatus;
   return outcome;
 }
 

@@ -38,12 +38,15 @@ struct CRemoteData {
   bool m_bFound = false;
 };
 
-enum class EWriteResult { Done, Changed, Failed };
+// Refused: the server would not take this member (its content or size),
+// which says nothing of the others.
+enum class EWriteResult { Done, Changed, Refused, Failed };
 
 struct CWriteOutcome {
   EWriteResult m_eResult = EWriteResult::Failed;
   std::string m_strEtag;  // the new ETag, when the server gave one
   std::string m_strError;
+  long m_nStatus = 0;
 };
 
 class CCalDavClient {

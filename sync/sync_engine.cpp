@@ -167,6 +167,7 @@ class CSyncRun {
   CSyncState m_state;
   std::string m_strConflicts;  // VTODO blocks to keep
   int m_nConflicts = 0;
+  int m_nRefused = 0;  // uploads the server refused
   // The members this run wrote or deleted (decoded paths).
   std::set<std::string> m_setWritten;
 };
@@ -249,6 +250,13 @@ std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, s
   for (int attempt = 0; attempt < 4; ++attempt) {
     const CWriteOutcome put = m_pDav->Put(path, body, etag);
     if (put.m_eResult == EWriteResult::Failed) return put.m_strError;
+    if (put.m_eResult == EWriteResult::Refused) {
+      // One member the server will not take must not stop the others; the
+      // state does not record it, so the next sync tries again.
+      Note(put.m_strError + "; the item " + uid + " stays in the schedule and is sent again next sync");
+      ++m_nRefused;
+      return "";
+    }
     if (put.m_eResult == EWriteResult::Done) {
       m_state.m_mapItems[uid] = CSyncEntry{path, put.m_strEtag, digest};
       m_setWritten.insert(DecodedPath(path));
@@ -459,11 +467,12 @@ int CSyncRun::Run() {
       // server's is kept beside the schedule first.
       KeepConflict(r->second);
       if (const std::string bad = WriteConflicts(); !bad.empty()) return Fail(bad);
+      const int refused = m_nRefused;
       if (const std::string bad = Upload(uid, *item, r->second.m_strPath, r->second.m_strEtag, true);
           !bad.empty()) {
         return Fail(bad);
       }
-      ++upChanged;
+      if (m_nRefused == refused) ++upChanged;
       continue;
     }
     if (inLocal && changedHere) {
@@ -473,8 +482,9 @@ int CSyncRun::Run() {
         path = r->second.m_strPath;
         etag = r->second.m_strEtag;
       }
+      const int refused = m_nRefused;
       if (const std::string bad = Upload(uid, *item, path, etag, true); !bad.empty()) return Fail(bad);
-      ++(inState && !goneThere ? upChanged : upAdded);
+      if (m_nRefused == refused) ++(inState && !goneThere ? upChanged : upAdded);
       continue;
     }
     if (inLocal && fromServer) {  // changed there only
@@ -562,7 +572,7 @@ int CSyncRun::Run() {
 
   const int up = upAdded + upChanged + upDeleted;
   const int down = downAdded + downChanged + downDeleted;
-  if (up == 0 && down == 0) {
+  if (up == 0 && down == 0 && m_nRefused == 0) {
     m_out << schedule << " and " << shown << " are in step\n";
   } else {
     m_out << "synced " << schedule << " with " << shown << ": to the server " << upAdded << " added, "
@@ -573,6 +583,10 @@ int CSyncRun::Run() {
     m_out << m_nConflicts << (m_nConflicts == 1 ? " item was" : " items were")
           << " changed on both sides: the schedule's version is on the server, the server's is kept in "
           << ConflictsPath(schedule) << "\n";
+  }
+  if (m_nRefused > 0) {
+    m_out << m_nRefused << (m_nRefused == 1 ? " item" : " items")
+          << " the server refused (named above) stay in the schedule only\n";
   }
   return 0;
 }

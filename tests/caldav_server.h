@@ -107,6 +107,9 @@ class CCalDavServer {
     m_strKey = std::move(key);
   }
 
+  // Radicale refuses requests with a larger body (before Start).
+  void LimitRequestBytes(size_t bytes) { m_nMaxRequest = bytes; }
+
   int Port() const { return m_nPort; }
   std::string Origin() const {
     return (m_strCertificate.empty() ? "http://" : "https://") + std::string("127.0.0.1:") +
@@ -136,6 +139,9 @@ class CCalDavServer {
     if (m_eKind == EServerKind::Radicale) {
       const std::string config = m_strFolder + "/config";
       std::ofstream(config) << "[server]\nhosts = 127.0.0.1:" << m_nPort << "\n"
+                            << (m_nMaxRequest == 0
+                                    ? std::string()
+                                    : "max_content_length = " + std::to_string(m_nMaxRequest) + "\n")
                             << (m_strCertificate.empty() ? std::string()
                                                          : "ssl = True\ncertificate = " + m_strCertificate +
                                                                "\nkey = " + m_strKey + "\n")
@@ -194,6 +200,7 @@ class CCalDavServer {
   pid_t m_nPid = -1;
   std::string m_strCertificate;
   std::string m_strKey;
+  size_t m_nMaxRequest = 0;
 };
 
 // Forwards connections to a server until cutAfter bytes of its answers

@@ -80,6 +80,7 @@ class SyncFixture : public ::testing::Test {
       ASSERT_EQ(made.m_nExit, 0) << made.m_strErr;
       m_server->UseTls(m_strCa, m_dir + "/key.pem");
     }
+    if (RequestLimit() != 0) m_server->LimitRequestBytes(RequestLimit());
     const std::string started = m_server->Start();
     ASSERT_EQ(started, "");
     WriteNetrc(kSecret, 0600);
@@ -94,6 +95,7 @@ class SyncFixture : public ::testing::Test {
   }
   virtual EServerKind ServerKind() const { return EServerKind::Radicale; }
   virtual bool UsesTls() const { return false; }
+  virtual size_t RequestLimit() const { return 0; }
 
   void WriteNetrc(const std::string& password, mode_t mode) {
     const std::string path = m_dir + "/home/.netrc";
@@ -778,6 +780,37 @@ TEST_F(TlsSyncTest, AnUntrustedCertificateIsRefusedAndAGivenCaIsTrusted) {
   const CCliRun trusted = Sync({"--cacert", m_strCa});
   ASSERT_EQ(trusted.m_nExit, 0) << trusted.m_strErr;
   EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"one", "two"}));
+}
+
+// A server that will not take one item (here: too large for it) keeps
+// the others in step; the item stays in the schedule and is offered again.
+class LimitedServerSyncTest : public RadicaleSyncTest {
+ protected:
+  size_t RequestLimit() const override { return 6000; }
+};
+
+TEST_F(LimitedServerSyncTest, AnItemTheServerRefusesStopsNoOther) {
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.AddItem(NewItem("small")));
+  auto big = NewItem("big");
+  big->m_strMemo = std::string(8000, 'x');
+  ASSERT_TRUE(doc.AddItem(std::move(big)));
+  ASSERT_TRUE(doc.AddItem(NewItem("also small")));
+  ASSERT_TRUE(doc.Save(m_file).Ok());
+  ASSERT_TRUE(doc.Load(m_file).Ok());
+  const std::string bigUid = doc.Item(1).m_strUid;
+  ASSERT_EQ(PutForeign("phone.ics", "phone@example", "from the phone"), 201);
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const CCliRun sync = Sync();
+    ASSERT_EQ(sync.m_nExit, 0) << sync.m_strErr;
+    EXPECT_NE(sync.m_strOut.find("refused the to-do (HTTP 413)"), std::string::npos) << sync.m_strOut;
+    EXPECT_NE(sync.m_strOut.find(bigUid), std::string::npos) << sync.m_strOut;
+    EXPECT_EQ(sync.m_strOut.find("in step"), std::string::npos) << sync.m_strOut;
+    EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"also small", "from the phone", "small"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"also small", "big", "from the phone", "small"}));
+  }
 }
 
 // Killed at some point while it uploads, the sync leaves the schedule
