@@ -23,6 +23,14 @@ bool Is2xx(long status) { return status >= 200 && status < 300; }
 
 CCalDavClient::CCalDavClient(CHttpClient& http, CCollectionUrl url) : m_http(http), m_url(std::move(url)) {}
 
+std::string CCalDavClient::WriteProblem(const std::string& url, const CHttpResponse& response) const {
+  // A login that may read but not write (a task list shared read-only).
+  if (response.m_eFailure == EHttpFailure::None && response.m_nStatus == 403) {
+    return url + ": the server does not let this login change the collection (HTTP 403)";
+  }
+  return Problem(url, response);
+}
+
 std::string CCalDavClient::Problem(const std::string& url, const CHttpResponse& response) const {
   switch (response.m_eFailure) {
     case EHttpFailure::None: break;
@@ -234,7 +242,7 @@ CWriteOutcome CCalDavClient::Put(const std::string& path, const std::string& bod
     outcome.m_strError =
         request.m_strUrl + ": the server refused the to-do (HTTP " + std::to_string(response.m_nStatus) + ")";
   } else {
-    outcome.m_strError = Problem(request.m_strUrl, response);
+    outcome.m_strError = WriteProblem(request.m_strUrl, response);
   }
   outcome.m_nStatus = response.m_nStatus;
   return outcome;
@@ -254,7 +262,7 @@ CWriteOutcome CCalDavClient::Delete(const std::string& path, const std::string& 
   } else if (response.m_eFailure == EHttpFailure::None && response.m_nStatus == 412) {
     outcome.m_eResult = EWriteResult::Changed;
   } else {
-    outcome.m_strError = Problem(request.m_strUrl, response);
+    outcome.m_strError = WriteProblem(request.m_strUrl, response);
   }
   return outcome;
 }

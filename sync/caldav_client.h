@@ -75,6 +75,7 @@ class CCalDavClient {
  private:
   CHttpResponse Report(const std::string& depth, const std::string& body, size_t maxBytes);
   std::string Problem(const std::string& url, const CHttpResponse& response) const;
+  std::string WriteProblem(const std::string& url, const CHttpResponse& response) const;
   std::string ListByQuery(CRemoteListing& out);
 
   CHttpClient& m_http;
