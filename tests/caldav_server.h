@@ -107,6 +107,10 @@ class CCalDavServer {
     m_strKey = std::move(key);
   }
 
+  // Radicale takes its rights from this file instead of owner_only
+  // (before Start).
+  void UseRights(std::string file) { m_strRights = std::move(file); }
+
   // Radicale refuses requests with a larger body (before Start).
   void LimitRequestBytes(size_t bytes) { m_nMaxRequest = bytes; }
 
@@ -148,7 +152,9 @@ class CCalDavServer {
                             << "[auth]\ntype = htpasswd\nhtpasswd_filename = " << m_strFolder << "/users\n"
                             << "htpasswd_encryption = md5\ndelay = 0\n"
                             << "[storage]\nfilesystem_folder = " << m_strFolder << "/store\n"
-                            << "[rights]\ntype = owner_only\n"
+                            << (m_strRights.empty()
+                                    ? std::string("[rights]\ntype = owner_only\n")
+                                    : "[rights]\ntype = from_file\nfile = " + m_strRights + "\n")
                             << "[logging]\nlevel = warning\n";
       argv = {"/usr/bin/radicale", "--config", config};
     } else {
@@ -201,6 +207,7 @@ class CCalDavServer {
   std::string m_strCertificate;
   std::string m_strKey;
   size_t m_nMaxRequest = 0;
+  std::string m_strRights;
 };
 
 // Forwards connections to a server until cutAfter bytes of its answers

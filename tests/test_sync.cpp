@@ -654,6 +654,23 @@ TEST_F(SyncFailureTest, AMalformedCommandLineIsAUsageError) {
   EXPECT_TRUE(SlurpFile(m_file) == m_before);
 }
 
+// A task list shared read-only: reading works, the first write is
+// refused with its own message, and the schedule stays as it was.
+TEST_F(SyncFailureTest, AReadOnlyTaskListIsNamedAsSuch) {
+  Prepare();
+  ASSERT_EQ(Sync().m_nExit, 0);
+  const std::string rights = m_dir + "/rights";
+  std::ofstream(rights) << "[principal]\nuser: .+\ncollection: {user}\npermissions: R\n"
+                        << "[tasks]\nuser: .+\ncollection: {user}/tasks\npermissions: r\n"
+                        << "[root]\nuser: .*\ncollection:\npermissions: R\n";
+  m_server->Stop();
+  m_server->UseRights(rights);
+  ASSERT_EQ(m_server->Start(), "");
+  Edit([](CSceduleDoc& doc) { doc.Item(0).m_strTitle = "one, changed"; });
+  m_before = SlurpFile(m_file);
+  ExpectRefused(Sync(), {"does not let this login change", "HTTP 403", m_server->CollectionPath()});
+}
+
 TEST_F(SyncFailureTest, ARefusedLoginIsNamedWithoutTheSecret) {
   Prepare();
   WriteNetrc("wrong password", 0600);
