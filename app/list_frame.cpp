@@ -34,6 +34,7 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
     UpdateAllViews();
     Q_EMIT documentChanged();
   });
+  connect(this, &CListFrame::documentChanged, this, &CListFrame::UpdateEditMarker);
   setObjectName("listFrame");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
@@ -43,6 +44,14 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
 }
 
 CListFrame::~CListFrame() = default;
+
+void CListFrame::UpdateEditMarker() {
+  if (m_pDoc->IsModified() && !m_pDoc->GetPathName().empty()) {
+    m_editMarker.Hold(m_pDoc->GetPathName());
+  } else {
+    m_editMarker.Release();
+  }
+}
 
 void CListFrame::SetTitle(const QString& title) {
   m_strTitle = title;

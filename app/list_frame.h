@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "model/edit_marker.h"
+#include "model/file_stamp.h"
+
 class QSplitter;
 class QToolButton;
 
@@ -44,6 +47,14 @@ class CListFrame : public QWidget {
   // F6 / Shift+F6: focus the next or previous pane.
   void NextPane(bool forward);
 
+  // The schedule file as this window loaded or last saved it: saving over
+  // a file that changed since asks first.
+  const CFileStamp& FileStamp() const { return m_fileStamp; }
+  void SetFileStamp(const CFileStamp& stamp) { m_fileStamp = stamp; }
+  // Marks the file held modified while the document is, so that a sync
+  // leaves it alone (after every change and every save).
+  void UpdateEditMarker();
+
  Q_SIGNALS:
   void titleChanged();
   // The document or its selection changed (commands re-enable).
@@ -65,6 +76,8 @@ class CListFrame : public QWidget {
   QString m_strTitle;
   QSplitter* m_pRows = nullptr;
   std::vector<std::vector<CListView*>> m_views;
+  CFileStamp m_fileStamp;
+  CEditMarker m_editMarker;
 };
 
 }  // namespace hibinote

@@ -11,6 +11,7 @@
 
 #include "dialogs/qt_text.h"
 #include "app/list_frame.h"
+#include "model/file_stamp.h"
 #include "app/main_frame.h"
 #include "dialogs/message_box.h"
 #include "app/splash_dlg.h"
@@ -208,6 +209,9 @@ CListFrame* CSceduleApp::OpenDocumentFile(const QString& path) {
     return open;
   }
   auto doc = std::make_unique<CSceduleDoc>();
+  // The file's stamp before it is read: a change during the load makes
+  // the first save ask, rather than go unseen.
+  const CFileStamp stamp = CFileStamp::Of(LocalPath(path));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const CFileResult result = doc->Load(LocalPath(path));
   QApplication::restoreOverrideCursor();
@@ -217,7 +221,9 @@ CListFrame* CSceduleApp::OpenDocumentFile(const QString& path) {
   }
   doc->SetPathName(LocalPath(canonical));
   AddRecentFile(canonical);
-  return AddDocument(std::move(doc), QFileInfo(path).fileName());
+  CListFrame* frame = AddDocument(std::move(doc), QFileInfo(path).fileName());
+  if (frame != nullptr) frame->SetFileStamp(stamp);
+  return frame;
 }
 
 void CSceduleApp::OnOpenRecentFile(int index) {
@@ -245,6 +251,17 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
     path = AskPath(EPathDialog::SaveAs, suggestion);
     if (path.isEmpty()) return false;
   }
+  // Another program (a sync, an editor) may have changed the file since it
+  // was opened here: ask before writing over it.
+  const std::string target = LocalPath(CanonicalPath(path));
+  if (!saveAs && target == doc.GetPathName() && frame->FileStamp().m_bKnown) {
+    const CFileStamp now = CFileStamp::Of(target);
+    if (now.m_bKnown && !now.SameAs(frame->FileStamp())) {
+      const int answer = CMessageBox::Show(m_pMainFrame.get(), U(kAskOverwriteChanged).replace("%1", path),
+                                           U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::YesNo, &m_settings);
+      if (answer != kIdYes) return false;
+    }
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const CFileResult result =
       m_pFileOps != nullptr ? doc.Save(LocalPath(path), *m_pFileOps) : doc.Save(LocalPath(path));
@@ -255,6 +272,8 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
   }
   const QString canonical = CanonicalPath(path);
   doc.SetPathName(LocalPath(canonical));
+  frame->SetFileStamp(CFileStamp::Of(doc.GetPathName()));
+  frame->UpdateEditMarker();
   frame->SetTitle(QFileInfo(path).fileName());
   AddRecentFile(canonical);
   m_pMainFrame->UpdateCommandUI();

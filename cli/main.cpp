@@ -13,6 +13,7 @@
 #include "cli/interchange_launch.h"
 #include "cli/notify_command.h"
 #include "cli/predict_command.h"
+#include "cli/sibling_tool.h"
 #include "cli/process_arena.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
@@ -50,6 +51,10 @@ constexpr char kUsage[] =
     "                                show the reminders of each FILE (else of the\n"
     "                                window program's recent files) as desktop\n"
     "                                notifications, once a day per schedule\n"
+    "  sync [--password-stdin] [--netrc-file F] [--cacert FILE] [--allow-http]\n"
+    "       [--timeout SECONDS] FILE URL\n"
+    "                                sync the schedule both ways with the CalDAV\n"
+    "                                collection at URL (login from ~/.netrc)\n"
     "\n"
     "options:\n"
     "  --help       show this help\n"
@@ -232,6 +237,7 @@ int Run(const std::vector<std::string>& args, char** argv) {
   if (name == "predict") return RunPredict(rest, Usage);
   if (name == "notify") return RunNotify(rest, Usage);
   if (name == "export" || name == "import") return RunInterchangeTool(argv);
+  if (name == "sync") return RunSiblingTool("hibinote-sync", argv);
   const CCommand* command = nullptr;
   for (const CCommand& c : Commands()) {
     if (name == c.m_pszName) command = &c;

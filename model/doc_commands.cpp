@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "item_identity.h"
 #include "item_texts.h"
 
 namespace hibinote {
@@ -104,6 +105,7 @@ bool AddItemFromFields(CSceduleDoc& doc, const CSceduleData& fields, const CDate
   auto item = std::make_unique<CSceduleData>();
   CopyDialogFields(fields, *item);
   item->RestartTrace(today);
+  item->m_strUid = NewItemUid();
   if (!doc.AddItem(std::move(item))) return false;
   doc.SetModifiedFlag();
   return true;

@@ -47,6 +47,14 @@ void CSceduleData::Serialize(CArchiveReader& ar) {
   m_nReviewMode = static_cast<int16_t>(ar.ReadWord());
 }
 
+bool CSceduleData::SameBody(const CSceduleData& o) const {
+  for (const CItemText& text : kItemTexts) {
+    if (this->*text.m_pMember != o.*text.m_pMember) return false;
+  }
+  return m_nReviewMode == o.m_nReviewMode && m_pTraceYear == o.m_pTraceYear && m_pTraceMonth == o.m_pTraceMonth &&
+         m_pTraceDay == o.m_pTraceDay && m_pTracePlan == o.m_pTracePlan && m_pTraceActual == o.m_pTraceActual;
+}
+
 void CopyDialogFields(const CSceduleData& from, CSceduleData& to) {
   for (const CItemText& text : kItemTexts) {
     if (text.m_pMember != &CSceduleData::m_strMemo) to.*text.m_pMember = from.*text.m_pMember;

@@ -28,6 +28,9 @@ class CSceduleData {
                std::string appPath, std::string appParam, int16_t reviewMode);
 
   bool operator==(const CSceduleData&) const = default;
+  // The same texts, review mode and history: what the schedule file holds
+  // of the item, its identity aside.
+  bool SameBody(const CSceduleData& other) const;
 
   void Serialize(CArchiveWriter& ar) const;
   void Serialize(CArchiveReader& ar);  // in place: the lists may be shared later in the file
@@ -68,6 +71,10 @@ class CSceduleData {
   std::vector<std::string> m_pTraceDay;
   std::vector<std::string> m_pTracePlan;
   std::vector<std::string> m_pTraceActual;
+  // The item's identity, its calendar UID (ASCII or UTF-8, not CP932):
+  // not in the schedule file but beside it (item_identity.h). Empty until
+  // the item is given one.
+  std::string m_strUid;
 };
 
 // "完" in CP932.

@@ -1,5 +1,7 @@
 #include "schedule_doc.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <new>
@@ -157,6 +159,15 @@ CFileResult CSceduleDoc::Load(const std::string& path) {
   if (result.Ok()) {
     m_strPathName = path;
     m_bModified = false;
+    m_identityResult = {};
+    try {
+      m_identityMatch = LoadItemIdentity(path, *this);
+      // Made once, kept from then on: even a command that only reads the
+      // schedule leaves the identities it had to make.
+      if (m_identityMatch.m_nMade > 0) m_identityResult = SaveItemIdentity(path, *this);
+    } catch (const std::bad_alloc&) {
+      m_identityResult = {EFileError::OutOfMemory, ENOMEM, ItemIdentityPath(path)};
+    }
   }
   return result;
 }
@@ -178,6 +189,7 @@ EFileError CSceduleDoc::SaveToBytes(std::string& out) const {
 CFileResult CSceduleDoc::Save(const std::string& path, const CFileOps& ops) {
   CFileResult result{EFileError::None, 0, path};
   try {
+    EnsureItemUids(*this);
     std::string bytes;
     result.m_eError = SaveToBytes(bytes);
     if (result.Ok()) result = WriteFileAtomically(path, bytes, ops);
@@ -187,6 +199,17 @@ CFileResult CSceduleDoc::Save(const std::string& path, const CFileOps& ops) {
   if (result.Ok()) {
     m_strPathName = path;
     m_bModified = false;
+    m_identityResult = {};
+    try {
+      // An empty schedule has nothing to identify, unless a file of
+      // earlier items is there to be made right.
+      struct stat st{};
+      if (ItemCount() > 0 || ::lstat(ItemIdentityPath(path).c_str(), &st) == 0) {
+        m_identityResult = SaveItemIdentity(path, *this);
+      }
+    } catch (const std::bad_alloc&) {
+      m_identityResult = {EFileError::OutOfMemory, ENOMEM, ItemIdentityPath(path)};
+    }
   }
   return result;
 }
@@ -194,7 +217,7 @@ CFileResult CSceduleDoc::Save(const std::string& path, const CFileOps& ops) {
 bool CSceduleDoc::SameContent(const CSceduleDoc& o) const {
   if (m_pItemArray.size() != o.m_pItemArray.size()) return false;
   for (size_t i = 0; i < m_pItemArray.size(); ++i) {
-    if (!(*m_pItemArray[i] == *o.m_pItemArray[i])) return false;
+    if (!m_pItemArray[i]->SameBody(*o.m_pItemArray[i])) return false;
   }
   return m_strDateSep == o.m_strDateSep && m_strFollowUp == o.m_strFollowUp &&
          m_strFollowDays == o.m_strFollowDays && m_strFollowProgress == o.m_strFollowProgress &&

@@ -16,6 +16,7 @@
 
 #include "file_error.h"
 #include "file_io.h"
+#include "item_identity.h"
 #include "list_font.h"
 #include "program_settings.h"
 #include "schedule_data.h"
@@ -72,6 +73,9 @@ class CSceduleDoc {
   // Replaces the document's contents by the file's; on failure the
   // document is unchanged. Clears the modified flag on success.
   // Any failure, running out of memory included, comes back as an error.
+  // The items take their UIDs from the identity file beside the schedule;
+  // when some had to be made afresh, that file is written at once (a
+  // failure to write it is only remembered in IdentityResult()).
   CFileResult Load(const std::string& path);
   EFileError LoadFromBytes(std::string_view bytes);
   // The same from any reader; errNo receives the system's error of a
@@ -85,12 +89,22 @@ class CSceduleDoc {
   using CItemBodyReader = std::function<void(CArchiveReader&, size_t index, size_t count)>;
   EFileError LoadFrom(CArchiveReader& ar, int* errNo, const CItemBodyReader& readItem);
   // Writes atomically; on failure the old file stays and the document
-  // stays modified. Clears the modified flag on success.
+  // stays modified. Clears the modified flag on success. Items without a
+  // UID get one first; after the schedule the identity file beside it is
+  // written (the ops are the schedule's alone). The schedule's result is returned;
+  // IdentityResult() tells whether the identity file followed it, and a
+  // failed schedule leaves the identity file as it was.
   CFileResult Save(const std::string& path, const CFileOps& ops = CFileOps::Posix());
   EFileError SaveToBytes(std::string& out) const;
 
-  // Same persistent contents (what a save would write).
+  // Same persistent contents (what a save would write to the schedule;
+  // the items' UIDs aside).
   bool SameContent(const CSceduleDoc& other) const;
+
+  // The last writing of the identity file by Load or Save (Ok when none
+  // was needed), and what the last Load's matching did.
+  const CFileResult& IdentityResult() const { return m_identityResult; }
+  const CIdentityMatch& IdentityMatch() const { return m_identityMatch; }
 
   // ---- items ----
   int ItemCount() const { return static_cast<int>(m_pItemArray.size()); }
@@ -146,6 +160,8 @@ class CSceduleDoc {
 
   bool m_bModified = false;
   std::string m_strPathName;
+  CFileResult m_identityResult;
+  CIdentityMatch m_identityMatch;
 };
 
 // "スケジュール一覧" in CP932: the default subtitle.

@@ -14,6 +14,9 @@ inline constexpr char kOpenTitle[] = "開く";
 inline constexpr char kSaveAsTitle[] = "名前を付けて保存";
 inline constexpr char kAskSaveChanges[] = "%1 への変更を保存しますか？";
 inline constexpr char kUntitled[] = "Untitled";
+// Saving over a file that another program changed since it was opened.
+inline constexpr char kAskOverwriteChanged[] =
+    "%1 は開いた後にほかのプログラムによって変更されています。\n上書きして保存しますか？";
 // The program's settings file could not be read or written (%1 its path);
 // the file message of the error follows on the next line.
 inline constexpr char kSettingsNotRead[] = "設定ファイル %1 を読み込めないため、設定を保存しませんでした。";

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header from a layer above its own.
 # Layers, lowest first: resources (data for all), model, dialogs, view, app;
-# interchange sits on model and resources, cli on those and interchange;
-# notify (the one program on the session bus) on resources alone. A bare "name.h" means the file's own
+# interchange sits on model and resources, sync on those and interchange,
+# cli on all of those; notify (the one program on the session bus) on
+# resources alone. A bare "name.h" means the file's own
 # folder when it exists there, else model/ (whose folder is on the path).
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -16,14 +17,15 @@ allowed() {  # allowed FROM TO
     view) [[ $2 =~ ^(resources|model|dialogs|view)$ ]] ;;
     app) [[ $2 =~ ^(resources|model|dialogs|view|app)$ ]] ;;
     interchange) [[ $2 =~ ^(resources|model|interchange)$ ]] ;;
-    cli) [[ $2 =~ ^(resources|model|interchange|cli)$ ]] ;;
+    sync) [[ $2 =~ ^(resources|model|interchange|sync)$ ]] ;;
+    cli) [[ $2 =~ ^(resources|model|interchange|sync|cli)$ ]] ;;
     notify) [[ $2 =~ ^(resources|notify)$ ]] ;;
     *) return 0 ;;
   esac
 }
 
 bad=0
-for layer in resources model dialogs view app interchange cli notify; do
+for layer in resources model dialogs view app interchange sync cli notify; do
   [ -d "$layer" ] || continue
   while IFS= read -r -d '' file; do
     while IFS= read -r line; do

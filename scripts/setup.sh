@@ -9,6 +9,7 @@ packages=(
   qt6-qpa-plugins libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libical-dev
+  libcurl4-openssl-dev libxml2-dev curl radicale apache2-utils xandikos
   libsystemd-dev dbus dunst
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb x11-utils imagemagick
@@ -16,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev
   util-linux
   poppler-utils
+  openssl
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 

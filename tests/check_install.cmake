@@ -15,11 +15,12 @@ set(package "${PREFIX}/share/mime/packages/hibinote.xml")
 set(service "${PREFIX}/lib/systemd/user/hibinote-remind.service")
 set(timer "${PREFIX}/lib/systemd/user/hibinote-remind.timer")
 set(autostart "${PREFIX}/share/hibinote/autostart/hibinote-remind.desktop")
-foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote-notify
+foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote-notify bin/hibinote-sync
              share/applications/hibinote.desktop
              share/mime/packages/hibinote.xml share/icons/hicolor/scalable/apps/hibinote.svg
              lib/systemd/user/hibinote-remind.service lib/systemd/user/hibinote-remind.timer
-             share/hibinote/autostart/hibinote-remind.desktop)
+             share/hibinote/autostart/hibinote-remind.desktop
+             share/systemd/user/hibinote-sync@.service share/systemd/user/hibinote-sync@.timer)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -30,6 +31,12 @@ foreach(program hibinote hibinote-cli hibinote-notify)
     message(FATAL_ERROR "not executable: bin/${program}")
   endif()
 endforeach()
+# The sync unit starts the installed tool, with an argument list.
+file(READ "${PREFIX}/share/systemd/user/hibinote-sync@.service" unit)
+string(FIND "${unit}" "\nExecStart=${PREFIX}/bin/hibinote-cli sync $OPTIONS \${SCHEDULE} \${URL}\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the sync unit does not start the installed tool: ${unit}")
+endif()
 # The installed tool runs from there.
 execute_process(COMMAND "${PREFIX}/bin/hibinote-cli" ERROR_VARIABLE usage OUTPUT_VARIABLE usage)
 if(NOT usage MATCHES "usage: hibinote-cli")

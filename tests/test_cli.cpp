@@ -167,7 +167,9 @@ TEST_F(CliTest, NewWritesTheEmptyDocument) {
     EXPECT_EQ(run.m_strErr, "");
     EXPECT_TRUE(HasBytes(File(name), m_strNew));
   }
-  EXPECT_EQ(Names(m_strFiles), (std::vector<std::string>{"fresh.scd", "over.scd", "sample.scd"}))
+  // The sample's items have identities beside it; the empty documents none.
+  EXPECT_EQ(Names(m_strFiles),
+            (std::vector<std::string>{".sample.scd.uids", "fresh.scd", "over.scd", "sample.scd"}))
       << "no temporary file may stay behind";
 }
 
@@ -527,7 +529,7 @@ TEST_F(CliTest, FileSizeLimitIsReportedAsDiskFull) {
       EXPECT_EQ(run.m_nExit, fits ? 0 : 1) << "killed by the signal?";
       EXPECT_EQ(run.m_strErr, fits ? "" : std::string(kDiskFull) + "\n");
       EXPECT_TRUE(HasBytes(File("over.scd"), m_strNew));
-      EXPECT_EQ(Names(m_strFiles), (std::vector<std::string>{"over.scd", "sample.scd"}));
+      EXPECT_EQ(Names(m_strFiles), (std::vector<std::string>{".sample.scd.uids", "over.scd", "sample.scd"}));
     }
   }
 }

@@ -46,6 +46,16 @@ using test::Names;
 using test::ReadRaw;
 using test::WriteRaw;
 
+// The names in a folder but for the hidden identity files a good save
+// leaves beside each schedule (their own tests are in test_item_identity).
+std::vector<std::string> SavedNames(const std::string& folder) {
+  std::vector<std::string> names = Names(folder);
+  std::erase_if(names, [](const std::string& name) {
+    return name.size() > 6 && name.front() == '.' && name.ends_with(".uids");
+  });
+  return names;
+}
+
 // The texts the user must see, written out here so that a wrong entry in
 // the message table is caught too.
 std::string ExpectedMessage(EFileError error, const std::string& path) {
@@ -424,7 +434,7 @@ TEST_F(SaveFailures, FailingWriteAtEveryCall) {
         if (c.m_eExpected == EFileError::None) {
           ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
           ASSERT_TRUE(HasBytes(path, m_strNew));
-          ASSERT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+          ASSERT_EQ(SavedNames(m_dir.Path()), std::vector<std::string>{"old.scd"});
           continue;
         }
         ExpectFailed(result, doc, c.m_eExpected, path);
@@ -502,7 +512,7 @@ TEST_F(SaveFailures, FileSizeLimitAtEveryByte) {
       if (limit == m_strNew.size()) {
         ASSERT_EQ(code, static_cast<int>(EFileError::None)) << "the new file fits exactly";
         ASSERT_TRUE(HasBytes(path, m_strNew));
-        ASSERT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+        ASSERT_EQ(SavedNames(m_dir.Path()), std::vector<std::string>{"old.scd"});
         continue;
       }
       ASSERT_NE(code, kWrongErrno) << "errno of the failure is not EFBIG";
@@ -567,7 +577,7 @@ TEST_F(SaveFailures, KilledAtEveryWriteLeavesOldOrNew) {
           if (finished) {
             ASSERT_TRUE(HasBytes(path, m_strNew));
           }
-          for (const std::string& name : Names(m_dir.Path())) {
+          for (const std::string& name : SavedNames(m_dir.Path())) {
             if (name == "old.scd") continue;
             // Only a named temporary file killed outright may stay.
             ASSERT_TRUE(signal == SIGKILL && !unnamed) << "left behind: " << name;
@@ -599,7 +609,7 @@ TEST_F(SaveFailures, IgnoredSignalLetsTheSaveFinish) {
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(HasBytes(path, m_strNew));
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+    EXPECT_EQ(SavedNames(m_dir.Path()), std::vector<std::string>{"old.scd"});
   }
 }
 
@@ -616,7 +626,7 @@ TEST_F(SaveFailures, TemporaryFilesOfEarlierSavesStay) {
     seam.m_bUnnamedTemp = unnamed;
     ASSERT_TRUE(doc.Save(path, seam.Ops()).Ok());
     EXPECT_TRUE(HasBytes(path, m_strNew));
-    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{".old.scd.aB3xYz", "old.scd"}));
+    EXPECT_EQ(SavedNames(m_dir.Path()), (std::vector<std::string>{".old.scd.aB3xYz", "old.scd"}));
     EXPECT_TRUE(HasBytes(m_dir / ".old.scd.aB3xYz", "left by a kill"));
   }
 }
@@ -643,7 +653,7 @@ TEST_F(SaveFailures, TemporaryFileIsPrivateWhileWritten) {
         struct stat st{};
         ASSERT_EQ(::fstat(fd, &st), 0);
         if ((st.st_mode & 07777) != 0600) seen.push_back("mode " + std::to_string(st.st_mode & 07777));
-        for (const std::string& name : Names(m_dir.Path())) {
+        for (const std::string& name : SavedNames(m_dir.Path())) {
           if (name == "old.scd") continue;
           if (unnamed) seen.push_back("name " + name);
           if (ModeOf(m_dir / name) != 0600) seen.push_back("mode of " + name);
@@ -656,7 +666,7 @@ TEST_F(SaveFailures, TemporaryFileIsPrivateWhileWritten) {
       EXPECT_EQ(seen, std::vector<std::string>{});
       EXPECT_EQ(ModeOf(path), mode == 0 ? 0644u : mode);
       EXPECT_TRUE(HasBytes(path, m_strNew));
-      EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+      EXPECT_EQ(SavedNames(m_dir.Path()), std::vector<std::string>{"old.scd"});
     }
   }
 }
@@ -730,7 +740,7 @@ TEST_F(SaveFailures, OwnerAndGroupAreKeptWherePermitted) {
     EXPECT_EQ(st.st_gid, c.m_nExpectGid);
     EXPECT_EQ(st.st_mode & 07777, 0664u);
     EXPECT_TRUE(HasBytes(path, m_strNew));
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"old.scd"});
+    EXPECT_EQ(SavedNames(folder), std::vector<std::string>{"old.scd"});
   }
 }
 
@@ -804,7 +814,7 @@ TEST_F(SaveFailures, ReplacingKeepsPermissionBits) {
     EXPECT_EQ(doc.GetPathName(), path);
     EXPECT_TRUE(HasBytes(path, m_strNew));
     EXPECT_EQ(ModeOf(path), mode);
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"old.scd"});
+    EXPECT_EQ(SavedNames(m_dir.Path()), std::vector<std::string>{"old.scd"});
   }
 }
 
@@ -837,7 +847,7 @@ TEST_F(SaveFailures, SavesUnderAnyValidFileName) {
     const CFileResult result = doc.Save(path);
     EXPECT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
     EXPECT_TRUE(HasBytes(path, result.Ok() ? m_strNew : m_strOld));
-    EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{name});
+    EXPECT_EQ(SavedNames(m_dir.Path()), std::vector<std::string>{name});
     fs::remove(path);
   }
 }
@@ -884,8 +894,11 @@ TEST_F(SaveFailures, SavingThroughSymbolicLinkReplacesItsFile) {
     before.erase("/real/old.scd");
     CTree rest = after;
     rest.erase("/real/old.scd");
+    // The identities go beside the file itself, where every link finds them.
+    rest.erase("/real/.old.scd.uids");
     EXPECT_TRUE(SameTree(before, rest));
     EXPECT_EQ(after.count("/real/old.scd"), 1u);
+    EXPECT_EQ(after.count("/real/.old.scd.uids"), 1u);
   }
 }
 

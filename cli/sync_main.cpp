@@ -1,0 +1,89 @@
+// hibinote-sync: the sync command of hibinote-cli, which starts this tool
+// for it; it alone links the HTTP and XML libraries.
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "model/calendar.h"
+#include "resources/file_messages.h"
+#include "sync/http_client.h"
+#include "sync/sync_engine.h"
+
+using namespace hibinote;
+
+namespace {
+
+constexpr char kSyncUsage[] =
+    "usage: hibinote-cli sync [--password-stdin] [--netrc-file F] [--cacert FILE] [--allow-http]\n"
+    "                         [--timeout SECONDS] FILE URL\n"
+    "('hibinote-cli --help' lists every command)\n";
+
+int Usage(const std::string& complaint) {
+  std::cerr << "hibinote-cli: " << complaint << "\n" << kSyncUsage;
+  return 2;
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] != "sync") return Usage("this tool runs the sync command only");
+  static const COptionSpec options[] = {{"--password-stdin", false},
+                                        {"--netrc-file", true},
+                                        {"--cacert", true},
+                                        {"--allow-http", false},
+                                        {"--timeout", true}};
+  CCommandLine line;
+  const std::string complaint =
+      ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), options, line);
+  if (!complaint.empty()) return Usage(complaint);
+  if (line.m_operands.size() != 2) return Usage("'sync' takes exactly FILE and URL");
+  CSyncRequest request;
+  request.m_strSchedule = line.m_operands[0];
+  request.m_strUrl = line.m_operands[1];
+  request.m_bPasswordStdin = line.Has("--password-stdin");
+  request.m_bAllowHttp = line.Has("--allow-http");
+  if (line.Has("--netrc-file")) {
+    request.m_strNetrcFile = line.m_options.at("--netrc-file");
+    if (request.m_strNetrcFile.empty()) return Usage("--netrc-file needs a file");
+  }
+  if (line.Has("--cacert")) {
+    request.m_strCaFile = line.m_options.at("--cacert");
+    if (request.m_strCaFile.empty()) return Usage("--cacert needs a file");
+  }
+  if (line.Has("--timeout")) {
+    const std::string& text = line.m_options.at("--timeout");
+    long seconds = 0;
+    for (const char c : text) {
+      if (c < '0' || c > '9' || seconds > 3600) return Usage("--timeout takes whole seconds from 1 to 3600");
+      seconds = seconds * 10 + (c - '0');
+    }
+    if (text.empty() || seconds < 1 || seconds > 3600)
+      return Usage("--timeout takes whole seconds from 1 to 3600");
+    request.m_nTimeoutSeconds = seconds;
+  }
+  if (!InitHttp()) {
+    std::cerr << "hibinote-cli: sync: libcurl could not start\n";
+    return 1;
+  }
+  return RunSync(request, CSystemClock().Today(), std::time(nullptr), std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // As hibinote-cli: a file-size limit fails the write instead of ending the tool.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // A server that drops the connection must not end the tool by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::fputs(kMsgOutOfMemory, stderr);
+    std::fputs("\n", stderr);
+    return 1;
+  }
+}

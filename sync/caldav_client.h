@@ -1,0 +1,87 @@
+#pragma once
+// The few CalDAV requests a sync needs, on one collection: its
+// properties, the list of its members with their ETags (by RFC 6578
+// change tracking where the server offers it, else a calendar-query), the
+// data of chosen members, and conditional writes. Each failure comes back
+// as a message that names the address, never the login.
+
+#include <string>
+#include <vector>
+
+#include "sync/collection_url.h"
+#include "sync/dav_xml.h"
+#include "sync/http_client.h"
+
+namespace hibinote {
+
+struct CCollectionInfo {
+  bool m_bSyncCollection = false;
+  std::string m_strSyncToken;
+};
+
+struct CRemoteRef {
+  std::string m_strPath;  // as the server names it, on our origin
+  std::string m_strEtag;
+};
+
+struct CRemoteListing {
+  bool m_bComplete = true;              // false: a delta since the token given
+  std::vector<CRemoteRef> m_vPresent;   // new or changed (delta) or every member (complete)
+  std::vector<std::string> m_vRemoved;  // paths (delta only)
+  std::string m_strSyncToken;           // "" when the server tracks no changes
+};
+
+struct CRemoteData {
+  std::string m_strPath;
+  std::string m_strEtag;
+  std::string m_strData;
+  bool m_bFound = false;
+};
+
+// Refused: the server would not take this member (its content or size),
+// which says nothing of the others.
+enum class EWriteResult { Done, Changed, Refused, Failed };
+
+struct CWriteOutcome {
+  EWriteResult m_eResult = EWriteResult::Failed;
+  std::string m_strEtag;  // the new ETag, when the server gave one
+  std::string m_strError;
+  long m_nStatus = 0;
+};
+
+class CCalDavClient {
+ public:
+  CCalDavClient(CHttpClient& http, CCollectionUrl url);
+
+  const CCollectionUrl& Url() const { return m_url; }
+  // Returns "" or the message.
+  std::string Probe(CCollectionInfo& info);
+  // A delta since token when the server still knows it, else every member.
+  std::string List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out);
+  std::string Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out);
+  // etag "" creates (If-None-Match: *), else replaces exactly that version.
+  CWriteOutcome Put(const std::string& path, const std::string& body, const std::string& etag);
+  CWriteOutcome Delete(const std::string& path, const std::string& etag);
+
+  int WriteCount() const { return m_nWrites; }
+
+  // The bounds on what a server's answer may cost.
+  static constexpr size_t kMaxMembers = 100000;
+  static constexpr size_t kMaxListBytes = size_t{64} << 20;
+  static constexpr size_t kMaxResourceBytes = size_t{1} << 20;
+  static constexpr size_t kFetchBatch = 200;
+  static constexpr size_t kMaxFetchBytes = size_t{256} << 20;  // of one sync's fetches together
+
+ private:
+  CHttpResponse Report(const std::string& depth, const std::string& body, size_t maxBytes);
+  std::string Problem(const std::string& url, const CHttpResponse& response) const;
+  std::string WriteProblem(const std::string& url, const CHttpResponse& response) const;
+  std::string ListByQuery(CRemoteListing& out);
+
+  CHttpClient& m_http;
+  CCollectionUrl m_url;
+  int m_nWrites = 0;
+  size_t m_nFetchedBytes = 0;
+};
+
+}  // namespace hibinote

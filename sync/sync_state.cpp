@@ -1,0 +1,189 @@
+#include "sync/sync_state.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "model/file_io.h"
+#include "sync/netrc.h"
+
+namespace hibinote {
+
+namespace {
+
+constexpr char kMagic[] = "hibinote-sync-state 1";
+
+// Fields are separated by tabs; a byte that could break a line or a field
+// is written as %XX.
+std::string Escape(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == '%' || b == 0x7F) {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool Unescape(const std::string& text, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    char* end = nullptr;
+    const std::string hex = text.substr(i + 1, 2);
+    const long value = std::strtol(hex.c_str(), &end, 16);
+    if (end != hex.c_str() + 2) return false;
+    out += static_cast<char>(value);
+    i += 2;
+  }
+  return true;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+uint64_t Fnv(const std::string& text) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+std::string Hex(uint64_t value) {
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
+  return buffer;
+}
+
+bool MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+std::string SyncStateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/hibinote/sync";
+  const std::string netrc = DefaultNetrcPath();  // HOME/.netrc
+  if (netrc.empty()) return std::string();
+  return netrc.substr(0, netrc.size() - 7) + "/.local/state/hibinote/sync";
+}
+
+std::string SyncStatePath(const std::string& folder, const std::string& schedule, const std::string& url) {
+  std::string name = schedule.substr(schedule.rfind('/') + 1);
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '%') c = '_';
+  }
+  if (name.size() > 64) name.resize(64);
+  return folder + "/" + name + "-" + Hex(Fnv(schedule + '\n' + url)) + ".state";
+}
+
+bool LoadSyncState(const std::string& path, CSyncState& out, std::string& complaint, std::string* bytes) {
+  out = CSyncState();
+  std::string text;
+  const CFileResult read = ReadWholeFile(path, text);
+  if (bytes != nullptr) *bytes = read.Ok() ? text : std::string();
+  if (!read.Ok()) {
+    if (read.m_eError == EFileError::NotFound) return true;
+    complaint = "cannot read the sync state " + path + ": " + std::strerror(read.m_nErrno);
+    return false;
+  }
+  CSyncState state;
+  size_t start = 0;
+  int number = 0;
+  const auto bad = [&]() {
+    complaint = "the sync state " + path + " is damaged (line " + std::to_string(number) + ")";
+    return false;
+  };
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) return bad();  // a file always ends in a line break
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (number == 1) {
+      if (line != kMagic) return bad();
+      continue;
+    }
+    const std::vector<std::string> f = Split(line);
+    std::string a, b, c;
+    if (f[0] == "url" && f.size() == 2 && Unescape(f[1], a)) {
+      state.m_strUrl = a;
+    } else if (f[0] == "schedule" && f.size() == 2 && Unescape(f[1], a)) {
+      state.m_strSchedule = a;
+    } else if (f[0] == "token" && f.size() == 2 && Unescape(f[1], a)) {
+      state.m_strSyncToken = a;
+    } else if (f[0] == "item" && f.size() == 5 && Unescape(f[1], a) && Unescape(f[2], b) &&
+               Unescape(f[3], c)) {
+      char* stop = nullptr;
+      const unsigned long long digest = std::strtoull(f[4].c_str(), &stop, 16);
+      if (f[4].size() != 16 || stop != f[4].c_str() + 16) return bad();
+      state.m_mapItems[a] = CSyncEntry{b, c, digest};
+    } else if (f[0] == "other" && f.size() == 3 && Unescape(f[1], a) && Unescape(f[2], b)) {
+      state.m_mapOthers[a] = b;
+    } else {
+      return bad();
+    }
+  }
+  if (number == 0) return bad();
+  out = std::move(state);
+  return true;
+}
+
+std::string FormatSyncState(const CSyncState& state) {
+  std::string text = std::string(kMagic) + "\n";
+  text += "url\t" + Escape(state.m_strUrl) + "\n";
+  text += "schedule\t" + Escape(state.m_strSchedule) + "\n";
+  text += "token\t" + Escape(state.m_strSyncToken) + "\n";
+  for (const auto& [uid, entry] : state.m_mapItems) {
+    text += "item\t" + Escape(uid) + "\t" + Escape(entry.m_strPath) + "\t" + Escape(entry.m_strEtag) + "\t" +
+            Hex(entry.m_nDigest) + "\n";
+  }
+  for (const auto& [itemPath, etag] : state.m_mapOthers) {
+    text += "other\t" + Escape(itemPath) + "\t" + Escape(etag) + "\n";
+  }
+  return text;
+}
+
+std::string SaveSyncState(const std::string& path, const CSyncState& state, const std::string& previous) {
+  const std::string text = FormatSyncState(state);
+  if (!previous.empty() && text == previous) return "";
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash))) {
+    return "cannot make the folder for the sync state " + path + ": " + std::strerror(errno);
+  }
+  const CFileResult written = WriteFileAtomically(path, text);
+  if (!written.Ok()) return "cannot write the sync state " + path + ": " + std::strerror(written.m_nErrno);
+  return "";
+}
+
+}  // namespace hibinote

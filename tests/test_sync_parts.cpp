@@ -1,0 +1,257 @@
+// The parts of the sync that need no server: netrc files, collection
+// addresses, multistatus answers and the sync state.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "sync/collection_url.h"
+#include "sync/dav_xml.h"
+#include "sync/netrc.h"
+#include "sync/sync_engine.h"
+#include "sync/sync_state.h"
+
+namespace {
+
+using namespace hibinote;
+namespace fs = std::filesystem;
+
+TEST(Netrc, FindsTheLoginOfTheHostAsCurlDoes) {
+  const struct {
+    const char* m_pszText;
+    const char* m_pszHost;
+    bool m_bFound;
+    const char* m_pszLogin;
+    const char* m_pszPassword;
+  } cases[] = {
+      {"machine a.example login ann password one\nmachine b.example login bob password two\n", "b.example",
+       true, "bob", "two"},
+      {"machine B.Example login bob password two", "b.example", true, "bob", "two"},
+      {"machine a.example\n  login ann\n  password \"with space \\\" quote\"\n", "a.example", true, "ann",
+       "with space \" quote"},
+      {"machine a.example login ann password one\ndefault login anon password any\n", "c.example", true,
+       "anon", "any"},
+      {"machine a.example login ann password one\n", "c.example", false, "", ""},
+      // The first matching entry counts; a macro's lines are not entries.
+      {"machine a.example login first password 1\nmachine a.example login second password 2\n", "a.example",
+       true, "first", "1"},
+      {"macdef init\nmachine a.example login fake password fake\n\nmachine a.example login real password "
+       "ok\n",
+       "a.example", true, "real", "ok"},
+      {"# comment machine a.example login x password y\nmachine a.example login ann password one\n",
+       "a.example", true, "ann", "one"},
+      // A host named like a keyword's value is not a host.
+      {"machine x login a.example password p\n", "a.example", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszText);
+    const CNetrcLogin login = FindNetrcLogin(c.m_pszText, c.m_pszHost);
+    EXPECT_EQ(login.m_bFound, c.m_bFound);
+    EXPECT_EQ(login.m_strLogin, c.m_pszLogin);
+    EXPECT_EQ(login.m_strPassword, c.m_pszPassword);
+  }
+}
+
+TEST(Netrc, AFileOthersMayReadIsRefusedAndAMissingOneIsNoLogin) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-netrc-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/netrc";
+  std::ofstream(path) << "machine h login u password secret-word\n";
+  for (const mode_t mode : {0644, 0640, 0604, 0620}) {
+    ::chmod(path.c_str(), mode);
+    CNetrcLogin login;
+    const std::string complaint = ReadNetrcLogin(path, "h", true, login);
+    EXPECT_NE(complaint.find("chmod 600"), std::string::npos) << mode;
+    EXPECT_EQ(complaint.find("secret-word"), std::string::npos);
+    EXPECT_FALSE(login.m_bFound);
+  }
+  ::chmod(path.c_str(), 0600);
+  CNetrcLogin login;
+  EXPECT_EQ(ReadNetrcLogin(path, "h", true, login), "");
+  EXPECT_EQ(login.m_strPassword, "secret-word");
+  EXPECT_EQ(ReadNetrcLogin(dir + "/missing", "h", false, login), "");
+  EXPECT_FALSE(login.m_bFound);
+  EXPECT_NE(ReadNetrcLogin(dir + "/missing", "h", true, login), "");
+  fs::remove_all(dir);
+}
+
+TEST(CollectionUrl, AcceptsHttpsAndLoopbackHttpOnly) {
+  const struct {
+    const char* m_pszUrl;
+    bool m_bAllowHttp;
+    const char* m_pszDisplay;  // "" when refused
+  } cases[] = {
+      {"https://cloud.example/remote.php/dav/calendars/anna/tasks/", false,
+       "https://cloud.example/remote.php/dav/calendars/anna/tasks/"},
+      {"https://Cloud.Example:8443/dav/tasks", false, "https://cloud.example:8443/dav/tasks/"},
+      {"http://127.0.0.1:5232/anna/tasks/", false, "http://127.0.0.1:5232/anna/tasks/"},
+      {"http://localhost/anna/tasks/", false, "http://localhost/anna/tasks/"},
+      {"http://[::1]:5232/anna/tasks/", false, "http://[::1]:5232/anna/tasks/"},
+      {"http://cloud.example/tasks/", false, ""},
+      {"http://127.0.0.1.example/tasks/", false, ""},
+      {"http://cloud.example/tasks/", true, "http://cloud.example/tasks/"},
+      {"https://anna:pw@cloud.example/tasks/", false, ""},
+      {"https://anna@cloud.example/tasks/", false, ""},
+      {"ftp://cloud.example/tasks/", true, ""},
+      {"https://cloud.example/tasks/?x=1", false, ""},
+      {"not a url", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszUrl);
+    CCollectionUrl url;
+    const std::string complaint = ParseCollectionUrl(c.m_pszUrl, c.m_bAllowHttp, url);
+    if (*c.m_pszDisplay == '\0') {
+      EXPECT_NE(complaint, "");
+      EXPECT_EQ(complaint.find("pw@"), std::string::npos);
+      EXPECT_EQ(complaint.find("anna@"), std::string::npos);
+    } else {
+      EXPECT_EQ(complaint, "");
+      EXPECT_EQ(url.Display(), c.m_pszDisplay);
+    }
+  }
+}
+
+TEST(CollectionUrl, ResourcesOfTheServerStayInTheCollection) {
+  CCollectionUrl url;
+  ASSERT_EQ(ParseCollectionUrl("https://cloud.example/dav/tasks/", false, url), "");
+  const struct {
+    const char* m_pszHref;
+    const char* m_pszPath;
+  } cases[] = {
+      {"/dav/tasks/a.ics", "/dav/tasks/a.ics"},
+      {"https://cloud.example/dav/tasks/a.ics", "/dav/tasks/a.ics"},
+      {"https://CLOUD.example/dav/tasks/b%40c.ics", "/dav/tasks/b%40c.ics"},
+      {"https://evil.example/dav/tasks/a.ics", ""},
+      {"http://cloud.example/dav/tasks/a.ics", ""},
+      {"/dav/tasks/", ""},
+      {"/dav/other/a.ics", ""},
+      {"/dav/tasks/../other/a.ics", ""},
+      {"/dav/tasks/%2E%2E/x.ics", ""},
+      {"/dav/tasks/a b.ics", ""},
+      {"/dav/tasks/a.ics\r\nX: y", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszHref);
+    EXPECT_EQ(ResourcePath(url, c.m_pszHref), c.m_pszPath);
+  }
+  EXPECT_EQ(NewResourcePath(url, "0b1c-2d@host/x y"), "/dav/tasks/0b1c-2d%40host%2Fx%20y.ics");
+  EXPECT_EQ(NewResourcePath(url, ".hidden"), "/dav/tasks/%2Ehidden.ics");
+}
+
+TEST(MultiStatus, ReadsEtagsDataRemovalsAndTheToken) {
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+      "<d:response><d:href>/t/a.ics</d:href><d:propstat><d:prop><d:getetag>\"e1\"</d:getetag>"
+      "<c:calendar-data><![CDATA[BEGIN:VCALENDAR\r\n]]>&amp;more</c:calendar-data></d:prop>"
+      "<d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+      "<d:propstat><d:prop><d:displayname/></d:prop><d:status>HTTP/1.1 404 Not Found</d:status></d:propstat>"
+      "</d:response>"
+      "<d:response><d:href>/t/gone.ics</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>"
+      "<d:response><d:href>/t/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/><c:calendar/>"
+      "</d:resourcetype><c:supported-calendar-component-set><c:comp "
+      "name=\"VTODO\"/></c:supported-calendar-component-set>"
+      "<d:supported-report-set><d:supported-report><d:report><d:sync-collection/></d:report></"
+      "d:supported-report>"
+      "</d:supported-report-set></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+      "<d:sync-token>tok-2</d:sync-token></d:multistatus>";
+  CMultiStatus status;
+  ASSERT_EQ(ParseMultiStatus(text, 10, status), "");
+  ASSERT_EQ(status.m_vResources.size(), 3u);
+  EXPECT_EQ(status.m_vResources[0].m_strEtag, "\"e1\"");
+  // XML turns every CR LF into LF.
+  EXPECT_EQ(status.m_vResources[0].m_strCalendarData, "BEGIN:VCALENDAR\n&more");
+  EXPECT_TRUE(status.m_vResources[0].m_bHasProps);
+  EXPECT_EQ(status.m_vResources[1].m_nStatus, 404);
+  EXPECT_FALSE(status.m_vResources[1].m_bHasProps);
+  EXPECT_TRUE(status.m_vResources[2].m_bCalendar);
+  EXPECT_TRUE(status.m_vResources[2].m_bSyncCollection);
+  EXPECT_EQ(status.m_vResources[2].m_vComponents, (std::vector<std::string>{"VTODO"}));
+  EXPECT_EQ(status.m_strSyncToken, "tok-2");
+  // More members than allowed is refused, not read.
+  EXPECT_NE(ParseMultiStatus(text, 2, status), "");
+  // A report named without the report element around it counts too.
+  ASSERT_EQ(
+      ParseMultiStatus("<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/t/</d:href><d:propstat><d:prop>"
+                       "<d:supported-report-set><d:supported-report><d:sync-collection/></d:supported-report>"
+                       "</d:supported-report-set></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+                       "</d:response></d:multistatus>",
+                       10, status),
+      "");
+  ASSERT_EQ(status.m_vResources.size(), 1u);
+  EXPECT_TRUE(status.m_vResources[0].m_bSyncCollection);
+}
+
+TEST(MultiStatus, AnswersThatCouldCostMoreThanTheirSizeAreRefused) {
+  std::string deep = "<d:multistatus xmlns:d=\"DAV:\">";
+  for (int i = 0; i < 100000; ++i) deep += "<d:x>";
+  const struct {
+    const char* m_pszName;
+    std::string m_strText;
+  } cases[] = {
+      {"entity expansion",
+       "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;\">]>"
+       "<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>&b;</d:href></d:response></d:multistatus>"},
+      {"external entity",
+       "<?xml version=\"1.0\"?><!DOCTYPE m SYSTEM \"http://127.0.0.1:9/x.dtd\"><d:multistatus "
+       "xmlns:d=\"DAV:\"/>"},
+      {"nesting", deep},
+      {"not xml", "<html>proxy error"},
+      {"another root", "<d:error xmlns:d=\"DAV:\"/>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CMultiStatus status;
+    EXPECT_NE(ParseMultiStatus(c.m_strText, 10, status), "");
+  }
+}
+
+TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-state-" + std::to_string(::getpid()));
+  const std::string path = SyncStatePath(dir + "/a/b", "/home/u/work\tplan.scd", "https://x/t/");
+  EXPECT_NE(path.find("/work_plan.scd-"), std::string::npos);  // no control byte in the name
+  EXPECT_NE(path, SyncStatePath(dir + "/a/b", "/home/u/work\tplan.scd", "https://x/u/"));
+  CSyncState state;
+  state.m_strUrl = "https://x/t/";
+  state.m_strSchedule = "/home/u/100% done.scd";
+  state.m_strSyncToken = "tok\twith\nbreaks";
+  state.m_mapItems["uid 1"] = {"/t/uid%201.ics", "\"e 1\"", 0x0123456789abcdefULL};
+  state.m_mapItems["ü"] = {"/t/x.ics", "", 0};
+  state.m_mapOthers["/t/event.ics"] = "\"e2\"";
+  ASSERT_EQ(SaveSyncState(path, state), "");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir + "/a/b").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  CSyncState back;
+  std::string complaint;
+  ASSERT_TRUE(LoadSyncState(path, back, complaint)) << complaint;
+  EXPECT_EQ(back.m_strSchedule, state.m_strSchedule);
+  EXPECT_EQ(back.m_strSyncToken, state.m_strSyncToken);
+  ASSERT_EQ(back.m_mapItems.size(), 2u);
+  EXPECT_EQ(back.m_mapItems["uid 1"].m_strEtag, "\"e 1\"");
+  EXPECT_EQ(back.m_mapItems["uid 1"].m_nDigest, 0x0123456789abcdefULL);
+  EXPECT_EQ(back.m_mapOthers, state.m_mapOthers);
+
+  for (const char* damaged : {"", "hibinote-sync-state 1\nitem\tu\t/p\te\txyz\n", "other state\n",
+                              "hibinote-sync-state 1\nurl\tx"}) {
+    std::ofstream(path, std::ios::trunc) << damaged;
+    EXPECT_FALSE(LoadSyncState(path, back, complaint)) << damaged;
+  }
+  ::unlink(path.c_str());
+  EXPECT_TRUE(LoadSyncState(path, back, complaint));
+  EXPECT_TRUE(back.m_mapItems.empty());
+  fs::remove_all(dir);
+}
+
+TEST(SyncConflicts, TheCalendarIsNamedAfterTheSchedule) {
+  EXPECT_EQ(ConflictsPath("/home/u/work.scd"), "/home/u/work.conflicts.ics");
+  EXPECT_EQ(ConflictsPath("work.scd"), "work.conflicts.ics");
+  EXPECT_EQ(ConflictsPath("/home/u.v/work"), "/home/u.v/work.conflicts.ics");
+  EXPECT_EQ(ConflictsPath("/home/u/.hidden"), "/home/u/.hidden.conflicts.ics");
+}
+
+}  // namespace
