@@ -1,7 +1,6 @@
 #include "review.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "resources/review_strings.h"
 #include "text_number.h"
@@ -71,20 +70,22 @@ bool WouldAutoDelete(const CReviewFacts& item, const CClassifyContext& ctx) {
   return ctx.m_bAutoDelete && item.m_bDone;
 }
 
-bool WouldAutoDelete(const CSceduleData& item, const CClassifyContext& ctx) {
-  return ctx.m_bAutoDelete && item.IsComplete();
+void ReviewInOrder(size_t count, const CReviewFactsOf& facts, const CClassifyContext& ctx,
+                   const CReviewDeleted& deleted, const CReviewListed& listed) {
+  for (size_t i = 0; i < count; ++i) {
+    const CReviewFacts item = facts(i);
+    if (WouldAutoDelete(item, ctx)) {
+      deleted(i, item);
+    } else {
+      listed(i, item, ClassifyForReview(item, ctx));
+    }
+  }
 }
 
-bool AutoDeleteItem(CSceduleDoc& doc, int index, const CClassifyContext& ctx) {
-  if (index < 0 || index >= doc.ItemCount() || !WouldAutoDelete(doc.Item(index), ctx)) return false;
-  doc.RemoveItem(index);
-  doc.SetModifiedFlag();
-  return true;
-}
+namespace {
 
-void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& ctx) {
-  const CReviewFacts facts = ReviewFacts(item);
-  const CReviewClass c = ClassifyForReview(facts, ctx);
+void FileItem(CSceduleDoc& doc, CSceduleData& item, const CReviewFacts& facts, const CReviewClass& c,
+              const CClassifyContext& ctx) {
   if (c.m_bOverdue) {
     doc.m_pOverdueItems.push_back(&item);
     doc.m_bOverdue = 1;
@@ -109,11 +110,27 @@ void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& 
   }
 }
 
+}  // namespace
+
+void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& ctx) {
+  const CReviewFacts facts = ReviewFacts(item);
+  FileItem(doc, item, facts, ClassifyForReview(facts, ctx), ctx);
+}
+
 int RunReviewClassification(CSceduleDoc& doc, const CClassifyContext& ctx) {
-  int deleted = 0;
-  for (int i = doc.ItemCount() - 1; i >= 0; --i) deleted += AutoDeleteItem(doc, i, ctx) ? 1 : 0;
-  for (int i = 0; i < doc.ItemCount(); ++i) ClassifyItem(doc, doc.Item(i), ctx);
-  return deleted;
+  std::vector<int> deleted;
+  ReviewInOrder(
+      static_cast<size_t>(doc.ItemCount()),
+      [&doc](size_t i) { return ReviewFacts(doc.Item(static_cast<int>(i))); }, ctx,
+      [&deleted](size_t i, const CReviewFacts&) { deleted.push_back(static_cast<int>(i)); },
+      [&doc, &ctx](size_t i, const CReviewFacts& facts, const CReviewClass& c) {
+        FileItem(doc, doc.Item(static_cast<int>(i)), facts, c, ctx);
+      });
+  // From the last down, so that the indices still name their items; the
+  // filed items are held by address and stay where they are.
+  for (auto at = deleted.rbegin(); at != deleted.rend(); ++at) doc.RemoveItem(*at);
+  if (!deleted.empty()) doc.SetModifiedFlag();
+  return static_cast<int>(deleted.size());
 }
 
 std::string DueTodayLine(const CReviewFacts& item, bool timeOfDay) {
@@ -140,14 +157,9 @@ std::string DueTodayLine(const CSceduleData& item, bool timeOfDay) {
 
 std::string FollowUpLine(const CSceduleData& item) { return FollowUpLine(ReviewFacts(item)); }
 
-bool NoticeLineLess(const std::string& a, const std::string& b) {
-  // std::string compares its bytes as unsigned char.
-  return std::make_tuple(LineMinutes(a), std::string_view(a)) <
-         std::make_tuple(LineMinutes(b), std::string_view(b));
-}
-
 std::vector<std::string> SortedNoticeLines(std::vector<std::string> lines) {
-  // NoticeLineLess with each line's time read once, not at every comparison.
+  // Each line's time is read once, not at every comparison; std::string
+  // compares its bytes as unsigned char.
   std::vector<std::pair<int, size_t>> keys;
   keys.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) keys.emplace_back(LineMinutes(lines[i]), i);
