@@ -35,6 +35,7 @@
 #include "model/schedule_doc.h"
 #include "resources/commands.h"
 #include "view/list_view.h"
+#include "../review_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -523,7 +524,7 @@ TEST_F(AppTest, EndToEndDemoScheduleDrawsSavesAndReopens) {
   const long today = m_clock.Today().DayNumber();
   int overdue = -1;
   for (int i = 0; i < doc.ItemCount() && overdue < 0; ++i) {
-    if (ClassifyRow(doc.Item(i), today, today + 7, doc.m_strFollowProgress) == ERowClass::Overdue) overdue = i;
+    if (test::ClassifyRowOn(doc.Item(i), today, today + 7, doc.m_strFollowProgress) == ERowClass::Overdue) overdue = i;
   }
   ASSERT_GE(overdue, 0);
   const CListLayout layout = view->Layout();
