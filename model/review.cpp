@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "item_texts.h"
 #include "resources/review_strings.h"
 #include "text_number.h"
 
@@ -218,45 +219,13 @@ bool RunCheckPointReview(const std::vector<CSceduleData*>& items,
 
 CReplanFields LoadReplan(const CSceduleData& item) {
   CReplanFields f;
-  f.m_strTitle = item.m_strTitle;
-  f.m_strPerson = item.m_strPerson;
-  f.m_strYear = item.m_strYear;
-  f.m_strMonth = item.m_strMonth;
-  f.m_strDay = item.m_strDay;
-  f.m_strAmPm = item.m_strAmPm;
-  f.m_strHour = item.m_strHour;
-  f.m_strMinute = item.m_strMinute;
-  f.m_strPriority = item.m_strPriority;
-  f.m_strProgress = item.m_strProgress;
-  f.m_strCheckYear = item.m_strCheckYear;
-  f.m_strCheckMonth = item.m_strCheckMonth;
-  f.m_strCheckDay = item.m_strCheckDay;
-  f.m_strCheckPlan = item.m_strCheckPlan;
-  f.m_strAppPath = item.m_strAppPath;
-  f.m_strAppParam = item.m_strAppParam;
-  f.m_nReviewMode = item.m_nReviewMode;
+  CopyDialogFields(item, f);
   return f;
 }
 
 void StoreReplan(CSceduleData& item, const CReplanFields& f, bool clearTrace, bool keepMemo,
                  const CDate& today) {
-  item.m_strTitle = f.m_strTitle;
-  item.m_strPerson = f.m_strPerson;
-  item.m_strYear = f.m_strYear;
-  item.m_strMonth = f.m_strMonth;
-  item.m_strDay = f.m_strDay;
-  item.m_strAmPm = f.m_strAmPm;
-  item.m_strHour = f.m_strHour;
-  item.m_strMinute = f.m_strMinute;
-  item.m_strPriority = f.m_strPriority;
-  item.m_strProgress = f.m_strProgress;
-  item.m_strCheckYear = f.m_strCheckYear;
-  item.m_strCheckMonth = f.m_strCheckMonth;
-  item.m_strCheckDay = f.m_strCheckDay;
-  item.m_strCheckPlan = f.m_strCheckPlan;
-  item.m_strAppPath = f.m_strAppPath;
-  item.m_strAppParam = f.m_strAppParam;
-  item.m_nReviewMode = f.m_nReviewMode;
+  CopyDialogFields(f, item);
   if (!keepMemo) item.m_strMemo.clear();
   if (clearTrace) item.RestartTrace(today);
 }

@@ -151,28 +151,10 @@ bool RunCheckPointReview(const std::vector<CSceduleData*>& items,
 
 // ---- the overdue re-plan ----
 
-// The item dialog's fields in preset mode: the sixteen texts other than the
-// memo and the review mode, taken from the item as they are.
-struct CReplanFields {
-  std::string m_strTitle;
-  std::string m_strPerson;
-  std::string m_strYear;
-  std::string m_strMonth;
-  std::string m_strDay;
-  std::string m_strAmPm;
-  std::string m_strHour;
-  std::string m_strMinute;
-  std::string m_strPriority;
-  std::string m_strProgress;
-  std::string m_strCheckYear;
-  std::string m_strCheckMonth;
-  std::string m_strCheckDay;
-  std::string m_strCheckPlan;
-  std::string m_strAppPath;
-  std::string m_strAppParam;
-  int16_t m_nReviewMode = 1;
-  bool operator==(const CReplanFields&) const = default;
-};
+// The item dialog's fields in preset mode, in an item's shape: the texts
+// other than the memo, and the review mode (CopyDialogFields). The memo
+// and the history are not used.
+using CReplanFields = CSceduleData;
 
 CReplanFields LoadReplan(const CSceduleData& item);
 // Writes the dialog's fields back. clearTrace (the user agreed to clear
