@@ -167,11 +167,7 @@ class CPlainOut {
 
 template <class Text>
 void AppendLines(CPlainOut& out, CUtf8Out& utf8, const std::vector<Text>& lines) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    // The titles lie far apart in the file's bytes, long out of the cache:
-    // ask for one a few lines ahead while this one is decoded.
-    if (i + 8 < lines.size()) __builtin_prefetch(lines[i + 8].data());
-    const Text& line = lines[i];
+  for (const Text& line : lines) {
     out.Text().append("  ");
     utf8.Append(line);
     out.Text().push_back('\n');
