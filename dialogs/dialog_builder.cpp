@@ -182,6 +182,11 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
       if (Has(ctl, kCsMultiLine)) {
         auto* edit = new QPlainTextEdit(this);
         edit->setReadOnly(Has(ctl, kCsReadOnly));
+        // Read-only text is still selected from the keyboard (Shift and
+        // the arrows), so that it can be copied without a mouse.
+        if (Has(ctl, kCsReadOnly)) {
+          edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
         edit->setVerticalScrollBarPolicy(Has(ctl, kCsVScroll) ? Qt::ScrollBarAsNeeded
                                                               : Qt::ScrollBarAlwaysOff);
         edit->setHorizontalScrollBarPolicy(Has(ctl, kCsHScroll) ? Qt::ScrollBarAsNeeded
@@ -425,6 +430,9 @@ void CTemplateDialog::SetText(int id, const QString& text) {
     } else {
       edit->setText(text);
     }
+    // A text too long for a field that only shows it shows its beginning;
+    // a field the user edits keeps the caret after the text.
+    if (edit->isReadOnly()) edit->setCursorPosition(0);
   } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
     lines->setPlainText(text);
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
