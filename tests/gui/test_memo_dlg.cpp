@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <memory>
 #include <string>
@@ -214,6 +215,23 @@ TEST_F(MemoDlgTest, ViewerCopiesExactlyTheSelection) {
   EXPECT_EQ(Clipboard()->text(), U("目\n二"));
   dlg.PushButton(IDOK)->click();
   EXPECT_EQ(dlg.result(), kIdOk);
+}
+
+// Without a mouse: the read-only memo takes the focus and Shift with the
+// arrows selects, so that コピー copies what the keyboard chose.
+TEST_F(MemoDlgTest, ViewerSelectsFromTheKeyboard) {
+  CMemoViewDlg dlg;
+  dlg.m_strMemo = B("一行目\r\n二行目");
+  dlg.show();
+  QPlainTextEdit* edit = dlg.Edit();
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+  dlg.PushButton(IDC_MEMO_VIEW_COPY)->click();
+  EXPECT_EQ(Clipboard()->text(), U("一行目"));
+  EXPECT_EQ(edit->toPlainText(), U("一行目\n二行目"));  // and still read-only
+  QTest::keyClick(edit, Qt::Key_X);
+  EXPECT_EQ(edit->toPlainText(), U("一行目\n二行目"));
 }
 
 // ---- the commands on a document window ----
