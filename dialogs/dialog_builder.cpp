@@ -142,7 +142,7 @@ void CTemplateDialog::Build(const CTemplateOptions& options) {
     // A control that starts a group ends the radio group before it.
     if (Has(ctl, kCsGroup)) group = nullptr;
     QWidget* widget = MakeControl(ctl, options, entry);
-    if (ctl.m_eKind == ECtlKind::kRadioButton) {
+    if (ctl.m_eKind == ECtlKind::RadioButton) {
       if (group == nullptr) {
         group = new QButtonGroup(this);
         group->setExclusive(true);
@@ -164,7 +164,7 @@ void CTemplateDialog::Build(const CTemplateOptions& options) {
   // Group boxes and frames only draw; they lie under the controls they surround.
   for (const CControl& entry : m_controls) {
     const ECtlKind kind = entry.m_pTemplate->m_eKind;
-    if (kind == ECtlKind::kGroupBox || kind == ECtlKind::kFrame) {
+    if (kind == ECtlKind::GroupBox || kind == ECtlKind::Frame) {
       entry.m_pWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
       entry.m_pWidget->lower();
     }
@@ -178,7 +178,7 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
   const QFontMetrics metrics(m_font);
   QWidget* widget = nullptr;
   switch (ctl.m_eKind) {
-    case ECtlKind::kEdit: {
+    case ECtlKind::Edit: {
       if (Has(ctl, kCsMultiLine)) {
         auto* edit = new QPlainTextEdit(this);
         edit->setReadOnly(Has(ctl, kCsReadOnly));
@@ -220,7 +220,7 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
       widget->setGeometry(place);
       return widget;
     }
-    case ECtlKind::kDropList: {
+    case ECtlKind::DropList: {
       auto* combo = new QComboBox(this);
       combo->setEditable(false);
       combo->setProperty("hibinote_sorted", Has(ctl, kCsSort));
@@ -230,7 +230,7 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
       combo->setMaxVisibleItems(std::max(1, (place.height() - closed) / std::max(1, metrics.height())));
       return combo;
     }
-    case ECtlKind::kListBox: {
+    case ECtlKind::ListBox: {
       auto* list = new QListWidget(this);
       list->setProperty("hibinote_sorted", Has(ctl, kCsSort));
       list->setSelectionMode(Has(ctl, kCsMultipleSel) ? QAbstractItemView::MultiSelection
@@ -241,22 +241,22 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
       list->setGeometry(place);
       return list;
     }
-    case ECtlKind::kRadioButton:
+    case ECtlKind::RadioButton:
       widget = new QRadioButton(text, this);
       break;
-    case ECtlKind::kCheckBox:
+    case ECtlKind::CheckBox:
       widget = new QCheckBox(text, this);
       break;
-    case ECtlKind::kPushButton:
-    case ECtlKind::kDefPushButton: {
+    case ECtlKind::PushButton:
+    case ECtlKind::DefPushButton: {
       auto* button = new QPushButton(text, this);
-      button->setDefault(ctl.m_eKind == ECtlKind::kDefPushButton);
+      button->setDefault(ctl.m_eKind == ECtlKind::DefPushButton);
       const int id = ctl.m_nId;
       connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
       widget = button;
       break;
     }
-    case ECtlKind::kOwnerDrawButton: {
+    case ECtlKind::OwnerDrawButton: {
       QAbstractButton* button = nullptr;
       if (IsArrowCaption(text)) {
         auto* arrow = new CArrowButton(this);
@@ -272,7 +272,7 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
       connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
       return button;
     }
-    case ECtlKind::kLabel: {
+    case ECtlKind::Label: {
       auto* label = new QLabel(text, this);
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(true);
@@ -283,10 +283,10 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
       widget = label;
       break;
     }
-    case ECtlKind::kGroupBox:
+    case ECtlKind::GroupBox:
       widget = new QGroupBox(text, this);
       break;
-    case ECtlKind::kFrame: {
+    case ECtlKind::Frame: {
       auto* frame = new QFrame(this);
       if (Has(ctl, kCsEtchedHorz)) {
         // An etched line along the top edge: a shadow line over a light one.
@@ -309,7 +309,7 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
       widget = frame;
       break;
     }
-    case ECtlKind::kIcon: {
+    case ECtlKind::Icon: {
       auto* icon = new CPictureWidget(IconPath(text), QSize(kIconSize, kIconSize), this);
       icon->move(place.topLeft());
       return icon;
@@ -375,7 +375,7 @@ QLabel* CTemplateDialog::Label(int id) const { return qobject_cast<QLabel*>(Cont
 QGroupBox* CTemplateDialog::GroupBox(int id) const { return qobject_cast<QGroupBox*>(Control(id)); }
 QFrame* CTemplateDialog::Frame(int id) const {
   const CControl* entry = Find(id);
-  if (entry == nullptr || entry->m_pTemplate->m_eKind != ECtlKind::kFrame) return nullptr;
+  if (entry == nullptr || entry->m_pTemplate->m_eKind != ECtlKind::Frame) return nullptr;
   return qobject_cast<QFrame*>(entry->m_pWidget);
 }
 
