@@ -175,148 +175,160 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
                                       CControl& entry) {
   const QString text = QString::fromUtf8(ctl.m_pszText);
   const QRect place = DluToPixels(QRect(ctl.m_nX, ctl.m_nY, ctl.m_nWidth, ctl.m_nHeight), m_units);
-  const QFontMetrics metrics(m_font);
-  QWidget* widget = nullptr;
+  const auto placed = [&place](QWidget* widget) {
+    widget->setGeometry(place);
+    return widget;
+  };
   switch (ctl.m_eKind) {
-    case ECtlKind::Edit: {
-      if (Has(ctl, kCsMultiLine)) {
-        auto* edit = new QPlainTextEdit(this);
-        edit->setReadOnly(Has(ctl, kCsReadOnly));
-        // Read-only text is still selected from the keyboard (Shift and
-        // the arrows), so that it can be copied without a mouse.
-        if (Has(ctl, kCsReadOnly)) {
-          edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        }
-        edit->setVerticalScrollBarPolicy(Has(ctl, kCsVScroll) ? Qt::ScrollBarAsNeeded
-                                                              : Qt::ScrollBarAlwaysOff);
-        edit->setHorizontalScrollBarPolicy(Has(ctl, kCsHScroll) ? Qt::ScrollBarAsNeeded
-                                                                : Qt::ScrollBarAlwaysOff);
-        // Lines wrap at the field's edge unless the field scrolls sideways.
-        edit->setLineWrapMode(Has(ctl, kCsHScroll | kCsAutoHScroll) ? QPlainTextEdit::NoWrap
-                                                                    : QPlainTextEdit::WidgetWidth);
-        edit->setTabChangesFocus(true);
-        if (Has(ctl, kCsNoBorder)) edit->setFrameShape(QFrame::NoFrame);
-        edit->setPlainText(text);
-        widget = edit;
-      } else {
-        auto* edit = new QLineEdit(this);
-        edit->setFrame(!Has(ctl, kCsNoBorder));
-        edit->setReadOnly(Has(ctl, kCsReadOnly));
-        if (Has(ctl, kCsPassword)) edit->setEchoMode(QLineEdit::Password);
-        edit->setText(text);
-        if (!Has(ctl, kCsReadOnly)) {
-          entry.m_pValidator =
-              new CEditValidator(edit, ctl.m_nByteLimit, !Has(ctl, kCsAutoHScroll), Has(ctl, kCsUpperCase));
-          edit->setValidator(entry.m_pValidator);
-        }
-        widget = edit;
-      }
-      if (Has(ctl, kCsReadOnly)) {
-        // Read-only fields show the face colour, as static text does.
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        widget->setPalette(palette);
-      }
-      widget->setGeometry(place);
-      return widget;
-    }
-    case ECtlKind::DropList: {
-      auto* combo = new QComboBox(this);
-      combo->setEditable(false);
-      combo->setProperty("hibinote_sorted", Has(ctl, kCsSort));
-      // The template height includes the open list; the closed field is one row.
-      const int closed = ClosedListHeight(metrics);
-      combo->setGeometry(place.x(), place.y(), place.width(), closed);
-      combo->setMaxVisibleItems(std::max(1, (place.height() - closed) / std::max(1, metrics.height())));
-      return combo;
-    }
-    case ECtlKind::ListBox: {
-      auto* list = new QListWidget(this);
-      list->setProperty("hibinote_sorted", Has(ctl, kCsSort));
-      list->setSelectionMode(Has(ctl, kCsMultipleSel) ? QAbstractItemView::MultiSelection
-                                                      : QAbstractItemView::SingleSelection);
-      list->setVerticalScrollBarPolicy(Has(ctl, kCsVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-      list->setHorizontalScrollBarPolicy(Has(ctl, kCsHScroll) ? Qt::ScrollBarAsNeeded
-                                                              : Qt::ScrollBarAlwaysOff);
-      list->setGeometry(place);
-      return list;
-    }
-    case ECtlKind::RadioButton:
-      widget = new QRadioButton(text, this);
-      break;
-    case ECtlKind::CheckBox:
-      widget = new QCheckBox(text, this);
-      break;
+    case ECtlKind::Edit: return MakeEdit(ctl, text, place, entry);
+    case ECtlKind::DropList: return MakeDropList(ctl, place);
+    case ECtlKind::ListBox: return MakeListBox(ctl, place);
+    case ECtlKind::RadioButton: return placed(new QRadioButton(text, this));
+    case ECtlKind::CheckBox: return placed(new QCheckBox(text, this));
     case ECtlKind::PushButton:
-    case ECtlKind::DefPushButton: {
-      auto* button = new QPushButton(text, this);
-      button->setDefault(ctl.m_eKind == ECtlKind::DefPushButton);
-      const int id = ctl.m_nId;
-      connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-      widget = button;
-      break;
+    case ECtlKind::DefPushButton: return MakePushButton(ctl, text, place);
+    case ECtlKind::OwnerDrawButton: return MakeOwnerDrawButton(ctl, text, place, options);
+    case ECtlKind::Label: return MakeLabel(ctl, text, place);
+    case ECtlKind::GroupBox: return placed(new QGroupBox(text, this));
+    case ECtlKind::Frame: return MakeFrame(ctl, place);
+    case ECtlKind::Icon: return MakeIcon(text, place);
+  }
+  return placed(new QWidget(this));  // a kind the templates do not use
+}
+
+QWidget* CTemplateDialog::MakeEdit(const CControlTemplate& ctl, const QString& text, const QRect& place,
+                                   CControl& entry) {
+  QWidget* widget = nullptr;
+  if (Has(ctl, kCsMultiLine)) {
+    auto* edit = new QPlainTextEdit(this);
+    edit->setReadOnly(Has(ctl, kCsReadOnly));
+    // Read-only text is still selected from the keyboard (Shift and the
+    // arrows), so that it can be copied without a mouse.
+    if (Has(ctl, kCsReadOnly)) {
+      edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
-    case ECtlKind::OwnerDrawButton: {
-      QAbstractButton* button = nullptr;
-      if (IsArrowCaption(text)) {
-        auto* arrow = new CArrowButton(this);
-        arrow->LoadImages(text);
-        arrow->move(place.topLeft());
-        button = arrow;
-      } else {
-        if (options.m_fnMakeOwnerDraw) button = options.m_fnMakeOwnerDraw(ctl, this);
-        if (button == nullptr) button = new QPushButton(text, this);
-        button->setGeometry(place);
-      }
-      const int id = ctl.m_nId;
-      connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
-      return button;
+    edit->setVerticalScrollBarPolicy(Has(ctl, kCsVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Has(ctl, kCsHScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Lines wrap at the field's edge unless the field scrolls sideways.
+    edit->setLineWrapMode(Has(ctl, kCsHScroll | kCsAutoHScroll) ? QPlainTextEdit::NoWrap
+                                                                : QPlainTextEdit::WidgetWidth);
+    edit->setTabChangesFocus(true);
+    if (Has(ctl, kCsNoBorder)) edit->setFrameShape(QFrame::NoFrame);
+    edit->setPlainText(text);
+    widget = edit;
+  } else {
+    auto* edit = new QLineEdit(this);
+    edit->setFrame(!Has(ctl, kCsNoBorder));
+    edit->setReadOnly(Has(ctl, kCsReadOnly));
+    if (Has(ctl, kCsPassword)) edit->setEchoMode(QLineEdit::Password);
+    edit->setText(text);
+    if (!Has(ctl, kCsReadOnly)) {
+      entry.m_pValidator =
+          new CEditValidator(edit, ctl.m_nByteLimit, !Has(ctl, kCsAutoHScroll), Has(ctl, kCsUpperCase));
+      edit->setValidator(entry.m_pValidator);
     }
-    case ECtlKind::Label: {
-      auto* label = new QLabel(text, this);
-      label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(true);
-      Qt::Alignment horizontal = Qt::AlignLeft;
-      if (Has(ctl, kCsCenter)) horizontal = Qt::AlignHCenter;
-      if (Has(ctl, kCsRight)) horizontal = Qt::AlignRight;
-      label->setAlignment(horizontal | Qt::AlignTop);
-      widget = label;
-      break;
-    }
-    case ECtlKind::GroupBox:
-      widget = new QGroupBox(text, this);
-      break;
-    case ECtlKind::Frame: {
-      auto* frame = new QFrame(this);
-      if (Has(ctl, kCsEtchedHorz)) {
-        // An etched line along the top edge: a shadow line over a light one.
-        frame->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-        frame->setLineWidth(1);
-        frame->setGeometry(place.x(), place.y(), place.width(), 2);
-        return frame;
-      }
-      QPalette palette = frame->palette();
-      if (Has(ctl, kCsBlackRect)) {
-        palette.setColor(QPalette::Window, Qt::black);
-        frame->setAutoFillBackground(true);
-      } else {
-        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-        frame->setLineWidth(1);
-        palette.setColor(QPalette::WindowText,
-                         Has(ctl, kCsGrayFrame) ? QColor(128, 128, 128) : QColor(0, 0, 0));
-      }
-      frame->setPalette(palette);
-      widget = frame;
-      break;
-    }
-    case ECtlKind::Icon: {
-      auto* icon = new CPictureWidget(IconPath(text), QSize(kIconSize, kIconSize), this);
-      icon->move(place.topLeft());
-      return icon;
-    }
+    widget = edit;
+  }
+  if (Has(ctl, kCsReadOnly)) {
+    // Read-only fields show the face colour, as static text does.
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    widget->setPalette(palette);
   }
   widget->setGeometry(place);
   return widget;
+}
+
+QWidget* CTemplateDialog::MakeDropList(const CControlTemplate& ctl, const QRect& place) {
+  auto* combo = new QComboBox(this);
+  combo->setEditable(false);
+  combo->setProperty("hibinote_sorted", Has(ctl, kCsSort));
+  // The template height includes the open list; the closed field is one row.
+  const QFontMetrics metrics(m_font);
+  const int closed = ClosedListHeight(metrics);
+  combo->setGeometry(place.x(), place.y(), place.width(), closed);
+  combo->setMaxVisibleItems(std::max(1, (place.height() - closed) / std::max(1, metrics.height())));
+  return combo;
+}
+
+QWidget* CTemplateDialog::MakeListBox(const CControlTemplate& ctl, const QRect& place) {
+  auto* list = new QListWidget(this);
+  list->setProperty("hibinote_sorted", Has(ctl, kCsSort));
+  list->setSelectionMode(Has(ctl, kCsMultipleSel) ? QAbstractItemView::MultiSelection
+                                                  : QAbstractItemView::SingleSelection);
+  list->setVerticalScrollBarPolicy(Has(ctl, kCsVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setHorizontalScrollBarPolicy(Has(ctl, kCsHScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setGeometry(place);
+  return list;
+}
+
+QWidget* CTemplateDialog::MakePushButton(const CControlTemplate& ctl, const QString& text,
+                                         const QRect& place) {
+  auto* button = new QPushButton(text, this);
+  button->setDefault(ctl.m_eKind == ECtlKind::DefPushButton);
+  const int id = ctl.m_nId;
+  connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+  button->setGeometry(place);
+  return button;
+}
+
+QWidget* CTemplateDialog::MakeOwnerDrawButton(const CControlTemplate& ctl, const QString& text,
+                                              const QRect& place, const CTemplateOptions& options) {
+  QAbstractButton* button = nullptr;
+  if (IsArrowCaption(text)) {
+    auto* arrow = new CArrowButton(this);
+    arrow->LoadImages(text);
+    arrow->move(place.topLeft());
+    button = arrow;
+  } else {
+    if (options.m_fnMakeOwnerDraw) button = options.m_fnMakeOwnerDraw(ctl, this);
+    if (button == nullptr) button = new QPushButton(text, this);
+    button->setGeometry(place);
+  }
+  const int id = ctl.m_nId;
+  connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+  return button;
+}
+
+QWidget* CTemplateDialog::MakeLabel(const CControlTemplate& ctl, const QString& text, const QRect& place) {
+  auto* label = new QLabel(text, this);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  Qt::Alignment horizontal = Qt::AlignLeft;
+  if (Has(ctl, kCsCenter)) horizontal = Qt::AlignHCenter;
+  if (Has(ctl, kCsRight)) horizontal = Qt::AlignRight;
+  label->setAlignment(horizontal | Qt::AlignTop);
+  label->setGeometry(place);
+  return label;
+}
+
+QWidget* CTemplateDialog::MakeFrame(const CControlTemplate& ctl, const QRect& place) {
+  auto* frame = new QFrame(this);
+  if (Has(ctl, kCsEtchedHorz)) {
+    // An etched line along the top edge: a shadow line over a light one.
+    frame->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    frame->setLineWidth(1);
+    frame->setGeometry(place.x(), place.y(), place.width(), 2);
+    return frame;
+  }
+  QPalette palette = frame->palette();
+  if (Has(ctl, kCsBlackRect)) {
+    palette.setColor(QPalette::Window, Qt::black);
+    frame->setAutoFillBackground(true);
+  } else {
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    palette.setColor(QPalette::WindowText, Has(ctl, kCsGrayFrame) ? QColor(128, 128, 128) : QColor(0, 0, 0));
+  }
+  frame->setPalette(palette);
+  frame->setGeometry(place);
+  return frame;
+}
+
+QWidget* CTemplateDialog::MakeIcon(const QString& text, const QRect& place) {
+  auto* icon = new CPictureWidget(IconPath(text), QSize(kIconSize, kIconSize), this);
+  icon->move(place.topLeft());
+  return icon;
 }
 
 void CTemplateDialog::showEvent(QShowEvent* event) {
