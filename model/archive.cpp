@@ -130,14 +130,9 @@ uint32_t CArchiveReader::ReadDWord() {
 }
 
 std::string CArchiveReader::ReadString() {
-  size_t length = ReadByte();
-  if (length == 0xFF) length = ReadWord();
-  if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
-    const char* text = m_pNext;
-    m_pNext += length;
-    return std::string(text, length);
-  }
-  return ReadStringPieces(length);
+  std::string text;
+  ReadStringInto(text);
+  return text;
 }
 
 void CArchiveReader::ReadStringInto(std::string& out) {
