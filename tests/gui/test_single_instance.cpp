@@ -30,6 +30,7 @@
 #include "model/ini_file.h"
 #include "model/schedule_doc.h"
 #include "modal_helper.h"
+#include "../review_fixture.h"
 #include "resources/version.h"
 
 namespace hibinote {
@@ -403,6 +404,19 @@ TEST_F(SingleInstanceTest, AnEndSignalClosesTheOpenModalWindows) {
   first->terminate();
   EXPECT_TRUE(EndsWithZero(first));
   EXPECT_FALSE(QFileInfo::exists(m_strSocket));
+
+  // The open-time review's notices, one opening after another: each is
+  // closed as it comes, and the schedule stays whole.
+  const QString review = File("review.scd");
+  CSceduleDoc doc;
+  test::FillReviewSchedule(doc);
+  ASSERT_TRUE(doc.Save(Local(review).toStdString()).Ok());
+  QProcess* second = Start({review});
+  HIBINOTE_WAIT_TRUE(Answers(m_strSocket));
+  second->terminate();
+  EXPECT_TRUE(EndsWithZero(second));
+  CSceduleDoc reloaded;
+  EXPECT_TRUE(reloaded.Load(Local(review).toStdString()).Ok());
 }
 
 // --help and --version answer on standard output with no display at all;
