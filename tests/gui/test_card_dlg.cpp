@@ -81,6 +81,7 @@ TEST(CardDlg, ALongTitleShowsItsBeginning) {
     ASSERT_NE(title, nullptr);
     ASSERT_GT(title->fontMetrics().horizontalAdvance(title->text()), title->width());
     EXPECT_EQ(title->cursorPosition(), 0);
+    if (i == 0) test::SaveScreenshot(&dlg, QStringLiteral("card_long_title"));
     dlg.ArrowButton(IDC_NEXT)->click();
   }
 }
