@@ -152,12 +152,6 @@ std::string FollowUpLine(const CReviewFacts& item) {
   return line.append(item.m_strProgress).append(kLineDoneCp932).append(item.m_strTitle).append(kLineCloseCp932);
 }
 
-std::string DueTodayLine(const CSceduleData& item, bool timeOfDay) {
-  return DueTodayLine(ReviewFacts(item), timeOfDay);
-}
-
-std::string FollowUpLine(const CSceduleData& item) { return FollowUpLine(ReviewFacts(item)); }
-
 std::vector<std::string> SortedNoticeLines(std::vector<std::string> lines) {
   // Each line's time is read once, not at every comparison; std::string
   // compares its bytes as unsigned char.

@@ -100,10 +100,8 @@ int RunReviewClassification(CSceduleDoc& doc, const CClassifyContext& ctx);
 
 // "PM  3:30迄  「title」" with the time of day, "　「title」" without (CP932).
 std::string DueTodayLine(const CReviewFacts& item, bool timeOfDay);
-std::string DueTodayLine(const CSceduleData& item, bool timeOfDay);
 // " 0%完了 「title」" (CP932).
 std::string FollowUpLine(const CReviewFacts& item);
-std::string FollowUpLine(const CSceduleData& item);
 
 // The order the due-today and follow-up notices show their lines in: the
 // CP932 bytes compared as unsigned, as a sorted list box of these texts

@@ -234,8 +234,8 @@ TEST(ReviewClassify, DueTodayLineInBothTimeForms) {
   item->m_strHour = " 3";
   item->m_strMinute = "30";
   doc.AddItem(std::move(item));
-  EXPECT_EQ(Cp932ToUtf8Lossy(DueTodayLine(doc.Item(0), true)), "PM  3:30迄  「見積書送付」");
-  EXPECT_EQ(Cp932ToUtf8Lossy(DueTodayLine(doc.Item(0), false)), "　「見積書送付」");
+  EXPECT_EQ(Cp932ToUtf8Lossy(DueTodayLine(ReviewFacts(doc.Item(0)), true)), "PM  3:30迄  「見積書送付」");
+  EXPECT_EQ(Cp932ToUtf8Lossy(DueTodayLine(ReviewFacts(doc.Item(0)), false)), "　「見積書送付」");
   RunReviewClassification(doc, Context(doc, kToday, true));
   EXPECT_EQ(Utf8(doc.m_pDueTodayList), std::vector<std::string>{"PM  3:30迄  「見積書送付」"});
   // Year, month and day are compared as numbers: "26", "12", "20" and
