@@ -103,9 +103,10 @@ QString CInstanceChannel::PrivateFolder() {
   const QString own = QDir::tempPath() + "/hibinote-" + QString::number(getuid());
   if (mkdir(Local(own).constData(), 0700) != 0 && errno != EEXIST) return QString();
   if (IsPrivateFolder(own)) return own;
-  qWarning("hibinote: %s is not a folder of this user's alone; running on its own, each start a program of "
-           "its own",
-           qPrintable(own));
+  qWarning(
+      "hibinote: %s is not a folder of this user's alone; running on its own, each start a program of "
+      "its own",
+      qPrintable(own));
   return QString();
 }
 

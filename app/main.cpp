@@ -21,7 +21,8 @@
 int main(int argc, char** argv) {
   // A file-size limit must make a save fail with its message, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (const std::optional<int> answered = hibinote::AnswerStartOption(argc, argv, std::cout)) return *answered;
+  if (const std::optional<int> answered = hibinote::AnswerStartOption(argc, argv, std::cout))
+    return *answered;
   // Printing into a PDF shows no window and needs no display.
   const bool printPdf = argc > 1 && std::string(argv[1]) == hibinote::kPrintPdfOption;
   if (printPdf) setenv("QT_QPA_PLATFORM", "offscreen", 0);

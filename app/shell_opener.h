@@ -44,7 +44,7 @@ class CShellOpener : public QObject {
   QTimer m_retry;
   bool m_bRunning = false;
   bool m_bStarted = false;
-  bool m_bEnding = false;   // the request to end has come
+  bool m_bEnding = false;     // the request to end has come
   int m_nStartLoopLevel = 0;  // the event loop's depth outside any dialog
 };
 

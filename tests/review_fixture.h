@@ -19,7 +19,8 @@ inline constexpr CDate kReviewToday{2026, 12, 20};
 
 // A row's class with today and the horizon as day numbers
 // (CDate::DayNumber) and the document's threshold text.
-inline ERowClass ClassifyRowOn(const CSceduleData& item, long today, long horizon, const std::string& followProgress) {
+inline ERowClass ClassifyRowOn(const CSceduleData& item, long today, long horizon,
+                               const std::string& followProgress) {
   CClassifyContext ctx;
   ctx.m_today = {static_cast<int>(today / 10000), static_cast<int>(today / 100 % 100),
                  static_cast<int>(today % 100)};

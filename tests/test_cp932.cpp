@@ -98,14 +98,18 @@ TEST(Cp932, EncodesEveryCharacterAsIconvDoes) {
   for (char32_t c = 0; c < 0x10000; ++c) inputs.push_back("a" + Utf8Of(c) + "b");
   for (char32_t c : {0x10000u, 0x1F600u, 0x10FFFFu}) inputs.push_back(Utf8Of(c));
   for (const char* bad : {"\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF4\x90\x80\x80",
-                          "\xF8\x88\x80\x80\x80", "\x80", "\xBF", "\xFE", "\xFF", "\xC3", "\xE3\x81", "\xE3\x81" "a",
-                          "\xE3" "a\x81", "\xF0\x9F\x98"}) {
+                          "\xF8\x88\x80\x80\x80", "\x80", "\xBF", "\xFE", "\xFF", "\xC3", "\xE3\x81",
+                          "\xE3\x81"
+                          "a",
+                          "\xE3"
+                          "a\x81",
+                          "\xF0\x9F\x98"}) {
     inputs.emplace_back(bad);
     inputs.push_back(std::string("x") + bad + "y");
   }
   std::mt19937 random(11);
-  const std::vector<std::string> pool = {"a", "\\", "~", "\r\n", "完", "ｱ", "①", "～", "−", "¬", "\xC3", "\x80",
-                                         "한", "😀", "\xE3\x81", "髙", "∵"};
+  const std::vector<std::string> pool = {"a", "\\",   "~",    "\r\n", "完", "ｱ",        "①",  "～", "−",
+                                         "¬", "\xC3", "\x80", "한",   "😀",  "\xE3\x81", "髙", "∵"};
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     const int length = static_cast<int>(random() % 8);
@@ -117,7 +121,8 @@ TEST(Cp932, EncodesEveryCharacterAsIconvDoes) {
     const CCodecResult actual = Utf8ToCp932(input);
     ASSERT_EQ(actual.m_bOk, expected.m_bOk) << testing::PrintToString(input);
     ASSERT_EQ(actual.m_strText, expected.m_strText) << testing::PrintToString(input);
-    if (!expected.m_bOk) ASSERT_EQ(actual.m_nErrorOffset, expected.m_nErrorOffset) << testing::PrintToString(input);
+    if (!expected.m_bOk)
+      ASSERT_EQ(actual.m_nErrorOffset, expected.m_nErrorOffset) << testing::PrintToString(input);
   }
 }
 

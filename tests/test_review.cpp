@@ -152,8 +152,8 @@ TEST(ReviewOrder, DeletedItemsAreInNoNotice) {
     std::vector<std::string> deleted, checkPoint;
     std::vector<size_t> visited;
     ReviewInOrder(
-        static_cast<size_t>(doc.ItemCount()), [&doc](size_t i) { return ReviewFacts(doc.Item(static_cast<int>(i))); },
-        ctx,
+        static_cast<size_t>(doc.ItemCount()),
+        [&doc](size_t i) { return ReviewFacts(doc.Item(static_cast<int>(i))); }, ctx,
         [&](size_t i, const CReviewFacts& item) {
           visited.push_back(i);
           deleted.emplace_back(item.m_strTitle);

@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
   }
   std::fprintf(out, "\n};\n\n// The CP932 code of each character of the plane, 0x%04X for none.\n", kNoCode);
   std::fprintf(out, "inline constexpr uint16_t kCp932Codes[0x10000] = {");
-  for (size_t c = 0; c < codes.size(); ++c) std::fprintf(out, "%s0x%04X,", c % 12 == 0 ? "\n    " : " ", codes[c]);
+  for (size_t c = 0; c < codes.size(); ++c)
+    std::fprintf(out, "%s0x%04X,", c % 12 == 0 ? "\n    " : " ", codes[c]);
   std::fprintf(out, "\n};\n");
   if (std::fclose(out) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::perror(path.c_str());

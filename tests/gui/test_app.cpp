@@ -502,7 +502,8 @@ TEST_F(AppTest, EndToEndDemoScheduleDrawsSavesAndReopens) {
   const long today = m_clock.Today().DayNumber();
   int overdue = -1;
   for (int i = 0; i < doc.ItemCount() && overdue < 0; ++i) {
-    if (test::ClassifyRowOn(doc.Item(i), today, today + 7, doc.m_strFollowProgress) == ERowClass::Overdue) overdue = i;
+    if (test::ClassifyRowOn(doc.Item(i), today, today + 7, doc.m_strFollowProgress) == ERowClass::Overdue)
+      overdue = i;
   }
   ASSERT_GE(overdue, 0);
   const CListLayout layout = view->Layout();

@@ -426,8 +426,8 @@ TEST_F(SingleInstanceTest, HelpVersionAndFilesThatStartWithADash) {
     const char* m_pszOption;
     QByteArray m_strStart;
   };
-  for (const CCase& c : {CCase{"--help", "usage: hibinote [FILE]\n"},
-                         CCase{"--version", "hibinote " HIBINOTE_VERSION "\n"}}) {
+  for (const CCase& c :
+       {CCase{"--help", "usage: hibinote [FILE]\n"}, CCase{"--version", "hibinote " HIBINOTE_VERSION "\n"}}) {
     SCOPED_TRACE(c.m_pszOption);
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
