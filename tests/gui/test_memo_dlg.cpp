@@ -225,6 +225,7 @@ TEST_F(MemoDlgTest, ViewerSelectsFromTheKeyboard) {
   dlg.m_strMemo = B("一行目\r\n二行目");
   dlg.show();
   QPlainTextEdit* edit = dlg.Edit();
+  EXPECT_TRUE(edit->focusPolicy() & Qt::TabFocus);  // reached with Tab
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
   for (int i = 0; i < 3; ++i) QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
