@@ -102,7 +102,12 @@ QString CInstanceChannel::PrivateFolder() {
   // If someone else made it first, or made it open to others, it is not used.
   const QString own = QDir::tempPath() + "/hibinote-" + QString::number(getuid());
   if (mkdir(Local(own).constData(), 0700) != 0 && errno != EEXIST) return QString();
-  return IsPrivateFolder(own) ? own : QString();
+  if (IsPrivateFolder(own)) return own;
+  qWarning(
+      "hibinote: %s is not a folder of this user's alone; running on its own, each start a program of "
+      "its own",
+      qPrintable(own));
+  return QString();
 }
 
 QString CInstanceChannel::DefaultSocketPath() {

@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 #include "app/guarded_application.h"
 #include "app/instance_channel.h"
@@ -15,10 +16,13 @@
 #include "app/quit_signals.h"
 #include "app/scedule_app.h"
 #include "app/shell_opener.h"
+#include "app/start_options.h"
 
 int main(int argc, char** argv) {
   // A file-size limit must make a save fail with its message, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (const std::optional<int> answered = hibinote::AnswerStartOption(argc, argv, std::cout))
+    return *answered;
   // Printing into a PDF shows no window and needs no display.
   const bool printPdf = argc > 1 && std::string(argv[1]) == hibinote::kPrintPdfOption;
   if (printPdf) setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -31,7 +35,7 @@ int main(int argc, char** argv) {
   if (toolkit.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&toolkit);
   }
-  const QStringList args = QApplication::arguments().mid(1);
+  const QStringList args = hibinote::FileArguments(QApplication::arguments().mid(1));
   hibinote::CQuitSignals quitSignals;
   // While the program runs for this user and display, a new start hands
   // its file over and ends.

@@ -1,6 +1,8 @@
 #include "shell_opener.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QThread>
 
 #include "app/main_frame.h"
 #include "app/scedule_app.h"
@@ -10,6 +12,11 @@ namespace hibinote {
 namespace {
 // How often a waiting request looks whether the dialog has closed.
 constexpr int kRetryMs = 200;
+// How soon the request to end looks again whether the dialogs it closed
+// have returned.
+constexpr int kEndingRetryMs = 10;
+
+int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 }  // namespace
 
 CShellOpener::CShellOpener(CSceduleApp* app, QObject* parent) : QObject(parent), m_pApp(app) {
@@ -28,18 +35,48 @@ void CShellOpener::Open(const QString& path) {
 
 void CShellOpener::Quit() {
   m_pending.push_back(QString());
+  m_bEnding = true;
+  m_retry.setInterval(kEndingRetryMs);
   RunPending();
 }
 
 void CShellOpener::Start() {
   m_bStarted = true;
+  m_nStartLoopLevel = LoopLevel();
   RunPending();
 }
 
+bool CShellOpener::CancelModals() {
+  // Each cancel hides its window and ends its loop once control gets back
+  // there; a window that refuses to close is left, not fought.
+  QWidget* refused = nullptr;
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (modal == refused) return false;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    if (modal->isVisible()) refused = modal;
+  }
+  return true;
+}
+
 void CShellOpener::RunPending() {
-  if (!m_bStarted) return;  // Start runs what has come
-  if (m_bRunning) return;   // an open's own dialogs let the next request in
-  if (m_pApp->MainFrame() == nullptr || QApplication::activeModalWidget() != nullptr) {
+  if (m_bEnding && !CancelModals()) {
+    m_retry.start();
+    return;
+  }
+  if (!m_bStarted || m_bRunning) {
+    // Start runs what has come; an open's own dialogs let the next request
+    // in. The request to end keeps closing what opens meanwhile.
+    if (m_bEnding && !m_retry.isActive()) m_retry.start();
+    return;
+  }
+  // The windows close only once the closed dialogs' loops have returned,
+  // so that no command goes on under a closed window.
+  const bool nested = m_bEnding && LoopLevel() > m_nStartLoopLevel;
+  if (m_pApp->MainFrame() == nullptr || QApplication::activeModalWidget() != nullptr || nested) {
     if (!m_retry.isActive()) m_retry.start();
     return;
   }
@@ -54,6 +91,9 @@ void CShellOpener::RunPending() {
     if (path.isNull()) {
       m_pending.clear();
       m_bRunning = false;
+      // From here on the close box's own questions are the user's to answer.
+      m_bEnding = false;
+      m_retry.setInterval(kRetryMs);
       QApplication::closeAllWindows();
       return;
     }

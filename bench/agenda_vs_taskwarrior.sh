@@ -4,7 +4,10 @@
 # with due dates and one annotation each, as whole processes, in turn; and
 # `hibinote-cli check` (load and release) against a plain read of the
 # same file's bytes. Prints the median wall time of each and the median
-# of the pairwise ratios. Pin it to one processor for steadier figures:
+# of the pairwise ratios, and whether the two figures the tool is held
+# to are met: the agenda at least 40 times faster than `task overdue`,
+# and `check` of the format's largest file (5459 items) at most 3 times
+# `cat` of it. Pin it to one processor for steadier figures:
 # taskset -c 2 bench/agenda_vs_taskwarrior.sh
 #
 # usage: bench/agenda_vs_taskwarrior.sh [BUILD_DIR] [RUNS]
@@ -21,6 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 today=$(date +%Y-%m-%d)
 "$make" "$work/agenda.scd" 5000 "$today"
+"$make" "$work/largest.scd" 5459 "$today"
 
 # The peer's data: due dates from 60 days ago to 120 days ahead.
 mkdir -p "$work/tw/data"
@@ -67,10 +71,15 @@ paired() {
 
 export TASKRC=$work/tw/taskrc
 read -r agenda peer ratio < <(paired "$cli agenda --today $today $work/agenda.scd" "task overdue")
-read -r check plain ratio2 < <(paired "$cli check $work/agenda.scd" "cat $work/agenda.scd")
+read -r check plain ratio2 < <(paired "$cli check $work/largest.scd" "cat $work/largest.scd")
 echo "agenda (5000 items)        $agenda s"
 echo "task overdue (5000 tasks)  $peer s"
 awk -v r="$ratio" 'BEGIN { printf "agenda / task overdue      %.4f (%.0fx faster), median of the pairs\n", r, 1 / r }'
-echo "check: load and release    $check s"
+echo "check (5459 items)         $check s"
 echo "cat: plain read            $plain s"
 awk -v r="$ratio2" 'BEGIN { printf "check / cat                %.2f, median of the pairs\n", r }'
+awk -v a="$ratio" -v c="$ratio2" 'BEGIN {
+  agenda = (1 / a >= 40); check = (c <= 3)
+  printf "agenda at least 40x faster: %s\n", (agenda ? "met" : "NOT MET")
+  printf "check at most 3x cat:       %s\n", (check ? "met" : "NOT MET")
+  exit !(agenda && check) }'

@@ -94,22 +94,19 @@ struct CAgenda {
   std::vector<std::string> m_followUp;
 };
 
-// What the review would list, item by item as RunReviewClassification
-// files them: the completed items it deletes take no further part.
+// What the review would list, in the order the opening review files the
+// items (ReviewInOrder): the completed items it deletes are in no notice.
 CAgenda BuildAgenda(const CReviewDigest& digest, const CClassifyContext& ctx) {
   CAgenda agenda;
-  for (size_t i = 0; i < digest.ItemCount(); ++i) {
-    const CReviewFacts item = digest.Item(i);
-    if (WouldAutoDelete(item, ctx)) {
-      agenda.m_autoDelete.push_back(item.m_strTitle);
-      continue;
-    }
-    const CReviewClass c = ClassifyForReview(item, ctx);
-    if (c.m_bOverdue) agenda.m_overdue.push_back(item.m_strTitle);
-    if (c.m_bCheckPoint) agenda.m_checkPoint.push_back(item.m_strTitle);
-    if (c.m_bDueToday) agenda.m_dueToday.push_back(DueTodayLine(item, ctx.m_bTimeInDeadline));
-    if (c.m_bFollowUp) agenda.m_followUp.push_back(FollowUpLine(item));
-  }
+  ReviewInOrder(
+      digest.ItemCount(), [&digest](size_t i) { return digest.Item(i); }, ctx,
+      [&agenda](size_t, const CReviewFacts& item) { agenda.m_autoDelete.push_back(item.m_strTitle); },
+      [&agenda, &ctx](size_t, const CReviewFacts& item, const CReviewClass& c) {
+        if (c.m_bOverdue) agenda.m_overdue.push_back(item.m_strTitle);
+        if (c.m_bCheckPoint) agenda.m_checkPoint.push_back(item.m_strTitle);
+        if (c.m_bDueToday) agenda.m_dueToday.push_back(DueTodayLine(item, ctx.m_bTimeInDeadline));
+        if (c.m_bFollowUp) agenda.m_followUp.push_back(FollowUpLine(item));
+      });
   agenda.m_dueToday = SortedNoticeLines(std::move(agenda.m_dueToday));
   agenda.m_followUp = SortedNoticeLines(std::move(agenda.m_followUp));
   return agenda;
@@ -171,11 +168,7 @@ class CPlainOut {
 
 template <class Text>
 void AppendLines(CPlainOut& out, CUtf8Out& utf8, const std::vector<Text>& lines) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    // The titles lie far apart in the file's bytes, long out of the cache:
-    // ask for one a few lines ahead while this one is decoded.
-    if (i + 8 < lines.size()) __builtin_prefetch(lines[i + 8].data());
-    const Text& line = lines[i];
+  for (const Text& line : lines) {
     out.Text().append("  ");
     utf8.Append(line);
     out.Text().push_back('\n');

@@ -179,10 +179,12 @@ int RunSample(const CCommandLine& line, FnUsage) {
 
 int RunCheck(const CCommandLine& line, FnUsage) {
   UseProcessArena();
-  CSceduleDoc doc;
-  const CFileResult result = doc.Load(line.m_operands[0]);
+  // The tool ends right after printing: the document is deliberately left
+  // for the process exit to reclaim, as the arena's memory is.
+  auto* doc = new CSceduleDoc;
+  const CFileResult result = doc->Load(line.m_operands[0]);
   if (!result.Ok()) return ReportFileError(result);
-  std::cout << "ok: " << doc.ItemCount() << " items\n";
+  std::cout << "ok: " << doc->ItemCount() << " items\n";
   return 0;
 }
 

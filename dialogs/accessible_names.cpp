@@ -55,7 +55,7 @@ void NameDialogControls(CTemplateDialog& dialog) {
   for (int i = 0; i < dialog.ControlCount(); ++i) {
     QWidget* control = dialog.ControlAt(i);
     const CControlTemplate& ctl = dialog.Template().m_controls[static_cast<size_t>(i)];
-    if (ctl.m_eKind == ECtlKind::kOwnerDrawButton) {
+    if (ctl.m_eKind == ECtlKind::OwnerDrawButton) {
       const QString text = QString::fromUtf8(ctl.m_pszText);
       if (text == QLatin1String("BWD_1")) {
         control->setAccessibleName(QString::fromUtf8(kArrowPrevious));
@@ -67,7 +67,7 @@ void NameDialogControls(CTemplateDialog& dialog) {
       continue;
     }
     const CControlLabel* entry = FindLabel(dialogId, ctl.m_nId);
-    if (entry == nullptr || ctl.m_eKind == ECtlKind::kLabel) continue;
+    if (entry == nullptr || ctl.m_eKind == ECtlKind::Label) continue;
     // A label is the buddy of one field: the first it names ("期    限"
     // names the year, month and day of the chart).
     QLabel* caption = NearestLabel(dialog, entry->m_pszCaption, control);

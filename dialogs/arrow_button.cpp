@@ -37,10 +37,10 @@ bool CArrowButton::LoadImages(const QString& caption) {
 }
 
 CArrowButton::EImage CArrowButton::ChooseImage(bool pressed, bool focused, bool enabled) {
-  if (pressed) return EImage::kPressed;
-  if (focused) return EImage::kFocused;
-  if (!enabled) return EImage::kDisabled;
-  return EImage::kNormal;
+  if (pressed) return EImage::Pressed;
+  if (focused) return EImage::Focused;
+  if (!enabled) return EImage::Disabled;
+  return EImage::Normal;
 }
 
 QString CArrowButton::ImageName(EImage image) const {

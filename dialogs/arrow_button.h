@@ -19,7 +19,7 @@ class CArrowButton : public QPushButton {
   Q_OBJECT
 
  public:
-  enum class EImage { kNormal, kPressed, kFocused, kDisabled };
+  enum class EImage { Normal, Pressed, Focused, Disabled };
   static constexpr QSize kImageSize{36, 28};
 
   explicit CArrowButton(QWidget* parent = nullptr);

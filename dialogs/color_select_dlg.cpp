@@ -67,7 +67,7 @@ CColorSelectDlg::CColorSelectDlg(QWidget* parent)
   // The grid's black frames lie over the buttons; they take no clicks.
   for (int i = 0; i < ControlCount(); ++i) {
     const CControlTemplate& ctl = Template().m_controls[static_cast<size_t>(i)];
-    if (ctl.m_eKind == ECtlKind::kFrame && (ctl.m_nStyle & kCsBlackFrame) != 0) ControlAt(i)->raise();
+    if (ctl.m_eKind == ECtlKind::Frame && (ctl.m_nStyle & kCsBlackFrame) != 0) ControlAt(i)->raise();
   }
   if (QFrame* sample = Frame(IDC_CLR_SELECTED)) sample->setAutoFillBackground(true);
 }

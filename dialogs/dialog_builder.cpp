@@ -144,7 +144,7 @@ void CTemplateDialog::Build(const CTemplateOptions& options) {
     // A control that starts a group ends the radio group before it.
     if (Has(ctl, kCsGroup)) group = nullptr;
     QWidget* widget = MakeControl(ctl, options, entry);
-    if (ctl.m_eKind == ECtlKind::kRadioButton) {
+    if (ctl.m_eKind == ECtlKind::RadioButton) {
       if (group == nullptr) {
         group = new QButtonGroup(this);
         group->setExclusive(true);
@@ -166,7 +166,7 @@ void CTemplateDialog::Build(const CTemplateOptions& options) {
   // Group boxes and frames only draw; they lie under the controls they surround.
   for (const CControl& entry : m_controls) {
     const ECtlKind kind = entry.m_pTemplate->m_eKind;
-    if (kind == ECtlKind::kGroupBox || kind == ECtlKind::kFrame) {
+    if (kind == ECtlKind::GroupBox || kind == ECtlKind::Frame) {
       entry.m_pWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
       entry.m_pWidget->lower();
     }
@@ -177,143 +177,160 @@ QWidget* CTemplateDialog::MakeControl(const CControlTemplate& ctl, const CTempla
                                       CControl& entry) {
   const QString text = QString::fromUtf8(ctl.m_pszText);
   const QRect place = DluToPixels(QRect(ctl.m_nX, ctl.m_nY, ctl.m_nWidth, ctl.m_nHeight), m_units);
-  const QFontMetrics metrics(m_font);
-  QWidget* widget = nullptr;
+  const auto placed = [&place](QWidget* widget) {
+    widget->setGeometry(place);
+    return widget;
+  };
   switch (ctl.m_eKind) {
-    case ECtlKind::kEdit: {
-      if (Has(ctl, kCsMultiLine)) {
-        auto* edit = new QPlainTextEdit(this);
-        edit->setReadOnly(Has(ctl, kCsReadOnly));
-        edit->setVerticalScrollBarPolicy(Has(ctl, kCsVScroll) ? Qt::ScrollBarAsNeeded
-                                                              : Qt::ScrollBarAlwaysOff);
-        edit->setHorizontalScrollBarPolicy(Has(ctl, kCsHScroll) ? Qt::ScrollBarAsNeeded
-                                                                : Qt::ScrollBarAlwaysOff);
-        // Lines wrap at the field's edge unless the field scrolls sideways.
-        edit->setLineWrapMode(Has(ctl, kCsHScroll | kCsAutoHScroll) ? QPlainTextEdit::NoWrap
-                                                                    : QPlainTextEdit::WidgetWidth);
-        edit->setTabChangesFocus(true);
-        if (Has(ctl, kCsNoBorder)) edit->setFrameShape(QFrame::NoFrame);
-        edit->setPlainText(text);
-        widget = edit;
-      } else {
-        auto* edit = new QLineEdit(this);
-        edit->setFrame(!Has(ctl, kCsNoBorder));
-        edit->setReadOnly(Has(ctl, kCsReadOnly));
-        if (Has(ctl, kCsPassword)) edit->setEchoMode(QLineEdit::Password);
-        edit->setText(text);
-        if (!Has(ctl, kCsReadOnly)) {
-          entry.m_pValidator =
-              new CEditValidator(edit, ctl.m_nByteLimit, !Has(ctl, kCsAutoHScroll), Has(ctl, kCsUpperCase));
-          edit->setValidator(entry.m_pValidator);
-        }
-        widget = edit;
-      }
-      if (Has(ctl, kCsReadOnly)) {
-        // Read-only fields show the face colour, as static text does.
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        widget->setPalette(palette);
-      }
-      widget->setGeometry(place);
-      return widget;
+    case ECtlKind::Edit: return MakeEdit(ctl, text, place, entry);
+    case ECtlKind::DropList: return MakeDropList(ctl, place);
+    case ECtlKind::ListBox: return MakeListBox(ctl, place);
+    case ECtlKind::RadioButton: return placed(new QRadioButton(text, this));
+    case ECtlKind::CheckBox: return placed(new QCheckBox(text, this));
+    case ECtlKind::PushButton:
+    case ECtlKind::DefPushButton: return MakePushButton(ctl, text, place);
+    case ECtlKind::OwnerDrawButton: return MakeOwnerDrawButton(ctl, text, place, options);
+    case ECtlKind::Label: return MakeLabel(ctl, text, place);
+    case ECtlKind::GroupBox: return placed(new QGroupBox(text, this));
+    case ECtlKind::Frame: return MakeFrame(ctl, place);
+    case ECtlKind::Icon: return MakeIcon(text, place);
+  }
+  return placed(new QWidget(this));  // a kind the templates do not use
+}
+
+QWidget* CTemplateDialog::MakeEdit(const CControlTemplate& ctl, const QString& text, const QRect& place,
+                                   CControl& entry) {
+  QWidget* widget = nullptr;
+  if (Has(ctl, kCsMultiLine)) {
+    auto* edit = new QPlainTextEdit(this);
+    edit->setReadOnly(Has(ctl, kCsReadOnly));
+    // Read-only text is still selected from the keyboard (Shift and the
+    // arrows), so that it can be copied without a mouse.
+    if (Has(ctl, kCsReadOnly)) {
+      edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
-    case ECtlKind::kDropList: {
-      auto* combo = new QComboBox(this);
-      combo->setEditable(false);
-      combo->setProperty("hibinote_sorted", Has(ctl, kCsSort));
-      // The template height includes the open list; the closed field is one row.
-      const int closed = ClosedListHeight(metrics);
-      combo->setGeometry(place.x(), place.y(), place.width(), closed);
-      combo->setMaxVisibleItems(std::max(1, (place.height() - closed) / std::max(1, metrics.height())));
-      return combo;
+    edit->setVerticalScrollBarPolicy(Has(ctl, kCsVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Has(ctl, kCsHScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Lines wrap at the field's edge unless the field scrolls sideways.
+    edit->setLineWrapMode(Has(ctl, kCsHScroll | kCsAutoHScroll) ? QPlainTextEdit::NoWrap
+                                                                : QPlainTextEdit::WidgetWidth);
+    edit->setTabChangesFocus(true);
+    if (Has(ctl, kCsNoBorder)) edit->setFrameShape(QFrame::NoFrame);
+    edit->setPlainText(text);
+    widget = edit;
+  } else {
+    auto* edit = new QLineEdit(this);
+    edit->setFrame(!Has(ctl, kCsNoBorder));
+    edit->setReadOnly(Has(ctl, kCsReadOnly));
+    if (Has(ctl, kCsPassword)) edit->setEchoMode(QLineEdit::Password);
+    edit->setText(text);
+    if (!Has(ctl, kCsReadOnly)) {
+      entry.m_pValidator =
+          new CEditValidator(edit, ctl.m_nByteLimit, !Has(ctl, kCsAutoHScroll), Has(ctl, kCsUpperCase));
+      edit->setValidator(entry.m_pValidator);
     }
-    case ECtlKind::kListBox: {
-      auto* list = new QListWidget(this);
-      list->setProperty("hibinote_sorted", Has(ctl, kCsSort));
-      list->setSelectionMode(Has(ctl, kCsMultipleSel) ? QAbstractItemView::MultiSelection
-                                                      : QAbstractItemView::SingleSelection);
-      list->setVerticalScrollBarPolicy(Has(ctl, kCsVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-      list->setHorizontalScrollBarPolicy(Has(ctl, kCsHScroll) ? Qt::ScrollBarAsNeeded
-                                                              : Qt::ScrollBarAlwaysOff);
-      list->setGeometry(place);
-      return list;
-    }
-    case ECtlKind::kRadioButton:
-      widget = new QRadioButton(text, this);
-      break;
-    case ECtlKind::kCheckBox:
-      widget = new QCheckBox(text, this);
-      break;
-    case ECtlKind::kPushButton:
-    case ECtlKind::kDefPushButton: {
-      auto* button = new QPushButton(text, this);
-      button->setDefault(ctl.m_eKind == ECtlKind::kDefPushButton);
-      const int id = ctl.m_nId;
-      connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-      widget = button;
-      break;
-    }
-    case ECtlKind::kOwnerDrawButton: {
-      QAbstractButton* button = nullptr;
-      if (IsArrowCaption(text)) {
-        auto* arrow = new CArrowButton(this);
-        arrow->LoadImages(text);
-        arrow->move(place.topLeft());
-        button = arrow;
-      } else {
-        if (options.m_fnMakeOwnerDraw) button = options.m_fnMakeOwnerDraw(ctl, this);
-        if (button == nullptr) button = new QPushButton(text, this);
-        button->setGeometry(place);
-      }
-      const int id = ctl.m_nId;
-      connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
-      return button;
-    }
-    case ECtlKind::kLabel: {
-      auto* label = new QLabel(text, this);
-      label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(true);
-      Qt::Alignment horizontal = Qt::AlignLeft;
-      if (Has(ctl, kCsCenter)) horizontal = Qt::AlignHCenter;
-      if (Has(ctl, kCsRight)) horizontal = Qt::AlignRight;
-      label->setAlignment(horizontal | Qt::AlignTop);
-      widget = label;
-      break;
-    }
-    case ECtlKind::kGroupBox:
-      widget = new QGroupBox(text, this);
-      break;
-    case ECtlKind::kFrame: {
-      auto* frame = new QFrame(this);
-      if (Has(ctl, kCsEtchedHorz)) {
-        // An etched line along the top edge: a shadow line over a light one.
-        frame->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-        frame->setLineWidth(1);
-        frame->setGeometry(place.x(), place.y(), place.width(), 2);
-        return frame;
-      }
-      QPalette palette = frame->palette();
-      if (Has(ctl, kCsBlackRect)) {
-        palette.setColor(QPalette::Window, Qt::black);
-        frame->setAutoFillBackground(true);
-      } else {
-        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-        frame->setLineWidth(1);
-        palette.setColor(QPalette::WindowText,
-                         Has(ctl, kCsGrayFrame) ? QColor(128, 128, 128) : QColor(0, 0, 0));
-      }
-      frame->setPalette(palette);
-      widget = frame;
-      break;
-    }
-    case ECtlKind::kIcon: {
-      auto* icon = new CPictureWidget(IconPath(text), QSize(kIconSize, kIconSize), this);
-      icon->move(place.topLeft());
-      return icon;
-    }
+    widget = edit;
+  }
+  if (Has(ctl, kCsReadOnly)) {
+    // Read-only fields show the face colour, as static text does.
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    widget->setPalette(palette);
   }
   widget->setGeometry(place);
   return widget;
+}
+
+QWidget* CTemplateDialog::MakeDropList(const CControlTemplate& ctl, const QRect& place) {
+  auto* combo = new QComboBox(this);
+  combo->setEditable(false);
+  combo->setProperty("hibinote_sorted", Has(ctl, kCsSort));
+  // The template height includes the open list; the closed field is one row.
+  const QFontMetrics metrics(m_font);
+  const int closed = ClosedListHeight(metrics);
+  combo->setGeometry(place.x(), place.y(), place.width(), closed);
+  combo->setMaxVisibleItems(std::max(1, (place.height() - closed) / std::max(1, metrics.height())));
+  return combo;
+}
+
+QWidget* CTemplateDialog::MakeListBox(const CControlTemplate& ctl, const QRect& place) {
+  auto* list = new QListWidget(this);
+  list->setProperty("hibinote_sorted", Has(ctl, kCsSort));
+  list->setSelectionMode(Has(ctl, kCsMultipleSel) ? QAbstractItemView::MultiSelection
+                                                  : QAbstractItemView::SingleSelection);
+  list->setVerticalScrollBarPolicy(Has(ctl, kCsVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setHorizontalScrollBarPolicy(Has(ctl, kCsHScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setGeometry(place);
+  return list;
+}
+
+QWidget* CTemplateDialog::MakePushButton(const CControlTemplate& ctl, const QString& text,
+                                         const QRect& place) {
+  auto* button = new QPushButton(text, this);
+  button->setDefault(ctl.m_eKind == ECtlKind::DefPushButton);
+  const int id = ctl.m_nId;
+  connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+  button->setGeometry(place);
+  return button;
+}
+
+QWidget* CTemplateDialog::MakeOwnerDrawButton(const CControlTemplate& ctl, const QString& text,
+                                              const QRect& place, const CTemplateOptions& options) {
+  QAbstractButton* button = nullptr;
+  if (IsArrowCaption(text)) {
+    auto* arrow = new CArrowButton(this);
+    arrow->LoadImages(text);
+    arrow->move(place.topLeft());
+    button = arrow;
+  } else {
+    if (options.m_fnMakeOwnerDraw) button = options.m_fnMakeOwnerDraw(ctl, this);
+    if (button == nullptr) button = new QPushButton(text, this);
+    button->setGeometry(place);
+  }
+  const int id = ctl.m_nId;
+  connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+  return button;
+}
+
+QWidget* CTemplateDialog::MakeLabel(const CControlTemplate& ctl, const QString& text, const QRect& place) {
+  auto* label = new QLabel(text, this);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  Qt::Alignment horizontal = Qt::AlignLeft;
+  if (Has(ctl, kCsCenter)) horizontal = Qt::AlignHCenter;
+  if (Has(ctl, kCsRight)) horizontal = Qt::AlignRight;
+  label->setAlignment(horizontal | Qt::AlignTop);
+  label->setGeometry(place);
+  return label;
+}
+
+QWidget* CTemplateDialog::MakeFrame(const CControlTemplate& ctl, const QRect& place) {
+  auto* frame = new QFrame(this);
+  if (Has(ctl, kCsEtchedHorz)) {
+    // An etched line along the top edge: a shadow line over a light one.
+    frame->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    frame->setLineWidth(1);
+    frame->setGeometry(place.x(), place.y(), place.width(), 2);
+    return frame;
+  }
+  QPalette palette = frame->palette();
+  if (Has(ctl, kCsBlackRect)) {
+    palette.setColor(QPalette::Window, Qt::black);
+    frame->setAutoFillBackground(true);
+  } else {
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    palette.setColor(QPalette::WindowText, Has(ctl, kCsGrayFrame) ? QColor(128, 128, 128) : QColor(0, 0, 0));
+  }
+  frame->setPalette(palette);
+  frame->setGeometry(place);
+  return frame;
+}
+
+QWidget* CTemplateDialog::MakeIcon(const QString& text, const QRect& place) {
+  auto* icon = new CPictureWidget(IconPath(text), QSize(kIconSize, kIconSize), this);
+  icon->move(place.topLeft());
+  return icon;
 }
 
 void CTemplateDialog::showEvent(QShowEvent* event) {
@@ -372,7 +389,7 @@ QLabel* CTemplateDialog::Label(int id) const { return qobject_cast<QLabel*>(Cont
 QGroupBox* CTemplateDialog::GroupBox(int id) const { return qobject_cast<QGroupBox*>(Control(id)); }
 QFrame* CTemplateDialog::Frame(int id) const {
   const CControl* entry = Find(id);
-  if (entry == nullptr || entry->m_pTemplate->m_eKind != ECtlKind::kFrame) return nullptr;
+  if (entry == nullptr || entry->m_pTemplate->m_eKind != ECtlKind::Frame) return nullptr;
   return qobject_cast<QFrame*>(entry->m_pWidget);
 }
 
@@ -427,6 +444,9 @@ void CTemplateDialog::SetText(int id, const QString& text) {
     } else {
       edit->setText(text);
     }
+    // A text too long for a field that only shows it shows its beginning;
+    // a field the user edits keeps the caret after the text.
+    if (edit->isReadOnly()) edit->setCursorPosition(0);
   } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
     lines->setPlainText(text);
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {

@@ -139,7 +139,17 @@ class CTemplateDialog : public QDialog {
   };
 
   void Build(const CTemplateOptions& options);
+  // One control of the template, placed; one function for each kind.
   QWidget* MakeControl(const CControlTemplate& ctl, const CTemplateOptions& options, CControl& entry);
+  QWidget* MakeEdit(const CControlTemplate& ctl, const QString& text, const QRect& place, CControl& entry);
+  QWidget* MakeDropList(const CControlTemplate& ctl, const QRect& place);
+  QWidget* MakeListBox(const CControlTemplate& ctl, const QRect& place);
+  QWidget* MakePushButton(const CControlTemplate& ctl, const QString& text, const QRect& place);
+  QWidget* MakeOwnerDrawButton(const CControlTemplate& ctl, const QString& text, const QRect& place,
+                               const CTemplateOptions& options);
+  QWidget* MakeLabel(const CControlTemplate& ctl, const QString& text, const QRect& place);
+  QWidget* MakeFrame(const CControlTemplate& ctl, const QRect& place);
+  QWidget* MakeIcon(const QString& text, const QRect& place);
   void PlaceWindow();
   const CControl* Find(int id) const;
 

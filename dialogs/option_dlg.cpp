@@ -76,7 +76,7 @@ void COptionDlg::FitListsToEntries() {
     const CControlTemplate* tpl = ControlTemplate(list.m_nId);
     for (int i = 0; i < ControlCount(); ++i) {
       const CControlTemplate& other = Template().m_controls[static_cast<size_t>(i)];
-      if (other.m_eKind == ECtlKind::kLabel && other.m_nX == tpl->m_nX + tpl->m_nWidth &&
+      if (other.m_eKind == ECtlKind::Label && other.m_nX == tpl->m_nX + tpl->m_nWidth &&
           std::abs(other.m_nY - tpl->m_nY) <= 4) {
         ControlAt(i)->move(ControlAt(i)->pos() + QPoint(shortfall, 0));
       }

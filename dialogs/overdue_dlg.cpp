@@ -6,56 +6,11 @@
 #include "dialogs/input_dlg.h"
 #include "dialogs/qt_text.h"
 #include "model/calendar.h"
+#include "model/item_texts.h"
 #include "model/review.h"
 #include "resources/app_strings.h"
 
 namespace hibinote {
-
-namespace {
-
-void Preset(CInputDlg& dialog, const CReplanFields& f) {
-  dialog.m_strTitle = f.m_strTitle;
-  dialog.m_strPerson = f.m_strPerson;
-  dialog.m_strYear = f.m_strYear;
-  dialog.m_strMonth = f.m_strMonth;
-  dialog.m_strDay = f.m_strDay;
-  dialog.m_strAmPm = f.m_strAmPm;
-  dialog.m_strHour = f.m_strHour;
-  dialog.m_strMinute = f.m_strMinute;
-  dialog.m_strPriority = f.m_strPriority;
-  dialog.m_strProgress = f.m_strProgress;
-  dialog.m_strCheckYear = f.m_strCheckYear;
-  dialog.m_strCheckMonth = f.m_strCheckMonth;
-  dialog.m_strCheckDay = f.m_strCheckDay;
-  dialog.m_strCheckPlan = f.m_strCheckPlan;
-  dialog.m_strAppPath = f.m_strAppPath;
-  dialog.m_strAppParam = f.m_strAppParam;
-  dialog.m_nReviewMode = f.m_nReviewMode;
-}
-
-CReplanFields ReadBack(const CInputDlg& dialog) {
-  CReplanFields f;
-  f.m_strTitle = dialog.m_strTitle;
-  f.m_strPerson = dialog.m_strPerson;
-  f.m_strYear = dialog.m_strYear;
-  f.m_strMonth = dialog.m_strMonth;
-  f.m_strDay = dialog.m_strDay;
-  f.m_strAmPm = dialog.m_strAmPm;
-  f.m_strHour = dialog.m_strHour;
-  f.m_strMinute = dialog.m_strMinute;
-  f.m_strPriority = dialog.m_strPriority;
-  f.m_strProgress = dialog.m_strProgress;
-  f.m_strCheckYear = dialog.m_strCheckYear;
-  f.m_strCheckMonth = dialog.m_strCheckMonth;
-  f.m_strCheckDay = dialog.m_strCheckDay;
-  f.m_strCheckPlan = dialog.m_strCheckPlan;
-  f.m_strAppPath = dialog.m_strAppPath;
-  f.m_strAppParam = dialog.m_strAppParam;
-  f.m_nReviewMode = dialog.m_nReviewMode;
-  return f;
-}
-
-}  // namespace
 
 COverdueDlg::COverdueDlg(const CProgramSettings* settings, const CClock* clock, QWidget* parent)
     : CTemplateDialog(IDD_OVERDUE, parent), m_pSettings(settings), m_pClock(clock) {}
@@ -104,11 +59,11 @@ void COverdueDlg::OnReplan() {
       m_pListItems, selected,
       [&](const CReplanFields& preset) {
         CInputDlg dialog(m_pSettings, &clock, this);
-        Preset(dialog, preset);
+        CopyDialogFields(preset, dialog.m_fields);
         dialog.m_bEnableStop = 1;
         CReplanAnswer answer;
         answer.m_nResult = dialog.exec();
-        answer.m_fields = ReadBack(dialog);
+        CopyDialogFields(dialog.m_fields, answer.m_fields);
         answer.m_bClearTrace = dialog.m_bClearTrace != 0;
         return answer;
       },

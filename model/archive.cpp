@@ -130,14 +130,9 @@ uint32_t CArchiveReader::ReadDWord() {
 }
 
 std::string CArchiveReader::ReadString() {
-  size_t length = ReadByte();
-  if (length == 0xFF) length = ReadWord();
-  if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
-    const char* text = m_pNext;
-    m_pNext += length;
-    return std::string(text, length);
-  }
-  return ReadStringPieces(length);
+  std::string text;
+  ReadStringInto(text);
+  return text;
 }
 
 void CArchiveReader::ReadStringInto(std::string& out) {
@@ -219,23 +214,25 @@ uint32_t CArchiveReader::ReadNewObjectTag(EClass expected) {
 void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
   const CRef ref = ReadTag(EClass::StringArray, true);
   if (ref.m_eKind == ERef::Back) {
-    const std::vector<std::string>& shared = *m_lists[m_table[ref.m_nIndex].m_nAt];
-    // Counted before anything is copied; stops at the first string past the budget.
-    const uint64_t budget = Position() + kCopySlack;
-    for (const std::string& text : shared) {
-      m_nCopiedBytes += text.size() + 1;
-      if (m_nCopiedBytes > budget) Fail(EFileError::BadIndex);
-    }
+    const std::vector<std::string>& shared = *m_lists[m_table[ref.m_nIndex].m_nList];
+    uint64_t cost = 0;
+    for (const std::string& text : shared) cost += text.size() + 1;
+    CountCopy(cost);  // before anything is copied
     out = shared;
     return;
   }
   // Nothing inside a list can refer to it, so it is registered at once.
-  m_table[ref.m_nIndex].m_nAt = static_cast<uint32_t>(m_lists.size());
+  m_table[ref.m_nIndex].m_nList = static_cast<uint32_t>(m_lists.size());
   m_lists.push_back(&out);
   const size_t count = ReadCount(1);
   out.clear();
   out.resize(count);
   for (std::string& text : out) ReadStringInto(text);
+}
+
+void CArchiveReader::CountCopy(uint64_t cost) {
+  m_nCopiedBytes += cost;
+  if (m_nCopiedBytes > Position() + kCopySlack) Fail(EFileError::BadIndex);
 }
 
 void CArchiveReader::ViewsNeedMemory() {
@@ -272,20 +269,21 @@ CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
     // Walked again: its bytes were checked when it was first read. The
     // copy ReadStringArray would make is counted the same way.
     const CEntry& shared = m_table[ref.m_nIndex];
-    const char* p = m_pBegin + shared.m_nAt;
+    const char* p = m_pBegin + shared.m_nOffset;
     CListLook look{shared.m_nCount, std::string_view(p, 0)};
+    uint64_t cost = 0;
     TakeStrings(p, m_pEnd, look.m_nCount, [&](size_t, std::string_view text) {
       look.m_strLast = text;
-      m_nCopiedBytes += text.size() + 1;
+      cost += text.size() + 1;
     });
-    if (m_nCopiedBytes > Position() + kCopySlack) Fail(EFileError::BadIndex);
+    CountCopy(cost);
     return look;
   }
   const size_t count = ReadCount(1);
   const char* p = m_pNext;
   const char* const end = m_pEnd;
   CEntry& entry = m_table[ref.m_nIndex];
-  entry.m_nAt = static_cast<uint32_t>(p - m_pBegin);
+  entry.m_nOffset = static_cast<uint32_t>(p - m_pBegin);
   entry.m_nCount = static_cast<uint16_t>(count);
   CListLook look{count, std::string_view(p, 0)};
   TakeStrings(p, end, count, [&look](size_t, std::string_view text) { look.m_strLast = text; });

@@ -140,16 +140,14 @@ class CArchiveReader {
   uint64_t Position() const { return m_nBufferOffset + static_cast<uint64_t>(m_pNext - m_pBegin); }
 
  private:
-  // Eight bytes: a file has one for every object.
+  // One for every object of the file.
   struct CEntry {
-    // A string list: the index of the list read in m_lists, or for a list
-    // only looked at, where its first string starts in the bytes.
-    uint32_t m_nAt = 0;
-    uint16_t m_nCount = 0;  // a list only looked at: its length
+    uint32_t m_nList = 0;    // a string list read: its index in m_lists
+    uint32_t m_nOffset = 0;  // a string list only looked at: where its first string starts
+    uint16_t m_nCount = 0;   // a string list only looked at: its length
     bool m_bIsClass = false;
     EClass m_eClass = EClass::ObArray;
   };
-  static_assert(sizeof(CEntry) == 8);
   enum class ERef { New, Back };
   struct CRef {
     ERef m_eKind;
@@ -227,6 +225,9 @@ class CArchiveReader {
   std::vector<char> m_buffer;
   std::vector<CEntry> m_table;  // index 0 is never handed out
   std::vector<const std::vector<std::string>*> m_lists;  // the string lists read, for back-references
+  // Counts a back-reference's copy (each string as its length plus one)
+  // against the budget; throws BadIndex past it.
+  void CountCopy(uint64_t cost);
   // Cost of the strings copied through back-references so far.
   uint64_t m_nCopiedBytes = 0;
 };

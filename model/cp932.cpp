@@ -1,15 +1,11 @@
 #include "cp932.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 namespace hibinote {
 
@@ -17,60 +13,46 @@ namespace {
 
 #include "cp932_table.inc"
 
-// One descriptor per direction and thread, opened on first use.
-class CIconv {
- public:
-  CIconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
-    if (m_cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-  }
-  ~CIconv() { iconv_close(m_cd); }
-  CIconv(const CIconv&) = delete;
-  CIconv& operator=(const CIconv&) = delete;
-
-  // Appends the conversion of input to out; false with the offset of the
-  // first byte that could not be converted.
-  bool ConvertAppend(std::string_view input, std::string& out, size_t& errorOffset) {
-    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    char chunk[4096];
-    bool ok = true;
-    while (inLeft > 0) {
-      char* outPtr = chunk;
-      size_t outLeft = sizeof chunk;
-      const size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-      const int err = errno;
-      out.append(chunk, sizeof chunk - outLeft);
-      if (rc != static_cast<size_t>(-1)) break;
-      if (err == E2BIG) continue;
-      // EILSEQ: not valid or not representable; EINVAL: cut short at the end.
-      ok = false;
-      errorOffset = input.size() - inLeft;
+// UTF-8 to CP932 through the table of iconv's codes for every character
+// of the plane, made with the decoding table: the same bytes and the same
+// first failure as iconv. A byte sequence that is not UTF-8 (cut short,
+// overlong, a surrogate, past U+10FFFF) fails where it starts, as a
+// character CP932 cannot hold does.
+CCodecResult Encode(std::string_view utf8) {
+  constexpr uint16_t kNoCode = 0xFFFF;
+  CCodecResult result;
+  std::string& out = result.m_strText;
+  out.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  const auto trail = [&](size_t at) { return at < n && (bytes[at] & 0xC0) == 0x80; };
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char b = bytes[i];
+    uint32_t c = 0xFFFFFFFFu;  // not a character of the plane
+    size_t width = 1;
+    if (b < 0x80) {
+      c = b;
+    } else if (b >= 0xC2 && b < 0xE0 && trail(i + 1)) {
+      c = (b & 0x1Fu) << 6 | (bytes[i + 1] & 0x3Fu);
+      width = 2;
+    } else if (b >= 0xE0 && b < 0xF0 && trail(i + 1) && trail(i + 2)) {
+      c = (b & 0x0Fu) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | (bytes[i + 2] & 0x3Fu);
+      width = 3;
+      if (c < 0x800) c = 0xFFFFFFFFu;  // overlong
+    }
+    // Surrogates and the characters past the plane have no code either.
+    const uint16_t code = c < 0x10000 ? kCp932Codes[c] : kNoCode;
+    if (code == kNoCode) {
+      result.m_bOk = false;
+      result.m_nErrorOffset = i;
       break;
     }
-    if (ok) {
-      char* outPtr = chunk;
-      size_t outLeft = sizeof chunk;
-      iconv(m_cd, nullptr, nullptr, &outPtr, &outLeft);
-      out.append(chunk, sizeof chunk - outLeft);
-    }
-    return ok;
+    if (code >= 0x100) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+    i += width;
   }
-
-  CCodecResult Convert(std::string_view input) {
-    CCodecResult result;
-    result.m_strText.reserve(input.size() + input.size() / 2);
-    result.m_bOk = ConvertAppend(input, result.m_strText, result.m_nErrorOffset);
-    return result;
-  }
-
- private:
-  iconv_t m_cd;
-};
-
-CIconv& ToCp932() {
-  thread_local CIconv cd("CP932", "UTF-8");
-  return cd;
+  return result;
 }
 
 // CP932 to UTF-8 through a table of iconv's answers for every byte and
@@ -159,7 +141,7 @@ CCodecResult Cp932ToUtf8(std::string_view cp932) {
   return result;
 }
 
-CCodecResult Utf8ToCp932(std::string_view utf8) { return ToCp932().Convert(utf8); }
+CCodecResult Utf8ToCp932(std::string_view utf8) { return Encode(utf8); }
 
 std::string Cp932FromLiteral(std::string_view utf8) {
   CCodecResult result = Utf8ToCp932(utf8);

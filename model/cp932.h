@@ -1,7 +1,8 @@
 #pragma once
 // CP932 (Japanese Shift-JIS as the stored texts use it) to and from UTF-8,
-// as glibc iconv converts them: decoding reads a table of iconv's answers
-// made at build time, encoding asks iconv. Nothing is replaced silently: a
+// as glibc iconv converts them: both directions read tables of iconv's
+// answers made at build time, so that no program opens iconv or loads its
+// modules at run time. Nothing is replaced silently: a
 // byte sequence or a character the other side cannot hold fails the
 // conversion and reports where it was found.
 

@@ -44,6 +44,14 @@ inline constexpr std::array<CItemText, 17> kItemTexts{{
 // The file body writes the history lists after this many texts.
 inline constexpr size_t kTextsBeforeTrace = 15;
 
+// A text's place in the table (and so in the file body).
+constexpr size_t ItemTextIndex(std::string CSceduleData::*member) {
+  for (size_t i = 0; i < kItemTexts.size(); ++i) {
+    if (kItemTexts[i].m_pMember == member) return i;
+  }
+  return kItemTexts.size();
+}
+
 // The fields the item dialog shows and takes back: every text but the
 // memo, and the review mode. The history is not one of them.
 void CopyDialogFields(const CSceduleData& from, CSceduleData& to);

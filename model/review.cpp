@@ -1,8 +1,8 @@
 #include "review.h"
 
 #include <algorithm>
-#include <tuple>
 
+#include "item_texts.h"
 #include "resources/review_strings.h"
 #include "text_number.h"
 
@@ -71,20 +71,22 @@ bool WouldAutoDelete(const CReviewFacts& item, const CClassifyContext& ctx) {
   return ctx.m_bAutoDelete && item.m_bDone;
 }
 
-bool WouldAutoDelete(const CSceduleData& item, const CClassifyContext& ctx) {
-  return ctx.m_bAutoDelete && item.IsComplete();
+void ReviewInOrder(size_t count, const CReviewFactsOf& facts, const CClassifyContext& ctx,
+                   const CReviewDeleted& deleted, const CReviewListed& listed) {
+  for (size_t i = 0; i < count; ++i) {
+    const CReviewFacts item = facts(i);
+    if (WouldAutoDelete(item, ctx)) {
+      deleted(i, item);
+    } else {
+      listed(i, item, ClassifyForReview(item, ctx));
+    }
+  }
 }
 
-bool AutoDeleteItem(CSceduleDoc& doc, int index, const CClassifyContext& ctx) {
-  if (index < 0 || index >= doc.ItemCount() || !WouldAutoDelete(doc.Item(index), ctx)) return false;
-  doc.RemoveItem(index);
-  doc.SetModifiedFlag();
-  return true;
-}
+namespace {
 
-void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& ctx) {
-  const CReviewFacts facts = ReviewFacts(item);
-  const CReviewClass c = ClassifyForReview(facts, ctx);
+void FileItem(CSceduleDoc& doc, CSceduleData& item, const CReviewFacts& facts, const CReviewClass& c,
+              const CClassifyContext& ctx) {
   if (c.m_bOverdue) {
     doc.m_pOverdueItems.push_back(&item);
     doc.m_bOverdue = 1;
@@ -109,11 +111,27 @@ void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& 
   }
 }
 
+}  // namespace
+
+void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& ctx) {
+  const CReviewFacts facts = ReviewFacts(item);
+  FileItem(doc, item, facts, ClassifyForReview(facts, ctx), ctx);
+}
+
 int RunReviewClassification(CSceduleDoc& doc, const CClassifyContext& ctx) {
-  int deleted = 0;
-  for (int i = doc.ItemCount() - 1; i >= 0; --i) deleted += AutoDeleteItem(doc, i, ctx) ? 1 : 0;
-  for (int i = 0; i < doc.ItemCount(); ++i) ClassifyItem(doc, doc.Item(i), ctx);
-  return deleted;
+  std::vector<int> deleted;
+  ReviewInOrder(
+      static_cast<size_t>(doc.ItemCount()),
+      [&doc](size_t i) { return ReviewFacts(doc.Item(static_cast<int>(i))); }, ctx,
+      [&deleted](size_t i, const CReviewFacts&) { deleted.push_back(static_cast<int>(i)); },
+      [&doc, &ctx](size_t i, const CReviewFacts& facts, const CReviewClass& c) {
+        FileItem(doc, doc.Item(static_cast<int>(i)), facts, c, ctx);
+      });
+  // From the last down, so that the indices still name their items; the
+  // filed items are held by address and stay where they are.
+  for (auto at = deleted.rbegin(); at != deleted.rend(); ++at) doc.RemoveItem(*at);
+  if (!deleted.empty()) doc.SetModifiedFlag();
+  return static_cast<int>(deleted.size());
 }
 
 std::string DueTodayLine(const CReviewFacts& item, bool timeOfDay) {
@@ -134,20 +152,9 @@ std::string FollowUpLine(const CReviewFacts& item) {
   return line.append(item.m_strProgress).append(kLineDoneCp932).append(item.m_strTitle).append(kLineCloseCp932);
 }
 
-std::string DueTodayLine(const CSceduleData& item, bool timeOfDay) {
-  return DueTodayLine(ReviewFacts(item), timeOfDay);
-}
-
-std::string FollowUpLine(const CSceduleData& item) { return FollowUpLine(ReviewFacts(item)); }
-
-bool NoticeLineLess(const std::string& a, const std::string& b) {
-  // std::string compares its bytes as unsigned char.
-  return std::make_tuple(LineMinutes(a), std::string_view(a)) <
-         std::make_tuple(LineMinutes(b), std::string_view(b));
-}
-
 std::vector<std::string> SortedNoticeLines(std::vector<std::string> lines) {
-  // NoticeLineLess with each line's time read once, not at every comparison.
+  // Each line's time is read once, not at every comparison; std::string
+  // compares its bytes as unsigned char.
   std::vector<std::pair<int, size_t>> keys;
   keys.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) keys.emplace_back(LineMinutes(lines[i]), i);
@@ -206,45 +213,13 @@ bool RunCheckPointReview(const std::vector<CSceduleData*>& items,
 
 CReplanFields LoadReplan(const CSceduleData& item) {
   CReplanFields f;
-  f.m_strTitle = item.m_strTitle;
-  f.m_strPerson = item.m_strPerson;
-  f.m_strYear = item.m_strYear;
-  f.m_strMonth = item.m_strMonth;
-  f.m_strDay = item.m_strDay;
-  f.m_strAmPm = item.m_strAmPm;
-  f.m_strHour = item.m_strHour;
-  f.m_strMinute = item.m_strMinute;
-  f.m_strPriority = item.m_strPriority;
-  f.m_strProgress = item.m_strProgress;
-  f.m_strCheckYear = item.m_strCheckYear;
-  f.m_strCheckMonth = item.m_strCheckMonth;
-  f.m_strCheckDay = item.m_strCheckDay;
-  f.m_strCheckPlan = item.m_strCheckPlan;
-  f.m_strAppPath = item.m_strAppPath;
-  f.m_strAppParam = item.m_strAppParam;
-  f.m_nReviewMode = item.m_nReviewMode;
+  CopyDialogFields(item, f);
   return f;
 }
 
 void StoreReplan(CSceduleData& item, const CReplanFields& f, bool clearTrace, bool keepMemo,
                  const CDate& today) {
-  item.m_strTitle = f.m_strTitle;
-  item.m_strPerson = f.m_strPerson;
-  item.m_strYear = f.m_strYear;
-  item.m_strMonth = f.m_strMonth;
-  item.m_strDay = f.m_strDay;
-  item.m_strAmPm = f.m_strAmPm;
-  item.m_strHour = f.m_strHour;
-  item.m_strMinute = f.m_strMinute;
-  item.m_strPriority = f.m_strPriority;
-  item.m_strProgress = f.m_strProgress;
-  item.m_strCheckYear = f.m_strCheckYear;
-  item.m_strCheckMonth = f.m_strCheckMonth;
-  item.m_strCheckDay = f.m_strCheckDay;
-  item.m_strCheckPlan = f.m_strCheckPlan;
-  item.m_strAppPath = f.m_strAppPath;
-  item.m_strAppParam = f.m_strAppParam;
-  item.m_nReviewMode = f.m_nReviewMode;
+  CopyDialogFields(f, item);
   if (!keepMemo) item.m_strMemo.clear();
   if (clearTrace) item.RestartTrace(today);
 }

@@ -72,10 +72,17 @@ struct CReviewClass {
 CReviewClass ClassifyForReview(const CReviewFacts& item, const CClassifyContext& ctx);
 
 bool WouldAutoDelete(const CReviewFacts& item, const CClassifyContext& ctx);
-bool WouldAutoDelete(const CSceduleData& item, const CClassifyContext& ctx);
-// Removes the item at index when it is done and deletion is on; the
-// document is then modified. True when it was removed.
-bool AutoDeleteItem(CSceduleDoc& doc, int index, const CClassifyContext& ctx);
+
+// The first half of the review in its one order, over count items seen
+// through facts: an item the automatic deletion takes goes to deleted and
+// takes no further part (it is in no notice); every other goes to listed
+// with the notices it is filed in. Items are visited first to last, each
+// once; the facts handed on are the ones the decision was made from.
+using CReviewFactsOf = std::function<CReviewFacts(size_t index)>;
+using CReviewDeleted = std::function<void(size_t index, const CReviewFacts& item)>;
+using CReviewListed = std::function<void(size_t index, const CReviewFacts& item, const CReviewClass& c)>;
+void ReviewInOrder(size_t count, const CReviewFactsOf& facts, const CClassifyContext& ctx,
+                   const CReviewDeleted& deleted, const CReviewListed& listed);
 
 // Files one item into the document's review lists and flags, in this order:
 // overdue; checkpoint (a daily item first gets today as its checkpoint
@@ -83,26 +90,24 @@ bool AutoDeleteItem(CSceduleDoc& doc, int index, const CClassifyContext& ctx);
 // too); due today; follow-up (only when the notice is on).
 void ClassifyItem(CSceduleDoc& doc, CSceduleData& item, const CClassifyContext& ctx);
 
-// Both steps over the whole document, as the first drawing runs them:
-// deletion from the last item down, then classification first to last.
-// Returns the number of items deleted.
+// ReviewInOrder over the document, as its first drawing runs it: the
+// completed items deletion takes are removed (the document is then
+// modified), every other is filed by ClassifyItem. Returns the number of
+// items deleted.
 int RunReviewClassification(CSceduleDoc& doc, const CClassifyContext& ctx);
 
 // ---- notice lines ----
 
 // "PM  3:30迄  「title」" with the time of day, "　「title」" without (CP932).
 std::string DueTodayLine(const CReviewFacts& item, bool timeOfDay);
-std::string DueTodayLine(const CSceduleData& item, bool timeOfDay);
 // " 0%完了 「title」" (CP932).
 std::string FollowUpLine(const CReviewFacts& item);
-std::string FollowUpLine(const CSceduleData& item);
 
 // The order the due-today and follow-up notices show their lines in: the
 // CP932 bytes compared as unsigned, as a sorted list box of these texts
 // orders them, except that lines that start with a time of day ("AM 12:05")
 // are ordered by the time itself, 12 AM first and 12 PM at noon; a line
 // without a time sorts before those with one.
-bool NoticeLineLess(const std::string& a, const std::string& b);
 std::vector<std::string> SortedNoticeLines(std::vector<std::string> lines);
 
 // ---- the checkpoint notice and review ----
@@ -144,28 +149,10 @@ bool RunCheckPointReview(const std::vector<CSceduleData*>& items,
 
 // ---- the overdue re-plan ----
 
-// The item dialog's fields in preset mode: the sixteen texts other than the
-// memo and the review mode, taken from the item as they are.
-struct CReplanFields {
-  std::string m_strTitle;
-  std::string m_strPerson;
-  std::string m_strYear;
-  std::string m_strMonth;
-  std::string m_strDay;
-  std::string m_strAmPm;
-  std::string m_strHour;
-  std::string m_strMinute;
-  std::string m_strPriority;
-  std::string m_strProgress;
-  std::string m_strCheckYear;
-  std::string m_strCheckMonth;
-  std::string m_strCheckDay;
-  std::string m_strCheckPlan;
-  std::string m_strAppPath;
-  std::string m_strAppParam;
-  int16_t m_nReviewMode = 1;
-  bool operator==(const CReplanFields&) const = default;
-};
+// The item dialog's fields in preset mode, in an item's shape: the texts
+// other than the memo, and the review mode (CopyDialogFields). The memo
+// and the history are not used.
+using CReplanFields = CSceduleData;
 
 CReplanFields LoadReplan(const CSceduleData& item);
 // Writes the dialog's fields back. clearTrace (the user agreed to clear

@@ -19,6 +19,23 @@ namespace {
 // whatever limit was asked for.
 uint64_t WalkLimit(uint64_t wholeReadLimit) { return std::min<uint64_t>(wholeReadLimit, UINT32_MAX); }
 
+// The places of the texts the review reads, from the table of the item's
+// texts; all of them come before the history lists.
+constexpr size_t At(std::string CSceduleData::*member) {
+  const size_t at = ItemTextIndex(member);
+  return at < kTextsBeforeTrace ? at : throw "a text the review reads follows the history";
+}
+constexpr size_t kYear = At(&CSceduleData::m_strYear);
+constexpr size_t kMonth = At(&CSceduleData::m_strMonth);
+constexpr size_t kDay = At(&CSceduleData::m_strDay);
+constexpr size_t kProgress = At(&CSceduleData::m_strProgress);
+constexpr size_t kCheckYear = At(&CSceduleData::m_strCheckYear);
+constexpr size_t kCheckMonth = At(&CSceduleData::m_strCheckMonth);
+constexpr size_t kCheckDay = At(&CSceduleData::m_strCheckDay);
+// The record's texts, in its order (that of CReviewFacts).
+constexpr size_t kRecordTexts[] = {At(&CSceduleData::m_strTitle), kProgress, At(&CSceduleData::m_strAmPm),
+                                   At(&CSceduleData::m_strHour), At(&CSceduleData::m_strMinute)};
+
 }  // namespace
 
 void CReviewDigest::Clear() {
@@ -28,33 +45,27 @@ void CReviewDigest::Clear() {
   m_pDoc = std::make_unique<CSceduleDoc>();
 }
 
-// An item's body, in the order CSceduleData::Serialize reads it (the
-// order of kItemTexts, the history lists after the fifteenth text).
+// An item's body, in the order CSceduleData::Serialize reads it: the
+// texts of the table, the history lists after the first kTextsBeforeTrace.
 void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) const {
-  static_assert(kItemTexts.size() == 17 && kTextsBeforeTrace == 15);
+  static_assert(std::size(kRecordTexts) == kTexts);
   const char* base = m_pBytes.get();
-  const auto place = [&](int at, std::string_view text) {
-    r.m_nOffset[at] = static_cast<uint32_t>(text.data() - base);
-    r.m_nLength[at] = static_cast<uint16_t>(text.size());
-  };
-  CReviewNumbers& f = r.m_numbers;
-  // priority, year, month, day, amPm, hour, minute, title, progress, memo,
-  // person, checkYear, checkMonth, checkDay, checkPlan
   std::string_view texts[kTextsBeforeTrace];
   ar.ReadStringViews(texts, kTextsBeforeTrace);
-  place(0, texts[7]);
-  place(1, texts[8]);
-  place(2, texts[4]);
-  place(3, texts[5]);
-  place(4, texts[6]);
-  f.m_nYear = ReadNumber(texts[1]);
-  f.m_nMonth = ReadNumber(texts[2]);
-  f.m_nDay = ReadNumber(texts[3]);
-  f.m_nProgress = ReadNumber(texts[8]);
-  f.m_bDone = IsDoneProgress(texts[8]);
-  f.m_nCheckYear = ReadNumber(texts[11]);
-  f.m_nCheckMonth = ReadNumber(texts[12]);
-  f.m_nCheckDay = ReadNumber(texts[13]);
+  for (size_t t = 0; t < kTexts; ++t) {
+    const std::string_view text = texts[kRecordTexts[t]];
+    r.m_nOffset[t] = static_cast<uint32_t>(text.data() - base);
+    r.m_nLength[t] = static_cast<uint16_t>(text.size());
+  }
+  CReviewNumbers& f = r.m_numbers;
+  f.m_nYear = ReadNumber(texts[kYear]);
+  f.m_nMonth = ReadNumber(texts[kMonth]);
+  f.m_nDay = ReadNumber(texts[kDay]);
+  f.m_nProgress = ReadNumber(texts[kProgress]);
+  f.m_bDone = IsDoneProgress(texts[kProgress]);
+  f.m_nCheckYear = ReadNumber(texts[kCheckYear]);
+  f.m_nCheckMonth = ReadNumber(texts[kCheckMonth]);
+  f.m_nCheckDay = ReadNumber(texts[kCheckDay]);
   // The history: year, month and day lists (their newest point), plan, actual.
   const CArchiveReader::CListLook year = ar.LookAtStringArray();
   const CArchiveReader::CListLook month = ar.LookAtStringArray();
@@ -65,7 +76,7 @@ void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) const {
   f.m_nTraceYear = year.m_nCount > 0 ? ReadNumber(year.m_strLast) : 0;
   f.m_nTraceMonth = month.m_nCount > 0 ? ReadNumber(month.m_strLast) : 0;
   f.m_nTraceDay = day.m_nCount > 0 ? ReadNumber(day.m_strLast) : 0;
-  ar.ReadStringViews(texts, 2);  // appPath, appParam
+  ar.ReadStringViews(texts, kItemTexts.size() - kTextsBeforeTrace);
   f.m_nReviewMode = static_cast<int16_t>(ar.ReadWord());
 }
 

@@ -9,11 +9,6 @@ namespace {
 
 constexpr char kTrue[] = "TRUE";
 
-CDate DateOfDayNumber(long dayNumber) {
-  return {static_cast<int>(dayNumber / 10000), static_cast<int>(dayNumber / 100 % 100),
-          static_cast<int>(dayNumber % 100)};
-}
-
 }  // namespace
 
 CClassifyContext MakeClassifyContext(const CSceduleDoc& doc, const CDate& today, const CClock& clock,
@@ -47,12 +42,8 @@ bool NeedsFollowUp(bool done, int progress, long dayNumber, const CClassifyConte
   return !done && dayNumber <= ctx.m_nHorizon && ctx.m_nFollowThreshold >= progress;
 }
 
-bool NeedsFollowUp(const CSceduleData& item, long dayNumber, const CClassifyContext& ctx) {
-  return NeedsFollowUp(item.IsComplete(), ReadNumber(item.m_strProgress), dayNumber, ctx);
-}
-
 bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx) {
-  return NeedsFollowUp(item, item.DayNumber(), ctx);
+  return NeedsFollowUp(item.IsComplete(), ReadNumber(item.m_strProgress), item.DayNumber(), ctx);
 }
 
 ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx) {
@@ -60,17 +51,8 @@ ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx) {
   const long due = item.DayNumber();
   if (due < ctx.m_nToday) return ERowClass::Overdue;
   if (IsDueOn(item, ctx.m_today)) return ERowClass::DueToday;
-  if (NeedsFollowUp(item, due, ctx)) return ERowClass::FollowUp;
+  if (NeedsFollowUp(item, ctx)) return ERowClass::FollowUp;
   return ERowClass::Normal;
-}
-
-ERowClass ClassifyRow(const CSceduleData& item, long today, long horizon, const std::string& followProgress) {
-  CClassifyContext ctx;
-  ctx.m_today = DateOfDayNumber(today);
-  ctx.m_nToday = today;
-  ctx.m_nHorizon = horizon;
-  ctx.m_nFollowThreshold = ReadNumber(followProgress);
-  return ClassifyRow(item, ctx);
 }
 
 }  // namespace hibinote

@@ -45,16 +45,10 @@ bool IsDueOn(const CSceduleData& item, const CDate& today);
 // The item lags: due at or before the horizon, its progress at or below the
 // threshold, and not done.
 bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx);
-// The same with the item's deadline day number already at hand.
-bool NeedsFollowUp(const CSceduleData& item, long dayNumber, const CClassifyContext& ctx);
 // The same from whether the item is done, its progress read as a number
 // and the deadline day number.
 bool NeedsFollowUp(bool done, int progress, long dayNumber, const CClassifyContext& ctx);
 
 ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx);
-
-// today and horizon are day numbers (CDate::DayNumber); followProgress is
-// the document's threshold text.
-ERowClass ClassifyRow(const CSceduleData& item, long today, long horizon, const std::string& followProgress);
 
 }  // namespace hibinote

@@ -86,18 +86,18 @@ enum EControlId : int {
 };
 
 enum class ECtlKind : uint8_t {
-  kEdit,           // single line, or several lines with kCsMultiLine
-  kDropList,       // choose-only combo box; its height includes the open list
-  kListBox,
-  kRadioButton,    // automatic
-  kCheckBox,       // automatic
-  kPushButton,
-  kDefPushButton,
-  kLabel,
-  kGroupBox,
-  kFrame,          // exactly one of the frame styles below
-  kOwnerDrawButton,
-  kIcon,           // text: the icon resource number
+  Edit,      // single line, or several lines with kCsMultiLine
+  DropList,  // choose-only combo box; its height includes the open list
+  ListBox,
+  RadioButton,  // automatic
+  CheckBox,     // automatic
+  PushButton,
+  DefPushButton,
+  Label,
+  GroupBox,
+  Frame,  // exactly one of the frame styles below
+  OwnerDrawButton,
+  Icon,  // text: the icon resource number
 };
 
 // Control style flags; each kind reads the ones that concern it.
@@ -168,10 +168,10 @@ using K = ECtlKind;
 
 // Template 100: the version window.
 inline constexpr CControlTemplate kAboutControls[] = {
-    {IDOK, K::kDefPushButton, "OK", 140, 115, 30, 15, kCsGroup},
-    {IDC_STATIC, K::kLabel, kVersionText, 75, 10, 150, 40},
-    {IDC_PICTURE, K::kFrame, "", 5, 10, 65, 40, kCsGrayFrame},
-    {IDC_STATIC, K::kFrame, "", 0, 90, 225, 1, kCsEtchedHorz},
+    {IDOK, K::DefPushButton, "OK", 140, 115, 30, 15, kCsGroup},
+    {IDC_STATIC, K::Label, kVersionText, 75, 10, 150, 40},
+    {IDC_PICTURE, K::Frame, "", 5, 10, 65, 40, kCsGrayFrame},
+    {IDC_STATIC, K::Frame, "", 0, 90, 225, 1, kCsEtchedHorz},
 };
 inline constexpr CDialogTemplate kAbout{
     IDD_ABOUTBOX, kAboutCaption, 40, 30, 225, 144, "ＭＳ ゴシック", 10,
@@ -179,9 +179,9 @@ inline constexpr CDialogTemplate kAbout{
 
 // Template 166: the start-up window.
 inline constexpr CControlTemplate kSplashControls[] = {
-    {IDC_STATIC, K::kLabel, kSplashVersionText, 70, 18, 135, 54},
-    {IDC_PICTURE, K::kFrame, "", 5, 12, 60, 48, kCsGrayFrame},
-    {IDC_STATIC, K::kFrame, "", 0, 85, 220, 1, kCsEtchedHorz},
+    {IDC_STATIC, K::Label, kSplashVersionText, 70, 18, 135, 54},
+    {IDC_PICTURE, K::Frame, "", 5, 12, 60, 48, kCsGrayFrame},
+    {IDC_STATIC, K::Frame, "", 0, 85, 220, 1, kCsEtchedHorz},
 };
 inline constexpr CDialogTemplate kSplash{
     IDD_SPLASH, "", 60, 30, 221, 137, "ＭＳ ゴシック", 10,
@@ -190,53 +190,53 @@ inline constexpr CDialogTemplate kSplash{
 // Template 101: the item input dialog. The layout gives the unnumbered
 // labels a place only; their sizes here fit their texts.
 inline constexpr CControlTemplate kInputControls[] = {
-    {IDC_TITLE, K::kEdit, "", 40, 5, 125, 12, kCsGroup | kCsAutoHScroll, kTitleByteLimit},
-    {IDC_PERSON, K::kEdit, "", 195, 5, 60, 12, kCsNone, kPersonByteLimit},
-    {IDC_YEAR, K::kDropList, "", 10, 36, 21, 129, kCsVScroll},
-    {IDC_MONTH, K::kDropList, "", 50, 36, 21, 109, kCsVScroll},
-    {IDC_DAY, K::kDropList, "", 90, 36, 21, 140, kCsVScroll},
-    {IDC_AMPM, K::kDropList, "", 10, 56, 25, 34, kCsVScroll | kCsSort},
-    {IDC_HOUR, K::kDropList, "", 50, 56, 20, 109, kCsVScroll | kCsSort},
-    {IDC_MINUTE, K::kDropList, "", 90, 56, 20, 109, kCsVScroll | kCsSort},
-    {IDC_PRIORITY, K::kDropList, "", 30, 80, 25, 70, kCsVScroll | kCsSort},
-    {IDC_PROGRESS, K::kDropList, "", 90, 80, 25, 105, kCsVScroll},
-    {IDC_REVIEW_DAILY, K::kRadioButton, "毎日レビューを実施する。", 5, 95, 107, 10, kCsGroup},
-    {IDC_REVIEW_CHECKPOINT, K::kRadioButton, "チェックポイントを迎えるごとにレビューを実施する。", 5,
-     105, 197, 10},
-    {IDC_CHECK_YEAR, K::kDropList, "", 141, 35, 21, 95, kCsGroup | kCsVScroll},
-    {IDC_CHECK_MONTH, K::kDropList, "", 175, 35, 21, 115, kCsVScroll},
-    {IDC_CHECK_DAY, K::kDropList, "", 208, 36, 21, 100, kCsVScroll},
-    {IDC_APP_ENABLE, K::kCheckBox, "アプリケーションの起動を有効にする。", 10, 132, 155, 10},
-    {IDC_APP_PATH, K::kEdit, "", 41, 146, 125, 12, kCsAutoHScroll},
-    {IDC_BROWSE_APP, K::kPushButton, "参照", 168, 144, 30, 15},
-    {IDC_APP_PARAM, K::kEdit, "", 41, 161, 125, 12, kCsAutoHScroll},
-    {IDC_BROWSE_PARAM, K::kPushButton, "参照", 168, 160, 30, 15},
-    {IDC_PREV, K::kOwnerDrawButton, "BWD_1", 210, 115, 25, 15},
-    {IDC_NEXT, K::kOwnerDrawButton, "FWD_1", 230, 115, 25, 15},
-    {IDOK, K::kDefPushButton, "OK", 210, 135, 40, 14},
-    {IDC_STOP, K::kPushButton, "中止", 210, 150, 40, 14},
-    {IDCANCEL, K::kPushButton, "ｷｬﾝｾﾙ", 210, 164, 40, 14},
-    {IDC_STATIC, K::kLabel, "年", 33, 40, 9, 8},
-    {IDC_STATIC, K::kLabel, "月", 75, 40, 9, 8},
-    {IDC_STATIC, K::kLabel, "日", 115, 40, 9, 8},
-    {IDC_STATIC, K::kLabel, "処理事項", 5, 7, 33, 8},
-    {IDC_STATIC, K::kLabel, "優先度", 5, 82, 25, 8},
-    {IDC_STATIC, K::kLabel, "進捗", 65, 83, 17, 8},
-    {IDC_STATIC, K::kLabel, "時", 75, 60, 9, 8},
-    {IDC_STATIC, K::kLabel, "分", 115, 60, 9, 8},
-    {IDC_STATIC, K::kLabel, "責任者", 170, 7, 25, 8},
-    {IDC_STATIC, K::kGroupBox, "期限", 5, 20, 120, 55},
-    {IDC_CHECK_YEAR_LABEL, K::kLabel, "年", 164, 40, 9, 8},
-    {IDC_CHECK_MONTH_LABEL, K::kLabel, "月", 198, 40, 9, 8},
-    {IDC_CHECK_DAY_LABEL, K::kLabel, "日迄に", 230, 40, 25, 8},
-    {IDC_STATIC, K::kLabel, "進捗", 164, 63, 17, 8},
-    {IDC_STATIC, K::kLabel, "％完了", 216, 63, 25, 8},
-    {IDC_STATIC, K::kLabel, "パス", 10, 149, 17, 8},
-    {IDC_STATIC, K::kLabel, "ﾊﾟﾗﾒｰﾀ", 7, 163, 25, 8},
-    {IDC_STATIC, K::kGroupBox, "アプリケーションとの関連付け", 5, 120, 200, 59},
-    {IDC_NEXT_DAY, K::kLabel, "翌日までに", 141, 50, 41, 8},
-    {IDC_STATIC, K::kGroupBox, "チェックポイント", 135, 20, 121, 55},
-    {IDC_CHECK_PLAN, K::kDropList, "", 186, 60, 26, 75, kCsVScroll},
+    {IDC_TITLE, K::Edit, "", 40, 5, 125, 12, kCsGroup | kCsAutoHScroll, kTitleByteLimit},
+    {IDC_PERSON, K::Edit, "", 195, 5, 60, 12, kCsNone, kPersonByteLimit},
+    {IDC_YEAR, K::DropList, "", 10, 36, 21, 129, kCsVScroll},
+    {IDC_MONTH, K::DropList, "", 50, 36, 21, 109, kCsVScroll},
+    {IDC_DAY, K::DropList, "", 90, 36, 21, 140, kCsVScroll},
+    {IDC_AMPM, K::DropList, "", 10, 56, 25, 34, kCsVScroll | kCsSort},
+    {IDC_HOUR, K::DropList, "", 50, 56, 20, 109, kCsVScroll | kCsSort},
+    {IDC_MINUTE, K::DropList, "", 90, 56, 20, 109, kCsVScroll | kCsSort},
+    {IDC_PRIORITY, K::DropList, "", 30, 80, 25, 70, kCsVScroll | kCsSort},
+    {IDC_PROGRESS, K::DropList, "", 90, 80, 25, 105, kCsVScroll},
+    {IDC_REVIEW_DAILY, K::RadioButton, "毎日レビューを実施する。", 5, 95, 107, 10, kCsGroup},
+    {IDC_REVIEW_CHECKPOINT, K::RadioButton, "チェックポイントを迎えるごとにレビューを実施する。", 5, 105, 197,
+     10},
+    {IDC_CHECK_YEAR, K::DropList, "", 141, 35, 21, 95, kCsGroup | kCsVScroll},
+    {IDC_CHECK_MONTH, K::DropList, "", 175, 35, 21, 115, kCsVScroll},
+    {IDC_CHECK_DAY, K::DropList, "", 208, 36, 21, 100, kCsVScroll},
+    {IDC_APP_ENABLE, K::CheckBox, "アプリケーションの起動を有効にする。", 10, 132, 155, 10},
+    {IDC_APP_PATH, K::Edit, "", 41, 146, 125, 12, kCsAutoHScroll},
+    {IDC_BROWSE_APP, K::PushButton, "参照", 168, 144, 30, 15},
+    {IDC_APP_PARAM, K::Edit, "", 41, 161, 125, 12, kCsAutoHScroll},
+    {IDC_BROWSE_PARAM, K::PushButton, "参照", 168, 160, 30, 15},
+    {IDC_PREV, K::OwnerDrawButton, "BWD_1", 210, 115, 25, 15},
+    {IDC_NEXT, K::OwnerDrawButton, "FWD_1", 230, 115, 25, 15},
+    {IDOK, K::DefPushButton, "OK", 210, 135, 40, 14},
+    {IDC_STOP, K::PushButton, "中止", 210, 150, 40, 14},
+    {IDCANCEL, K::PushButton, "ｷｬﾝｾﾙ", 210, 164, 40, 14},
+    {IDC_STATIC, K::Label, "年", 33, 40, 9, 8},
+    {IDC_STATIC, K::Label, "月", 75, 40, 9, 8},
+    {IDC_STATIC, K::Label, "日", 115, 40, 9, 8},
+    {IDC_STATIC, K::Label, "処理事項", 5, 7, 33, 8},
+    {IDC_STATIC, K::Label, "優先度", 5, 82, 25, 8},
+    {IDC_STATIC, K::Label, "進捗", 65, 83, 17, 8},
+    {IDC_STATIC, K::Label, "時", 75, 60, 9, 8},
+    {IDC_STATIC, K::Label, "分", 115, 60, 9, 8},
+    {IDC_STATIC, K::Label, "責任者", 170, 7, 25, 8},
+    {IDC_STATIC, K::GroupBox, "期限", 5, 20, 120, 55},
+    {IDC_CHECK_YEAR_LABEL, K::Label, "年", 164, 40, 9, 8},
+    {IDC_CHECK_MONTH_LABEL, K::Label, "月", 198, 40, 9, 8},
+    {IDC_CHECK_DAY_LABEL, K::Label, "日迄に", 230, 40, 25, 8},
+    {IDC_STATIC, K::Label, "進捗", 164, 63, 17, 8},
+    {IDC_STATIC, K::Label, "％完了", 216, 63, 25, 8},
+    {IDC_STATIC, K::Label, "パス", 10, 149, 17, 8},
+    {IDC_STATIC, K::Label, "ﾊﾟﾗﾒｰﾀ", 7, 163, 25, 8},
+    {IDC_STATIC, K::GroupBox, "アプリケーションとの関連付け", 5, 120, 200, 59},
+    {IDC_NEXT_DAY, K::Label, "翌日までに", 141, 50, 41, 8},
+    {IDC_STATIC, K::GroupBox, "チェックポイント", 135, 20, 121, 55},
+    {IDC_CHECK_PLAN, K::DropList, "", 186, 60, 26, 75, kCsVScroll},
 };
 inline constexpr CDialogTemplate kInput{
     IDD_INPUT, "処理事項入力", 0, 0, 261, 183, "ＭＳ 明朝", 10,
@@ -248,10 +248,10 @@ inline constexpr CDialogTemplate kInput{
 
 // Template 122: items due today.
 inline constexpr CControlTemplate kDueTodayControls[] = {
-    {IDC_STATIC, K::kIcon, "127", 10, 5, 21, 20},
-    {IDC_STATIC, K::kLabel, kDueTodayPrompt, 35, 10, 115, 8},
-    {IDC_DUE_TODAY_LIST, K::kListBox, "", 5, 30, 145, 78, kCsGroup | kCsVScroll},
-    {IDOK, K::kDefPushButton, kNoticeAcknowledge, 55, 115, 50, 14, kCsGroup},
+    {IDC_STATIC, K::Icon, "127", 10, 5, 21, 20},
+    {IDC_STATIC, K::Label, kDueTodayPrompt, 35, 10, 115, 8},
+    {IDC_DUE_TODAY_LIST, K::ListBox, "", 5, 30, 145, 78, kCsGroup | kCsVScroll},
+    {IDOK, K::DefPushButton, kNoticeAcknowledge, 55, 115, 50, 14, kCsGroup},
 };
 inline constexpr CDialogTemplate kDueToday{
     IDD_DUE_TODAY, kDueTodayCaption, 50, 30, 157, 133, "ＭＳ ゴシック", 10,
@@ -259,10 +259,10 @@ inline constexpr CDialogTemplate kDueToday{
 
 // Template 125: items lagging behind.
 inline constexpr CControlTemplate kFollowUpControls[] = {
-    {IDC_STATIC, K::kIcon, "128", 5, 5, 21, 20},
-    {IDC_STATIC, K::kLabel, kFollowUpPrompt, 30, 5, 125, 18},
-    {IDC_FOLLOW_UP_LIST, K::kListBox, "", 5, 30, 149, 78, kCsGroup | kCsVScroll},
-    {IDOK, K::kDefPushButton, kNoticeAcknowledge, 55, 115, 50, 14, kCsGroup},
+    {IDC_STATIC, K::Icon, "128", 5, 5, 21, 20},
+    {IDC_STATIC, K::Label, kFollowUpPrompt, 30, 5, 125, 18},
+    {IDC_FOLLOW_UP_LIST, K::ListBox, "", 5, 30, 149, 78, kCsGroup | kCsVScroll},
+    {IDOK, K::DefPushButton, kNoticeAcknowledge, 55, 115, 50, 14, kCsGroup},
 };
 inline constexpr CDialogTemplate kFollowUp{
     IDD_FOLLOW_UP, kFollowUpCaption, 50, 30, 161, 135, "ＭＳ ゴシック", 10,
@@ -270,12 +270,12 @@ inline constexpr CDialogTemplate kFollowUp{
 
 // Template 139: overdue items, offered for re-planning.
 inline constexpr CControlTemplate kOverdueControls[] = {
-    {IDC_STATIC, K::kIcon, "104", 5, 7, 21, 20},
-    {IDC_STATIC, K::kLabel, kOverduePrompt, 33, 5, 135, 18},
-    {IDC_OVERDUE_LIST, K::kListBox, "", 10, 30, 155, 65, kCsGroup | kCsVScroll | kCsMultipleSel},
-    {IDC_SELECT_ALL, K::kPushButton, kOverdueSelectAll, 20, 100, 36, 14, kCsGroup},
-    {IDC_REPLAN, K::kDefPushButton, kOverdueReplan, 60, 100, 36, 14},
-    {IDCANCEL, K::kPushButton, kNoticeIgnore, 100, 100, 36, 14},
+    {IDC_STATIC, K::Icon, "104", 5, 7, 21, 20},
+    {IDC_STATIC, K::Label, kOverduePrompt, 33, 5, 135, 18},
+    {IDC_OVERDUE_LIST, K::ListBox, "", 10, 30, 155, 65, kCsGroup | kCsVScroll | kCsMultipleSel},
+    {IDC_SELECT_ALL, K::PushButton, kOverdueSelectAll, 20, 100, 36, 14, kCsGroup},
+    {IDC_REPLAN, K::DefPushButton, kOverdueReplan, 60, 100, 36, 14},
+    {IDCANCEL, K::PushButton, kNoticeIgnore, 100, 100, 36, 14},
 };
 inline constexpr CDialogTemplate kOverdue{
     IDD_OVERDUE, kOverdueCaption, 50, 30, 173, 119, "ＭＳ ゴシック", 10,
@@ -283,11 +283,11 @@ inline constexpr CDialogTemplate kOverdue{
 
 // Template 146: items whose checkpoint is today.
 inline constexpr CControlTemplate kCheckPointControls[] = {
-    {IDC_STATIC, K::kIcon, "2", 5, 5, 21, 20},
-    {IDC_STATIC, K::kLabel, kCheckPointPrompt, 26, 5, 144, 18},
-    {IDC_CHECK_POINT_LIST, K::kListBox, "", 10, 30, 150, 55, kCsGroup | kCsVScroll | kCsMultipleSel},
-    {IDOK, K::kDefPushButton, kCheckPointReview, 30, 95, 50, 14, kCsGroup},
-    {IDCANCEL, K::kPushButton, kNoticeIgnore, 85, 95, 50, 14},
+    {IDC_STATIC, K::Icon, "2", 5, 5, 21, 20},
+    {IDC_STATIC, K::Label, kCheckPointPrompt, 26, 5, 144, 18},
+    {IDC_CHECK_POINT_LIST, K::ListBox, "", 10, 30, 150, 55, kCsGroup | kCsVScroll | kCsMultipleSel},
+    {IDOK, K::DefPushButton, kCheckPointReview, 30, 95, 50, 14, kCsGroup},
+    {IDCANCEL, K::PushButton, kNoticeIgnore, 85, 95, 50, 14},
 };
 inline constexpr CDialogTemplate kCheckPoint{
     IDD_CHECK_POINT, kCheckPointCaption, 50, 30, 170, 113, "ＭＳ ゴシック", 10,
@@ -295,28 +295,28 @@ inline constexpr CDialogTemplate kCheckPoint{
 
 // Template 147: the review of one item at its checkpoint.
 inline constexpr CControlTemplate kCheckPointReviewControls[] = {
-    {IDC_REVIEW_PROGRESS, K::kDropList, "", 40, 48, 26, 115, kCsGroup | kCsVScroll},
-    {IDC_CHECK_YEAR, K::kDropList, "", 20, 85, 21, 135, kCsGroup | kCsVScroll},
-    {IDC_CHECK_MONTH, K::kDropList, "", 60, 85, 21, 115, kCsVScroll},
-    {IDC_CHECK_DAY, K::kDropList, "", 100, 85, 21, 150, kCsVScroll},
-    {IDC_REVIEW_NEXT_PLAN, K::kDropList, "", 55, 110, 26, 135, kCsGroup | kCsVScroll},
-    {IDOK, K::kDefPushButton, "OK", 15, 135, 40, 14, kCsGroup},
-    {IDCANCEL, K::kPushButton, "ｷｬﾝｾﾙ", 60, 135, 40, 14},
-    {IDC_STOP, K::kPushButton, "中止", 105, 135, 40, 14},
-    {IDC_TITLE, K::kEdit, "", 25, 5, 135, 12, kCsGroup | kCsReadOnly | kCsAutoHScroll},
-    {IDC_STATIC, K::kGroupBox, "次のチェックポイント", 10, 70, 149, 60},
-    {IDC_CHECK_PLAN, K::kDropList, "", 39, 33, 28, 120, kCsDisabled | kCsVScroll},
-    {IDC_STATIC, K::kLabel, "予定", 15, 35, 17, 8},
-    {IDC_STATIC, K::kLabel, "％完了", 70, 35, 25, 8},
-    {IDC_STATIC, K::kLabel, "実績", 15, 49, 17, 8},
-    {IDC_STATIC, K::kLabel, "％完了", 70, 50, 25, 8},
-    {IDC_CHECK_YEAR_LABEL, K::kLabel, "年", 43, 90, 9, 8},
-    {IDC_CHECK_MONTH_LABEL, K::kLabel, "月", 85, 90, 9, 8},
-    {IDC_CHECK_DAY_LABEL, K::kLabel, "日迄に", 125, 90, 25, 8},
-    {IDC_STATIC, K::kLabel, "％完了", 85, 112, 25, 8},
-    {IDC_STATIC, K::kLabel, "用件", 5, 8, 17, 8},
-    {IDC_TOMORROW, K::kLabel, "明日までに", 20, 100, 41, 8},
-    {IDC_STATIC, K::kGroupBox, "進捗", 10, 20, 95, 45},
+    {IDC_REVIEW_PROGRESS, K::DropList, "", 40, 48, 26, 115, kCsGroup | kCsVScroll},
+    {IDC_CHECK_YEAR, K::DropList, "", 20, 85, 21, 135, kCsGroup | kCsVScroll},
+    {IDC_CHECK_MONTH, K::DropList, "", 60, 85, 21, 115, kCsVScroll},
+    {IDC_CHECK_DAY, K::DropList, "", 100, 85, 21, 150, kCsVScroll},
+    {IDC_REVIEW_NEXT_PLAN, K::DropList, "", 55, 110, 26, 135, kCsGroup | kCsVScroll},
+    {IDOK, K::DefPushButton, "OK", 15, 135, 40, 14, kCsGroup},
+    {IDCANCEL, K::PushButton, "ｷｬﾝｾﾙ", 60, 135, 40, 14},
+    {IDC_STOP, K::PushButton, "中止", 105, 135, 40, 14},
+    {IDC_TITLE, K::Edit, "", 25, 5, 135, 12, kCsGroup | kCsReadOnly | kCsAutoHScroll},
+    {IDC_STATIC, K::GroupBox, "次のチェックポイント", 10, 70, 149, 60},
+    {IDC_CHECK_PLAN, K::DropList, "", 39, 33, 28, 120, kCsDisabled | kCsVScroll},
+    {IDC_STATIC, K::Label, "予定", 15, 35, 17, 8},
+    {IDC_STATIC, K::Label, "％完了", 70, 35, 25, 8},
+    {IDC_STATIC, K::Label, "実績", 15, 49, 17, 8},
+    {IDC_STATIC, K::Label, "％完了", 70, 50, 25, 8},
+    {IDC_CHECK_YEAR_LABEL, K::Label, "年", 43, 90, 9, 8},
+    {IDC_CHECK_MONTH_LABEL, K::Label, "月", 85, 90, 9, 8},
+    {IDC_CHECK_DAY_LABEL, K::Label, "日迄に", 125, 90, 25, 8},
+    {IDC_STATIC, K::Label, "％完了", 85, 112, 25, 8},
+    {IDC_STATIC, K::Label, "用件", 5, 8, 17, 8},
+    {IDC_TOMORROW, K::Label, "明日までに", 20, 100, 41, 8},
+    {IDC_STATIC, K::GroupBox, "進捗", 10, 20, 95, 45},
 };
 inline constexpr CDialogTemplate kCheckPointReviewTemplate{
     IDD_CHECK_POINT_REVIEW, kCheckPointReviewCaption, 0, 0, 167, 154, "ＭＳ ゴシック", 10,
@@ -325,16 +325,16 @@ inline constexpr CDialogTemplate kCheckPointReviewTemplate{
 // Template 110: the memo editor; its menu bar 118 is kMenuMemo
 // (resources/browse_strings.h).
 inline constexpr CControlTemplate kMemoControls[] = {
-    {IDC_MEMO, K::kEdit, "", 0, 0, 205, 150, kCsMultiLine | kCsWantReturn | kCsVScroll | kCsAutoVScroll},
+    {IDC_MEMO, K::Edit, "", 0, 0, 205, 150, kCsMultiLine | kCsWantReturn | kCsVScroll | kCsAutoVScroll},
 };
 inline constexpr CDialogTemplate kMemo{
     IDD_MEMO, "メモの登録(更新)", 0, 0, 205, 150, "ＭＳ ゴシック", 10, kDsCaption | kDsSysMenu, kMemoControls};
 
 // Template 113: the memo viewer.
 inline constexpr CControlTemplate kMemoViewControls[] = {
-    {IDOK, K::kDefPushButton, "閉じる", 10, 5, 32, 10, kCsGroup},
-    {IDC_MEMO_VIEW_COPY, K::kPushButton, "コピー", 45, 5, 32, 10},
-    {IDC_MEMO, K::kEdit, "", 0, 20, 190, 135, kCsMultiLine | kCsReadOnly | kCsVScroll | kCsNoHideSel},
+    {IDOK, K::DefPushButton, "閉じる", 10, 5, 32, 10, kCsGroup},
+    {IDC_MEMO_VIEW_COPY, K::PushButton, "コピー", 45, 5, 32, 10},
+    {IDC_MEMO, K::Edit, "", 0, 20, 190, 135, kCsMultiLine | kCsReadOnly | kCsVScroll | kCsNoHideSel},
 };
 inline constexpr CDialogTemplate kMemoView{
     IDD_MEMO_VIEW, "メモ参照", 0, 0, 190, 155, "ＭＳ ゴシック", 10,
@@ -342,15 +342,15 @@ inline constexpr CDialogTemplate kMemoView{
 
 // Template 114: the sort. Two radio groups, none checked at opening.
 inline constexpr CControlTemplate kSortControls[] = {
-    {IDOK, K::kDefPushButton, "ｿｰﾄ開始", 15, 62, 50, 14, kCsGroup},
-    {IDCANCEL, K::kPushButton, "ｷｬﾝｾﾙ", 80, 62, 50, 14},
-    {IDC_SORT_KEY_GROUP, K::kGroupBox, "キー", 5, 5, 65, 52},
-    {IDC_SORT_PRIORITY, K::kRadioButton, "優先度", 13, 17, 50, 10, kCsGroup},
-    {IDC_SORT_DEADLINE, K::kRadioButton, "期限", 13, 29, 50, 10},
-    {IDC_SORT_PROGRESS, K::kRadioButton, "進捗", 13, 41, 50, 10},
-    {IDC_STATIC, K::kGroupBox, "ソート順", 75, 5, 65, 40},
-    {IDC_SORT_ASCENDING, K::kRadioButton, "昇順", 83, 17, 50, 10, kCsGroup},
-    {IDC_SORT_DESCENDING, K::kRadioButton, "降順", 83, 29, 50, 10},
+    {IDOK, K::DefPushButton, "ｿｰﾄ開始", 15, 62, 50, 14, kCsGroup},
+    {IDCANCEL, K::PushButton, "ｷｬﾝｾﾙ", 80, 62, 50, 14},
+    {IDC_SORT_KEY_GROUP, K::GroupBox, "キー", 5, 5, 65, 52},
+    {IDC_SORT_PRIORITY, K::RadioButton, "優先度", 13, 17, 50, 10, kCsGroup},
+    {IDC_SORT_DEADLINE, K::RadioButton, "期限", 13, 29, 50, 10},
+    {IDC_SORT_PROGRESS, K::RadioButton, "進捗", 13, 41, 50, 10},
+    {IDC_STATIC, K::GroupBox, "ソート順", 75, 5, 65, 40},
+    {IDC_SORT_ASCENDING, K::RadioButton, "昇順", 83, 17, 50, 10, kCsGroup},
+    {IDC_SORT_DESCENDING, K::RadioButton, "降順", 83, 29, 50, 10},
 };
 inline constexpr CDialogTemplate kSort{
     IDD_SORT, "ソート", 0, 0, 145, 82, "ＭＳ ゴシック", 10, kDsCaption | kDsSysMenu | kDsModalFrame, kSortControls};
@@ -358,18 +358,18 @@ inline constexpr CDialogTemplate kSort{
 // Template 149: the progress chart; the chart itself is painted below the
 // controls (dialogs/chart_layout.h).
 inline constexpr CControlTemplate kProgressChartControls[] = {
-    {IDC_STATIC, K::kLabel, "処理事項", 6, 7, 31, 8},
-    {IDC_TITLE, K::kEdit, "", 40, 5, 155, 12, kCsReadOnly | kCsDisabled | kCsAutoHScroll},
-    {IDC_STATIC, K::kLabel, "期    限", 5, 24, 32, 8},
-    {IDC_YEAR, K::kEdit, "", 40, 21, 12, 12, kCsReadOnly | kCsDisabled},
-    {IDC_STATIC, K::kLabel, "年", 53, 24, 8, 8},
-    {IDC_MONTH, K::kEdit, "", 61, 21, 12, 12, kCsReadOnly | kCsDisabled},
-    {IDC_STATIC, K::kLabel, "月", 74, 24, 8, 8},
-    {IDC_DAY, K::kEdit, "", 83, 21, 12, 12, kCsReadOnly | kCsDisabled},
-    {IDC_STATIC, K::kLabel, "日", 96, 24, 8, 8},
-    {IDC_PREV, K::kOwnerDrawButton, "BWD_1", 135, 20, 20, 15},
-    {IDC_NEXT, K::kOwnerDrawButton, "FWD_1", 165, 20, 20, 15},
-    {IDOK, K::kDefPushButton, "閉じる", 200, 4, 30, 17},
+    {IDC_STATIC, K::Label, "処理事項", 6, 7, 31, 8},
+    {IDC_TITLE, K::Edit, "", 40, 5, 155, 12, kCsReadOnly | kCsDisabled | kCsAutoHScroll},
+    {IDC_STATIC, K::Label, "期    限", 5, 24, 32, 8},
+    {IDC_YEAR, K::Edit, "", 40, 21, 12, 12, kCsReadOnly | kCsDisabled},
+    {IDC_STATIC, K::Label, "年", 53, 24, 8, 8},
+    {IDC_MONTH, K::Edit, "", 61, 21, 12, 12, kCsReadOnly | kCsDisabled},
+    {IDC_STATIC, K::Label, "月", 74, 24, 8, 8},
+    {IDC_DAY, K::Edit, "", 83, 21, 12, 12, kCsReadOnly | kCsDisabled},
+    {IDC_STATIC, K::Label, "日", 96, 24, 8, 8},
+    {IDC_PREV, K::OwnerDrawButton, "BWD_1", 135, 20, 20, 15},
+    {IDC_NEXT, K::OwnerDrawButton, "FWD_1", 165, 20, 20, 15},
+    {IDOK, K::DefPushButton, "閉じる", 200, 4, 30, 17},
 };
 inline constexpr CDialogTemplate kProgressChart{
     IDD_PROGRESS_CHART, "進捗管理図", 20, 40, 238, 124, "ＭＳ 明朝", 10,
@@ -377,9 +377,9 @@ inline constexpr CDialogTemplate kProgressChart{
 
 // Template 158: the completion forecast.
 inline constexpr CControlTemplate kPredictControls[] = {
-    {IDOK, K::kDefPushButton, "OK", 60, 105, 50, 14, kCsGroup},
-    {IDC_STATIC, K::kIcon, "2", 3, 5, 20, 20},
-    {IDC_PREDICT_TEXT, K::kLabel, "", 25, 5, 145, 100},
+    {IDOK, K::DefPushButton, "OK", 60, 105, 50, 14, kCsGroup},
+    {IDC_STATIC, K::Icon, "2", 3, 5, 20, 20},
+    {IDC_PREDICT_TEXT, K::Label, "", 25, 5, 145, 100},
 };
 inline constexpr CDialogTemplate kPredict{
     IDD_PREDICT, "作業完了日の予測", 50, 20, 170, 123, "ＭＳ 明朝", 10,
@@ -387,31 +387,31 @@ inline constexpr CDialogTemplate kPredict{
 
 // Template 185: the card view, ruled by nine black lines one unit thick.
 inline constexpr CControlTemplate kCardControls[] = {
-    {IDC_PREV, K::kOwnerDrawButton, "BWD_1", 175, 60, 20, 13, kCsGroup},
-    {IDC_NEXT, K::kOwnerDrawButton, "FWD_1", 200, 60, 20, 13},
-    {IDOK, K::kPushButton, "閉じる", 175, 90, 45, 18},
-    {IDC_TITLE, K::kEdit, "", 40, 1, 155, 13, kCsReadOnly | kCsAutoHScroll},
-    {IDC_STATIC, K::kLabel, "処理事項", 2, 5, 31, 8},
-    {IDC_CARD_DEADLINE, K::kLabel, "", 42, 18, 108, 10},
-    {IDC_STATIC, K::kLabel, "期限", 5, 20, 17, 8},
-    {IDC_STATIC, K::kLabel, "進捗", 5, 35, 17, 8},
-    {IDC_PROGRESS, K::kLabel, "", 45, 35, 13, 8},
-    {IDC_STATIC, K::kLabel, "％", 60, 35, 9, 8},
-    {IDC_STATIC, K::kLabel, "責任者", 80, 35, 25, 8},
-    {IDC_PERSON, K::kLabel, "", 110, 35, 55, 8},
-    {IDC_STATIC, K::kLabel, "優先度", 175, 35, 25, 8},
-    {IDC_PRIORITY, K::kLabel, "", 205, 35, 10, 8},
-    {IDC_MEMO, K::kEdit, "", 5, 60, 155, 70, kCsMultiLine | kCsReadOnly | kCsVScroll | kCsHScroll},
-    {IDC_STATIC, K::kLabel, "メモ", 5, 50, 17, 8},
-    {IDC_STATIC, K::kFrame, "", 0, 15, 225, 1, kCsBlackRect},
-    {IDC_STATIC, K::kFrame, "", 0, 30, 225, 1, kCsBlackRect},
-    {IDC_STATIC, K::kFrame, "", 0, 45, 225, 1, kCsBlackRect},
-    {IDC_STATIC, K::kFrame, "", 35, 0, 1, 45, kCsBlackRect},
-    {IDC_STATIC, K::kFrame, "", 75, 30, 1, 15, kCsBlackRect},
-    {IDC_STATIC, K::kFrame, "", 105, 30, 1, 15, kCsBlackRect},
-    {IDC_STATIC, K::kFrame, "", 170, 30, 1, 15, kCsBlackRect},
-    {IDC_STATIC, K::kFrame, "", 200, 30, 1, 15, kCsBlackRect},
-    {IDC_STATIC, K::kFrame, "", 170, 45, 1, 90, kCsBlackRect},
+    {IDC_PREV, K::OwnerDrawButton, "BWD_1", 175, 60, 20, 13, kCsGroup},
+    {IDC_NEXT, K::OwnerDrawButton, "FWD_1", 200, 60, 20, 13},
+    {IDOK, K::PushButton, "閉じる", 175, 90, 45, 18},
+    {IDC_TITLE, K::Edit, "", 40, 1, 155, 13, kCsReadOnly | kCsAutoHScroll},
+    {IDC_STATIC, K::Label, "処理事項", 2, 5, 31, 8},
+    {IDC_CARD_DEADLINE, K::Label, "", 42, 18, 108, 10},
+    {IDC_STATIC, K::Label, "期限", 5, 20, 17, 8},
+    {IDC_STATIC, K::Label, "進捗", 5, 35, 17, 8},
+    {IDC_PROGRESS, K::Label, "", 45, 35, 13, 8},
+    {IDC_STATIC, K::Label, "％", 60, 35, 9, 8},
+    {IDC_STATIC, K::Label, "責任者", 80, 35, 25, 8},
+    {IDC_PERSON, K::Label, "", 110, 35, 55, 8},
+    {IDC_STATIC, K::Label, "優先度", 175, 35, 25, 8},
+    {IDC_PRIORITY, K::Label, "", 205, 35, 10, 8},
+    {IDC_MEMO, K::Edit, "", 5, 60, 155, 70, kCsMultiLine | kCsReadOnly | kCsVScroll | kCsHScroll},
+    {IDC_STATIC, K::Label, "メモ", 5, 50, 17, 8},
+    {IDC_STATIC, K::Frame, "", 0, 15, 225, 1, kCsBlackRect},
+    {IDC_STATIC, K::Frame, "", 0, 30, 225, 1, kCsBlackRect},
+    {IDC_STATIC, K::Frame, "", 0, 45, 225, 1, kCsBlackRect},
+    {IDC_STATIC, K::Frame, "", 35, 0, 1, 45, kCsBlackRect},
+    {IDC_STATIC, K::Frame, "", 75, 30, 1, 15, kCsBlackRect},
+    {IDC_STATIC, K::Frame, "", 105, 30, 1, 15, kCsBlackRect},
+    {IDC_STATIC, K::Frame, "", 170, 30, 1, 15, kCsBlackRect},
+    {IDC_STATIC, K::Frame, "", 200, 30, 1, 15, kCsBlackRect},
+    {IDC_STATIC, K::Frame, "", 170, 45, 1, 90, kCsBlackRect},
 };
 inline constexpr CDialogTemplate kCard{
     IDD_CARD, "処理事項（カード表示）", 0, 0, 225, 135, "ＭＳ ゴシック", 10,
@@ -433,8 +433,8 @@ constexpr bool IsWellFormed(const CDialogTemplate& tpl) {
     }
     const uint32_t frame = c.m_nStyle & kCsFrameStyles;
     const bool oneFrameStyle = frame != 0 && (frame & (frame - 1)) == 0;
-    if ((c.m_eKind == K::kFrame) != oneFrameStyle) return false;
-    if (c.m_nByteLimit != 0 && c.m_eKind != K::kEdit) return false;
+    if ((c.m_eKind == K::Frame) != oneFrameStyle) return false;
+    if (c.m_nByteLimit != 0 && c.m_eKind != K::Edit) return false;
     if (c.m_nWidth < 0 || c.m_nHeight < 0) return false;
   }
   return true;

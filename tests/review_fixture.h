@@ -9,12 +9,26 @@
 
 #include "model/calendar.h"
 #include "model/cp932.h"
+#include "model/row_class.h"
 #include "model/schedule_doc.h"
 #include "model/text_number.h"
 
 namespace hibinote::test {
 
 inline constexpr CDate kReviewToday{2026, 12, 20};
+
+// A row's class with today and the horizon as day numbers
+// (CDate::DayNumber) and the document's threshold text.
+inline ERowClass ClassifyRowOn(const CSceduleData& item, long today, long horizon,
+                               const std::string& followProgress) {
+  CClassifyContext ctx;
+  ctx.m_today = {static_cast<int>(today / 10000), static_cast<int>(today / 100 % 100),
+                 static_cast<int>(today % 100)};
+  ctx.m_nToday = today;
+  ctx.m_nHorizon = horizon;
+  ctx.m_nFollowThreshold = ReadNumber(followProgress);
+  return ClassifyRow(item, ctx);
+}
 
 inline std::unique_ptr<CSceduleData> ReviewItem(const char* title, CDate due, const char* progress,
                                                 int16_t mode, CDate check, CDate traced) {

@@ -102,6 +102,24 @@ TEST_F(AgendaTest, AnotherDayAndNothingToRemind) {
   EXPECT_EQ(run.m_strOut, "agenda for 2026-12-21\nnothing to remind of\n");
 }
 
+// A completed daily item would be due for review today; when deletion
+// takes it, it is named once, under "would delete", and in no notice.
+TEST_F(AgendaTest, ADeletedDailyItemIsInNoNotice) {
+  for (const bool autoDelete : {true, false}) {
+    SCOPED_TRACE(autoDelete);
+    CSceduleDoc doc;
+    doc.m_strAutoDelete = autoDelete ? "TRUE" : "FALSE";
+    doc.AddItem(test::ReviewItem("毎日の点検", {2027, 1, 31}, "完", 0, {2026, 12, 19}, {2026, 12, 19}));
+    const std::string path = m_strDir + "/daily.scd";
+    ASSERT_TRUE(doc.Save(path).Ok());
+    const test::CCliRun run = Agenda({"--json", "--today", "2026-12-20", path});
+    ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+    const Json json = Json::parse(run.m_strOut);
+    EXPECT_EQ(json["autoDelete"], autoDelete ? Json({"毎日の点検"}) : Json::array());
+    EXPECT_EQ(json["checkpoint"], autoDelete ? Json::array() : Json({"毎日の点検"}));
+  }
+}
+
 // A title that is not CP932, or that holds a line break, still comes out
 // in its own place.
 TEST_F(AgendaTest, DamagedAndMultiLineTitles) {

@@ -13,8 +13,8 @@ namespace hibinote {
 namespace {
 
 // The whole text through iconv in one call: what the codec must agree with.
-CCodecResult IconvWhole(std::string_view input) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
+CCodecResult IconvWhole(std::string_view input, const char* to = "UTF-8", const char* from = "CP932") {
+  iconv_t cd = iconv_open(to, from);
   CCodecResult result;
   char* in = const_cast<char*>(input.data());
   size_t inLeft = input.size();
@@ -66,6 +66,63 @@ TEST(Cp932, DecodesEveryCharacterAsIconvDoes) {
     ASSERT_EQ(actual.m_strText, expected.m_strText) << testing::PrintToString(input);
     if (!expected.m_bOk) ASSERT_EQ(actual.m_nErrorOffset, expected.m_nErrorOffset) << testing::PrintToString(input);
     ASSERT_EQ(Cp932ToUtf8Lossy(input), LossyByIconv(input)) << testing::PrintToString(input);
+  }
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+// Every character of the plane (surrogates written as if they were
+// characters), some past it, byte sequences that are not UTF-8 and random
+// mixes encode exactly as iconv encodes them in one call: the same bytes
+// and the same first failure.
+TEST(Cp932, EncodesEveryCharacterAsIconvDoes) {
+  std::vector<std::string> inputs;
+  for (char32_t c = 0; c < 0x10000; ++c) inputs.push_back("a" + Utf8Of(c) + "b");
+  for (char32_t c : {0x10000u, 0x1F600u, 0x10FFFFu}) inputs.push_back(Utf8Of(c));
+  for (const char* bad : {"\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF4\x90\x80\x80",
+                          "\xF8\x88\x80\x80\x80", "\x80", "\xBF", "\xFE", "\xFF", "\xC3", "\xE3\x81",
+                          "\xE3\x81"
+                          "a",
+                          "\xE3"
+                          "a\x81",
+                          "\xF0\x9F\x98"}) {
+    inputs.emplace_back(bad);
+    inputs.push_back(std::string("x") + bad + "y");
+  }
+  std::mt19937 random(11);
+  const std::vector<std::string> pool = {"a", "\\",   "~",    "\r\n", "完", "ｱ",        "①",  "～", "−",
+                                         "¬", "\xC3", "\x80", "한",   "😀",  "\xE3\x81", "髙", "∵"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int length = static_cast<int>(random() % 8);
+    for (int k = 0; k < length; ++k) text += pool[random() % pool.size()];
+    inputs.push_back(text);
+  }
+  for (const std::string& input : inputs) {
+    const CCodecResult expected = IconvWhole(input, "CP932", "UTF-8");
+    const CCodecResult actual = Utf8ToCp932(input);
+    ASSERT_EQ(actual.m_bOk, expected.m_bOk) << testing::PrintToString(input);
+    ASSERT_EQ(actual.m_strText, expected.m_strText) << testing::PrintToString(input);
+    if (!expected.m_bOk)
+      ASSERT_EQ(actual.m_nErrorOffset, expected.m_nErrorOffset) << testing::PrintToString(input);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "model/text_number.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
+#include "review_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -169,7 +170,7 @@ TEST(RowClass, Table) {
     item.m_strMonth = std::to_string(c.due.m_nMonth);
     item.m_strDay = std::to_string(c.due.m_nDay);
     item.m_strProgress = Cp932FromLiteral(c.progress);
-    EXPECT_EQ(ClassifyRow(item, T, F, Cp932FromLiteral(c.threshold)), c.expected);
+    EXPECT_EQ(test::ClassifyRowOn(item, T, F, Cp932FromLiteral(c.threshold)), c.expected);
   }
 }
 
@@ -183,9 +184,9 @@ TEST(RowClass, YearEndHorizonAcrossTheCentury) {
     item.m_strYear = YearListText(yearBase + 1);
     item.m_strMonth = " 1";
     item.m_strDay = " 4";
-    EXPECT_EQ(ClassifyRow(item, today.DayNumber(), F, " 0"), ERowClass::FollowUp) << yearBase;
+    EXPECT_EQ(test::ClassifyRowOn(item, today.DayNumber(), F, " 0"), ERowClass::FollowUp) << yearBase;
     item.m_strDay = " 5";
-    EXPECT_EQ(ClassifyRow(item, today.DayNumber(), F, " 0"), ERowClass::Normal) << yearBase;
+    EXPECT_EQ(test::ClassifyRowOn(item, today.DayNumber(), F, " 0"), ERowClass::Normal) << yearBase;
   }
 }
 
@@ -200,7 +201,7 @@ TEST(DemoSchedule, ShowsEveryRowClassAndBothModes) {
     bool memo = false, time = false, history = false;
     for (int i = 0; i < doc.ItemCount(); ++i) {
       const CSceduleData& item = doc.Item(i);
-      ++counts[static_cast<int>(ClassifyRow(item, today.DayNumber(), F, doc.m_strFollowProgress))];
+      ++counts[static_cast<int>(test::ClassifyRowOn(item, today.DayNumber(), F, doc.m_strFollowProgress))];
       ++modes[item.m_nReviewMode];
       memo |= !item.m_strMemo.empty();
       time |= !item.m_strAmPm.empty();

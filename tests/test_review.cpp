@@ -123,6 +123,55 @@ TEST(ReviewAutoDelete, TheOnlyItemLeavesAnEmptyDocumentThatSavesWithoutIt) {
   EXPECT_EQ(reloaded.m_strAutoDelete, "TRUE");
 }
 
+// The order itself: a completed item that deletion takes is in no notice,
+// not even the checkpoint list a daily or checkpoint-today item would
+// join; with deletion off the same items are filed as usual. The document
+// and a walk over facts alone go through the same order.
+TEST(ReviewOrder, DeletedItemsAreInNoNotice) {
+  struct Case {
+    const char* autoDelete;
+    std::vector<std::string> deleted;
+    std::vector<std::string> checkPoint;
+  };
+  const Case cases[] = {
+      {"TRUE", {"daily done", "checkpoint done"}, {"daily open"}},
+      {"FALSE", {}, {"daily done", "checkpoint done", "daily open"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.autoDelete);
+    CSceduleDoc doc;
+    doc.m_strAutoDelete = c.autoDelete;
+    doc.AddItem(MakeItem("daily done", {2026, 12, 30}, "完"));
+    doc.Item(0).m_nReviewMode = 0;
+    doc.AddItem(MakeItem("checkpoint done", {2026, 12, 30}, "完"));
+    doc.Item(1).m_strCheckDay = "20";
+    doc.AddItem(MakeItem("daily open", {2026, 12, 30}, "40"));
+    doc.Item(2).m_nReviewMode = 0;
+    const CClassifyContext ctx = Context(doc);
+
+    std::vector<std::string> deleted, checkPoint;
+    std::vector<size_t> visited;
+    ReviewInOrder(
+        static_cast<size_t>(doc.ItemCount()),
+        [&doc](size_t i) { return ReviewFacts(doc.Item(static_cast<int>(i))); }, ctx,
+        [&](size_t i, const CReviewFacts& item) {
+          visited.push_back(i);
+          deleted.emplace_back(item.m_strTitle);
+        },
+        [&](size_t i, const CReviewFacts& item, const CReviewClass& cls) {
+          visited.push_back(i);
+          if (cls.m_bCheckPoint) checkPoint.emplace_back(item.m_strTitle);
+        });
+    EXPECT_EQ(visited, (std::vector<size_t>{0, 1, 2}));
+    EXPECT_EQ(deleted, c.deleted);
+    EXPECT_EQ(checkPoint, c.checkPoint);
+
+    EXPECT_EQ(RunReviewClassification(doc, ctx), static_cast<int>(c.deleted.size()));
+    EXPECT_EQ(Titles(doc.m_pCheckPointItems), c.checkPoint);
+    EXPECT_EQ(doc.ItemCount(), 3 - static_cast<int>(c.deleted.size()));
+  }
+}
+
 // One item against the four lists.
 TEST(ReviewClassify, ListsOfOneItem) {
   struct Case {
@@ -185,8 +234,8 @@ TEST(ReviewClassify, DueTodayLineInBothTimeForms) {
   item->m_strHour = " 3";
   item->m_strMinute = "30";
   doc.AddItem(std::move(item));
-  EXPECT_EQ(Cp932ToUtf8Lossy(DueTodayLine(doc.Item(0), true)), "PM  3:30迄  「見積書送付」");
-  EXPECT_EQ(Cp932ToUtf8Lossy(DueTodayLine(doc.Item(0), false)), "　「見積書送付」");
+  EXPECT_EQ(Cp932ToUtf8Lossy(DueTodayLine(ReviewFacts(doc.Item(0)), true)), "PM  3:30迄  「見積書送付」");
+  EXPECT_EQ(Cp932ToUtf8Lossy(DueTodayLine(ReviewFacts(doc.Item(0)), false)), "　「見積書送付」");
   RunReviewClassification(doc, Context(doc, kToday, true));
   EXPECT_EQ(Utf8(doc.m_pDueTodayList), std::vector<std::string>{"PM  3:30迄  「見積書送付」"});
   // Year, month and day are compared as numbers: "26", "12", "20" and

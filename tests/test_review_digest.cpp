@@ -135,26 +135,24 @@ TEST(ReviewDigest, ClassifiesAsTheOpeningReview) {
       const CClassifyContext docCtx = MakeClassifyContext(doc, today, clock, &settings);
       std::vector<std::string> deleted;
       for (int i = 0; i < doc.ItemCount(); ++i) {
-        if (WouldAutoDelete(doc.Item(i), docCtx)) deleted.push_back(doc.Item(i).m_strTitle);
+        if (WouldAutoDelete(ReviewFacts(doc.Item(i)), docCtx)) deleted.push_back(doc.Item(i).m_strTitle);
       }
       RunReviewClassification(doc, docCtx);
 
+      // The agenda's walk: the one review order over the digest.
       CReviewDigest digest;
       ASSERT_EQ(digest.LoadFromBytes(bytes), EFileError::None);
       const CClassifyContext ctx = MakeClassifyContext(digest.Settings(), today, clock, &settings);
       std::vector<std::string> digestDeleted, overdue, checkPoint, dueToday, followUp;
-      for (size_t i = 0; i < digest.ItemCount(); ++i) {
-        const CReviewFacts item = digest.Item(i);
-        if (WouldAutoDelete(item, ctx)) {
-          digestDeleted.emplace_back(item.m_strTitle);
-          continue;
-        }
-        const CReviewClass c = ClassifyForReview(item, ctx);
-        if (c.m_bOverdue) overdue.emplace_back(item.m_strTitle);
-        if (c.m_bCheckPoint) checkPoint.emplace_back(item.m_strTitle);
-        if (c.m_bDueToday) dueToday.push_back(DueTodayLine(item, timeOfDay));
-        if (c.m_bFollowUp) followUp.push_back(FollowUpLine(item));
-      }
+      ReviewInOrder(
+          digest.ItemCount(), [&digest](size_t i) { return digest.Item(i); }, ctx,
+          [&](size_t, const CReviewFacts& item) { digestDeleted.emplace_back(item.m_strTitle); },
+          [&](size_t, const CReviewFacts& item, const CReviewClass& c) {
+            if (c.m_bOverdue) overdue.emplace_back(item.m_strTitle);
+            if (c.m_bCheckPoint) checkPoint.emplace_back(item.m_strTitle);
+            if (c.m_bDueToday) dueToday.push_back(DueTodayLine(item, timeOfDay));
+            if (c.m_bFollowUp) followUp.push_back(FollowUpLine(item));
+          });
       std::vector<std::string> docOverdue, docCheckPoint;
       for (const CSceduleData* item : doc.m_pOverdueItems) docOverdue.push_back(item->m_strTitle);
       for (const CSceduleData* item : doc.m_pCheckPointItems) docCheckPoint.push_back(item->m_strTitle);

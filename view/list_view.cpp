@@ -161,12 +161,6 @@ void CListView::mouseDoubleClickEvent(QMouseEvent* event) {
   PostCommand((event->buttons() & Qt::RightButton) ? ID_MEMO_VIEW : ID_EXECUTE);
 }
 
-void CListView::AutoDeleteItem(int index) {
-  if (hibinote::AutoDeleteItem(*m_pDoc, index, m_review)) m_bAutoDeleted = 1;
-}
-
-void CListView::ClassifyItem(CSceduleData& item, int) { hibinote::ClassifyItem(*m_pDoc, item, m_review); }
-
 void CListView::ShowNotices() {
   CSceduleDoc& doc = *m_pDoc;
   doc.m_bFirstDraw = 0;
@@ -229,8 +223,7 @@ void CListView::OnDraw(QPainter& painter, int canvasTop, int canvasBottom) {
   m_pDoc->m_bFontChanged = 0;
   if (firstDraw) {
     m_review = MakeClassifyContext(*m_pDoc, m_today, *m_pClock, m_pSettings);
-    for (int i = m_pDoc->ItemCount() - 1; i >= 0; --i) AutoDeleteItem(i);
-    for (int i = 0; i < m_pDoc->ItemCount(); ++i) ClassifyItem(m_pDoc->Item(i), i);
+    if (RunReviewClassification(*m_pDoc, m_review) > 0) m_bAutoDeleted = 1;
     if (m_bAutoDeleted) UpdateScrollRanges();
   }
   m_ops.clear();

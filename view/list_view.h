@@ -53,11 +53,8 @@ class CListView : public QAbstractScrollArea {
   int FocusRow() const;
   void SetFocusRow(int row, bool scrollIntoView);
 
-  // Open-time review steps (the rules are model/review.h): deletion of a
-  // completed item, filing one item into the notice lists, and the notices
-  // with the redraw and the save that follow them.
-  void AutoDeleteItem(int index);
-  void ClassifyItem(CSceduleData& item, int index);
+  // The open-time review's notices (the rules are model/review.h), with
+  // the redraw and the save that follow them.
   void ShowNotices();
   // The password check of the first update; false locks the view.
   bool CheckPassword();

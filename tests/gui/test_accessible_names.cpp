@@ -59,7 +59,7 @@ const CDialogTemplate* TemplateOf(int id) {
 }
 
 bool IsField(ECtlKind kind) {
-  return kind == ECtlKind::kEdit || kind == ECtlKind::kDropList || kind == ECtlKind::kListBox;
+  return kind == ECtlKind::Edit || kind == ECtlKind::DropList || kind == ECtlKind::ListBox;
 }
 
 TEST(AccessibleNames, EveryNamingTextIsALabelOfItsTemplate) {
@@ -74,9 +74,9 @@ TEST(AccessibleNames, EveryNamingTextIsALabelOfItsTemplate) {
     bool unit = entry.m_pszUnit == nullptr;
     for (const CControlTemplate& ctl : tpl->m_controls) {
       if (ctl.m_nId == entry.m_nControl) control = true;
-      if (ctl.m_eKind != ECtlKind::kLabel && ctl.m_eKind != ECtlKind::kGroupBox) continue;
+      if (ctl.m_eKind != ECtlKind::Label && ctl.m_eKind != ECtlKind::GroupBox) continue;
       if (std::strcmp(ctl.m_pszText, entry.m_pszCaption) == 0) caption = true;
-      if (entry.m_pszUnit != nullptr && ctl.m_eKind == ECtlKind::kLabel &&
+      if (entry.m_pszUnit != nullptr && ctl.m_eKind == ECtlKind::Label &&
           std::strcmp(ctl.m_pszText, entry.m_pszUnit) == 0) {
         unit = true;
       }

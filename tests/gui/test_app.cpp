@@ -35,6 +35,8 @@
 #include "model/schedule_doc.h"
 #include "resources/commands.h"
 #include "view/list_view.h"
+#include "../review_fixture.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -46,37 +48,14 @@ QByteArray ReadAll(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class AppTest : public ::testing::Test {
+class AppTest : public test::CAppFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    CMessageBox::ClearShown();
-    CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdOk); });
-  }
-  void TearDown() override {
-    if (m_app) {
-      // Leave without prompts: nothing of a test is kept.
-      for (CListFrame* frame : m_app->MainFrame()->Frames()) frame->Document().SetModifiedFlag(false);
-      m_app->MainFrame()->CloseAllDocuments(false);
-    }
-    m_app.reset();
-    CMessageBox::ClearScript();
-  }
-
-  CSceduleApp& Start(const QStringList& args = {}) {
-    m_app = std::make_unique<CSceduleApp>(&m_clock);
-    m_app->InitInstance(args, false);
-    return *m_app;
-  }
+  CSceduleApp& Start(const QStringList& args = {}) { return StartApp(args); }
   QString Dir(const QString& name) const { return m_files.filePath(name); }
   QString IniPath() const { return m_config.filePath("hibinote.ini"); }
   int WindowCount() const { return static_cast<int>(m_app->MainFrame()->MdiArea()->subWindowList().size()); }
 
-  QTemporaryDir m_config;
   QTemporaryDir m_files;
-  CFixedClock m_clock{CDate{2026, 12, 20}};
-  std::unique_ptr<CSceduleApp> m_app;
 };
 
 TEST_F(AppTest, NoSettingsFileGivesTheDefaults) {
@@ -523,7 +502,8 @@ TEST_F(AppTest, EndToEndDemoScheduleDrawsSavesAndReopens) {
   const long today = m_clock.Today().DayNumber();
   int overdue = -1;
   for (int i = 0; i < doc.ItemCount() && overdue < 0; ++i) {
-    if (ClassifyRow(doc.Item(i), today, today + 7, doc.m_strFollowProgress) == ERowClass::Overdue) overdue = i;
+    if (test::ClassifyRowOn(doc.Item(i), today, today + 7, doc.m_strFollowProgress) == ERowClass::Overdue)
+      overdue = i;
   }
   ASSERT_GE(overdue, 0);
   const CListLayout layout = view->Layout();

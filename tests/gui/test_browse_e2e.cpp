@@ -32,6 +32,7 @@
 #include "resources/commands.h"
 #include "view/list_layout.h"
 #include "view/list_view.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -63,10 +64,10 @@ std::unique_ptr<CSceduleData> Item(const char* title, const char* priority, cons
   return item;
 }
 
-TEST(BrowseEndToEnd, MemoSortForecastChartCardSaveAndReload) {
-  QTemporaryDir config;
+class BrowseEndToEnd : public test::CAppFixture {};
+
+TEST_F(BrowseEndToEnd, MemoSortForecastChartCardSaveAndReload) {
   QTemporaryDir files;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   const QString path = files.filePath("browse.scd");
   {
     CSceduleDoc seed;
@@ -74,13 +75,9 @@ TEST(BrowseEndToEnd, MemoSortForecastChartCardSaveAndReload) {
     seed.AddItem(Item("会議室", "A", "30"));
     ASSERT_TRUE(seed.Save(path.toStdString()).Ok());
   }
-  CFixedClock clock{CDate{2026, 12, 20}};
-  CSceduleApp app(&clock);
-  app.InitInstance({}, false);
+  CSceduleApp& app = StartApp();
   CMainFrame* main = app.MainFrame();
   main->resize(1000, 800);
-  CMessageBox::ClearShown();
-  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdOk); });
   CListFrame* frame = app.OpenDocumentFile(path);
   ASSERT_NE(frame, nullptr);
   frame->parentWidget()->showMaximized();

@@ -68,6 +68,24 @@ TEST(CardDlg, OneItem) {
   EXPECT_EQ(dlg.GetText(IDC_TITLE), U("報告書の作成"));
 }
 
+// A title longer than its field shows its beginning, as the list does.
+TEST(CardDlg, ALongTitleShowsItsBeginning) {
+  CSceduleDoc doc;
+  doc.AddItem(Card("見積書を送付し顧客対応と資料作成を終えて来期の計画と予算案を提出する", " 5", ""));
+  doc.AddItem(Card("二件目の処理事項も長い題名で欄に収まらない場合に始めが見えること", "10", ""));
+  CCardDlg dlg(&doc, false);
+  dlg.show();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QLineEdit* title = qobject_cast<QLineEdit*>(dlg.Control(IDC_TITLE));
+    ASSERT_NE(title, nullptr);
+    ASSERT_GT(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    EXPECT_EQ(title->cursorPosition(), 0);
+    if (i == 0) test::SaveScreenshot(&dlg, QStringLiteral("card_long_title"));
+    dlg.ArrowButton(IDC_NEXT)->click();
+  }
+}
+
 TEST(CardDlg, BrowsesAllItemsWithTheTimeOfDay) {
   CSceduleDoc doc;
   doc.AddItem(Card("一件目", "40", "メモ一行目\r\nメモ二行目"));

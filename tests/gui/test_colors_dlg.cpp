@@ -29,6 +29,7 @@
 #include "resources/commands.h"
 #include "resources/settings_templates.h"
 #include "view/list_view.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -67,14 +68,7 @@ class CNoModalGuard {
   bool m_bSeen = false;
 };
 
-class ColorsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    CMessageBox::ClearShown();
-    CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdOk); });
-  }
-  void TearDown() override { CMessageBox::ClearScript(); }
-};
+class ColorsTest : public test::CAppFixture {};
 
 TEST_F(ColorsTest, ChangeWithoutAChoiceOpensNoPalette) {
   CColorSchemeDlg dialog(nullptr);
@@ -127,11 +121,7 @@ TEST_F(ColorsTest, PaletteButtonsAndSelectWithoutAClick) {
 // 背景色, 黒, 選択: the sample turns black; キャンセル leaves the document's
 // background as it was, 終了 applies it and the list is drawn on black.
 TEST_F(ColorsTest, BackgroundToBlackThenCancelOrFinish) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  const CFixedClock clock{CDate{2026, 12, 20}};
-  CSceduleApp app(&clock);
-  app.InitInstance({}, false);
+  CSceduleApp& app = StartApp();
   CListFrame* frame = app.OnFileNew();
   frame->parentWidget()->showMaximized();
   QApplication::processEvents();

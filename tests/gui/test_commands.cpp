@@ -28,26 +28,22 @@
 #include "resources/dialog_templates.h"
 #include "resources/commands.h"
 #include "view/list_view.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public test::CAppFixture {
  protected:
+  CommandTest() { m_nAnswer = kIdYes; }
   void SetUp() override {
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    CMessageBox::ClearShown();
-    CMessageBox::SetScript([this](const CMessageRequest&) { return m_nAnswer; });
-    m_app = std::make_unique<CSceduleApp>(&m_clock);
-    m_app->InitInstance({}, false);
+    CAppFixture::SetUp();
+    StartApp();
     m_app->MainFrame()->resize(1000, 800);
-    m_frame = m_app->OnFileNew();
+    NewDocument();
     m_frame->parentWidget()->showMaximized();
-    // The items below are not what the new document was opened with: its
-    // review (of an empty list) is over.
-    Doc().m_bFirstDraw = 0;
     for (int i = 0; i < 8; ++i) {
       auto item = std::make_unique<CSceduleData>();
       item->m_strTitle = "item " + std::to_string(i);
@@ -61,15 +57,6 @@ class CommandTest : public ::testing::Test {
     m_app->MainFrame()->UpdateCommandUI();
     QApplication::processEvents();
   }
-  void TearDown() override {
-    Doc().SetModifiedFlag(false);
-    m_app->MainFrame()->CloseAllDocuments(false);
-    m_app.reset();
-    CMessageBox::ClearScript();
-  }
-
-  CSceduleDoc& Doc() { return m_frame->Document(); }
-  CListView* View() { return m_frame->View(0, 0); }
   bool Enabled(int id) {
     m_app->MainFrame()->UpdateCommandUI();
     return m_app->MainFrame()->Action(id)->isEnabled();
@@ -84,12 +71,6 @@ class CommandTest : public ::testing::Test {
     }
     return rows;
   }
-
-  QTemporaryDir m_config;
-  CFixedClock m_clock{CDate{2026, 12, 20}};
-  std::unique_ptr<CSceduleApp> m_app;
-  CListFrame* m_frame = nullptr;
-  int m_nAnswer = kIdYes;
 };
 
 TEST_F(CommandTest, EnablingFollowsTheSelection) {

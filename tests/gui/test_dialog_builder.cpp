@@ -241,7 +241,7 @@ TEST(Placement, ArrowButtonsTakeTheirImageSizeAtTheirPlace) {
 }
 
 // Every numbered control of the item dialog, by id, with its kind and text.
-enum class EKind { kEdit, kDropList, kRadio, kCheck, kPush, kDefPush, kArrow, kLabel };
+enum class EKind { Edit, DropList, Radio, Check, Push, DefPush, Arrow, Label };
 
 struct CKindCase {
   int m_nId;
@@ -250,36 +250,36 @@ struct CKindCase {
 };
 
 const CKindCase kInputKinds[] = {
-    {109, EKind::kEdit, ""},
-    {220, EKind::kEdit, ""},
-    {110, EKind::kDropList, ""},
-    {111, EKind::kDropList, ""},
-    {112, EKind::kDropList, ""},
-    {170, EKind::kDropList, ""},
-    {169, EKind::kDropList, ""},
-    {171, EKind::kDropList, ""},
-    {108, EKind::kDropList, ""},
-    {129, EKind::kDropList, ""},
-    {245, EKind::kRadio, "毎日レビューを実施する。"},
-    {246, EKind::kRadio, "チェックポイントを迎えるごとにレビューを実施する。"},
-    {113, EKind::kDropList, ""},
-    {114, EKind::kDropList, ""},
-    {115, EKind::kDropList, ""},
-    {242, EKind::kCheck, "アプリケーションの起動を有効にする。"},
-    {240, EKind::kEdit, ""},
-    {241, EKind::kPush, "参照"},
-    {243, EKind::kEdit, ""},
-    {244, EKind::kPush, "参照"},
-    {237, EKind::kArrow, "BWD_1"},
-    {123, EKind::kArrow, "FWD_1"},
-    {1, EKind::kDefPush, "OK"},
-    {3, EKind::kPush, "中止"},
-    {2, EKind::kPush, "ｷｬﾝｾﾙ"},
-    {250, EKind::kLabel, "年"},
-    {249, EKind::kLabel, "月"},
-    {248, EKind::kLabel, "日迄に"},
-    {247, EKind::kLabel, "翌日までに"},
-    {130, EKind::kDropList, ""},
+    {109, EKind::Edit, ""},
+    {220, EKind::Edit, ""},
+    {110, EKind::DropList, ""},
+    {111, EKind::DropList, ""},
+    {112, EKind::DropList, ""},
+    {170, EKind::DropList, ""},
+    {169, EKind::DropList, ""},
+    {171, EKind::DropList, ""},
+    {108, EKind::DropList, ""},
+    {129, EKind::DropList, ""},
+    {245, EKind::Radio, "毎日レビューを実施する。"},
+    {246, EKind::Radio, "チェックポイントを迎えるごとにレビューを実施する。"},
+    {113, EKind::DropList, ""},
+    {114, EKind::DropList, ""},
+    {115, EKind::DropList, ""},
+    {242, EKind::Check, "アプリケーションの起動を有効にする。"},
+    {240, EKind::Edit, ""},
+    {241, EKind::Push, "参照"},
+    {243, EKind::Edit, ""},
+    {244, EKind::Push, "参照"},
+    {237, EKind::Arrow, "BWD_1"},
+    {123, EKind::Arrow, "FWD_1"},
+    {1, EKind::DefPush, "OK"},
+    {3, EKind::Push, "中止"},
+    {2, EKind::Push, "ｷｬﾝｾﾙ"},
+    {250, EKind::Label, "年"},
+    {249, EKind::Label, "月"},
+    {248, EKind::Label, "日迄に"},
+    {247, EKind::Label, "翌日までに"},
+    {130, EKind::DropList, ""},
 };
 
 void PrintTo(const CKindCase& c, std::ostream* os) { *os << "control " << c.m_nId; }
@@ -302,34 +302,34 @@ TEST_P(InputControls, FoundByIdWithTheirKind) {
   EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("ctl_%1").arg(c.m_nId)), widget);
   const QString text = U(c.m_pszText);
   switch (c.m_eKind) {
-    case EKind::kEdit:
+    case EKind::Edit:
       ASSERT_NE(dialog.Edit(c.m_nId), nullptr);
       EXPECT_FALSE(dialog.Edit(c.m_nId)->isReadOnly());
       break;
-    case EKind::kDropList:
+    case EKind::DropList:
       ASSERT_NE(dialog.DropList(c.m_nId), nullptr);
       EXPECT_FALSE(dialog.DropList(c.m_nId)->isEditable());  // choose only
       break;
-    case EKind::kRadio:
+    case EKind::Radio:
       ASSERT_NE(dialog.RadioButton(c.m_nId), nullptr);
       EXPECT_EQ(dialog.RadioButton(c.m_nId)->text(), text);
       break;
-    case EKind::kCheck:
+    case EKind::Check:
       ASSERT_NE(dialog.CheckBox(c.m_nId), nullptr);
       EXPECT_EQ(dialog.CheckBox(c.m_nId)->text(), text);
       break;
-    case EKind::kPush:
-    case EKind::kDefPush:
+    case EKind::Push:
+    case EKind::DefPush:
       ASSERT_NE(dialog.PushButton(c.m_nId), nullptr);
       EXPECT_EQ(dialog.ArrowButton(c.m_nId), nullptr);
       EXPECT_EQ(dialog.PushButton(c.m_nId)->text(), text);
-      EXPECT_EQ(dialog.PushButton(c.m_nId)->isDefault(), c.m_eKind == EKind::kDefPush);
+      EXPECT_EQ(dialog.PushButton(c.m_nId)->isDefault(), c.m_eKind == EKind::DefPush);
       break;
-    case EKind::kArrow:
+    case EKind::Arrow:
       ASSERT_NE(dialog.ArrowButton(c.m_nId), nullptr);
       EXPECT_EQ(dialog.ArrowButton(c.m_nId)->text(), text);
       break;
-    case EKind::kLabel:
+    case EKind::Label:
       ASSERT_NE(dialog.Label(c.m_nId), nullptr);
       EXPECT_EQ(dialog.Label(c.m_nId)->text(), text);
       break;
@@ -461,15 +461,15 @@ TEST(ByteLimit, StoredTextPastTheLimitIsKeptAndCanOnlyShrink) {
 
 // Local templates for rules the item dialog does not show.
 constexpr CControlTemplate kRuleControls[] = {
-    {10, ECtlKind::kEdit, "", 5, 5, 20, 12, kCsGroup},         // does not scroll
-    {11, ECtlKind::kEdit, "", 5, 20, 20, 12, kCsAutoHScroll},  // scrolls
-    {12, ECtlKind::kEdit, "", 5, 35, 80, 12, kCsAutoHScroll | kCsUpperCase | kCsPassword, 10},
-    {20, ECtlKind::kRadioButton, "a", 5, 50, 40, 10, kCsGroup},
-    {21, ECtlKind::kRadioButton, "b", 5, 60, 40, 10},
-    {IDC_STATIC, ECtlKind::kGroupBox, "g", 0, 45, 90, 30, kCsGroup},  // ends the first group
-    {30, ECtlKind::kRadioButton, "c", 50, 50, 40, 10},
-    {31, ECtlKind::kRadioButton, "d", 50, 60, 40, 10},
-    {40, ECtlKind::kRadioButton, "e", 5, 80, 40, 10, kCsGroup},
+    {10, ECtlKind::Edit, "", 5, 5, 20, 12, kCsGroup},         // does not scroll
+    {11, ECtlKind::Edit, "", 5, 20, 20, 12, kCsAutoHScroll},  // scrolls
+    {12, ECtlKind::Edit, "", 5, 35, 80, 12, kCsAutoHScroll | kCsUpperCase | kCsPassword, 10},
+    {20, ECtlKind::RadioButton, "a", 5, 50, 40, 10, kCsGroup},
+    {21, ECtlKind::RadioButton, "b", 5, 60, 40, 10},
+    {IDC_STATIC, ECtlKind::GroupBox, "g", 0, 45, 90, 30, kCsGroup},  // ends the first group
+    {30, ECtlKind::RadioButton, "c", 50, 50, 40, 10},
+    {31, ECtlKind::RadioButton, "d", 50, 60, 40, 10},
+    {40, ECtlKind::RadioButton, "e", 5, 80, 40, 10, kCsGroup},
 };
 constexpr CDialogTemplate kRules{999, "rules",         0,  0,          100,
                                  100, "ＭＳ ゴシック", 10, kDsCaption, kRuleControls};
@@ -580,14 +580,14 @@ TEST_P(ArrowImage, ChosenInOrderPressedFocusedDisabled) {
 
 using EImage = CArrowButton::EImage;
 INSTANTIATE_TEST_SUITE_P(Table, ArrowImage,
-                         ::testing::Values(CImageCase{false, false, true, EImage::kNormal},
-                                           CImageCase{true, false, true, EImage::kPressed},
-                                           CImageCase{false, true, true, EImage::kFocused},
-                                           CImageCase{false, false, false, EImage::kDisabled},
-                                           CImageCase{true, true, true, EImage::kPressed},
-                                           CImageCase{true, false, false, EImage::kPressed},
-                                           CImageCase{false, true, false, EImage::kFocused},
-                                           CImageCase{true, true, false, EImage::kPressed}));
+                         ::testing::Values(CImageCase{false, false, true, EImage::Normal},
+                                           CImageCase{true, false, true, EImage::Pressed},
+                                           CImageCase{false, true, true, EImage::Focused},
+                                           CImageCase{false, false, false, EImage::Disabled},
+                                           CImageCase{true, true, true, EImage::Pressed},
+                                           CImageCase{true, false, false, EImage::Pressed},
+                                           CImageCase{false, true, false, EImage::Focused},
+                                           CImageCase{true, true, false, EImage::Pressed}));
 
 TEST(ArrowButton, ShowsTheImageOfItsState) {
   QWidget window;

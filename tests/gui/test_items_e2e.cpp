@@ -29,6 +29,7 @@
 #include "resources/commands.h"
 #include "resources/dialog_templates.h"
 #include "view/list_view.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -56,17 +57,14 @@ void ChooseByKeys(CInputDlg* dialog, int id, const QString& entry) {
   while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
 }
 
-TEST(ItemsEndToEnd, AddEditDeleteSaveAndCompare) {
-  QTemporaryDir config;
+class ItemsEndToEnd : public test::CAppFixture {};
+
+TEST_F(ItemsEndToEnd, AddEditDeleteSaveAndCompare) {
   QTemporaryDir files;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  CFixedClock clock{CDate{2026, 12, 20}};
-  CSceduleApp app(&clock);
-  app.InitInstance({}, false);
+  m_nAnswer = kIdYes;
+  CSceduleApp& app = StartApp();
   CMainFrame* main = app.MainFrame();
   main->resize(1000, 800);
-  CMessageBox::ClearShown();
-  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdYes); });
 
   CListFrame* frame = app.OnFileNew();
   frame->parentWidget()->showMaximized();

@@ -27,25 +27,21 @@
 #include "modal_helper.h"
 #include "resources/commands.h"
 #include "view/list_view.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
 
 constexpr int kItems = 40;
 
-class ListKeyboardTest : public ::testing::Test {
+class ListKeyboardTest : public test::CAppFixture {
  protected:
+  ListKeyboardTest() { m_nAnswer = kIdNo; }
   void SetUp() override {
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    CMessageBox::ClearShown();
-    CMessageBox::SetScript([this](const CMessageRequest&) { return m_nAnswer; });
-    m_app = std::make_unique<CSceduleApp>(&m_clock);
-    m_app->InitInstance({}, false);
+    CAppFixture::SetUp();
+    StartApp();
     m_app->MainFrame()->resize(900, 600);
-    m_frame = m_app->OnFileNew();
-    // The items added below are not what the document was opened with:
-    // its review (of an empty list) is over.
-    Doc().m_bFirstDraw = 0;
+    NewDocument();
     m_frame->parentWidget()->showMaximized();
     for (int i = 0; i < kItems; ++i) {
       auto item = std::make_unique<CSceduleData>();
@@ -65,15 +61,6 @@ class ListKeyboardTest : public ::testing::Test {
     HIBINOTE_WAIT_TRUE(View()->hasFocus());
     QApplication::processEvents();
   }
-  void TearDown() override {
-    Doc().SetModifiedFlag(false);
-    m_app->MainFrame()->CloseAllDocuments(false);
-    m_app.reset();
-    CMessageBox::ClearScript();
-  }
-
-  CSceduleDoc& Doc() { return m_frame->Document(); }
-  CListView* View() { return m_frame->View(0, 0); }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(View(), key, modifiers);
   }
@@ -90,12 +77,6 @@ class ListKeyboardTest : public ::testing::Test {
     }
     return rows;
   }
-
-  QTemporaryDir m_config;
-  CFixedClock m_clock{CDate{2026, 12, 20}};
-  std::unique_ptr<CSceduleApp> m_app;
-  CListFrame* m_frame = nullptr;
-  int m_nAnswer = kIdNo;
 };
 
 TEST_F(ListKeyboardTest, ArrowsHomeAndEndMoveTheFocusRowAndKeepItShown) {

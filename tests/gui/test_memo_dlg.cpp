@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "resources/commands.h"
 #include "screenshot.h"
 #include "tests/gui/modal_helper.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -216,20 +218,30 @@ TEST_F(MemoDlgTest, ViewerCopiesExactlyTheSelection) {
   EXPECT_EQ(dlg.result(), kIdOk);
 }
 
+// Without a mouse: the read-only memo takes the focus and Shift with the
+// arrows selects, so that コピー copies what the keyboard chose.
+TEST_F(MemoDlgTest, ViewerSelectsFromTheKeyboard) {
+  CMemoViewDlg dlg;
+  dlg.m_strMemo = B("一行目\r\n二行目");
+  dlg.show();
+  QPlainTextEdit* edit = dlg.Edit();
+  EXPECT_TRUE(edit->focusPolicy() & Qt::TabFocus);  // reached with Tab
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+  dlg.PushButton(IDC_MEMO_VIEW_COPY)->click();
+  EXPECT_EQ(Clipboard()->text(), U("一行目"));
+  EXPECT_EQ(edit->toPlainText(), U("一行目\n二行目"));  // and still read-only
+  QTest::keyClick(edit, Qt::Key_X);
+  EXPECT_EQ(edit->toPlainText(), U("一行目\n二行目"));
+}
+
 // ---- the commands on a document window ----
 
-class MemoCommandTest : public ::testing::Test {
+class MemoCommandTest : public test::CCommandFixture {
  protected:
   void SetUp() override {
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    CMessageBox::ClearShown();
-    CMessageBox::SetScript([](const CMessageRequest&) { return kIdOk; });
-    m_app = std::make_unique<CSceduleApp>(&m_clock);
-    m_app->InitInstance({}, false);
-    m_frame = m_app->OnFileNew();
-    // The items a test adds are not what the new document was opened
-    // with: its review (of an empty list) is over.
-    Doc().m_bFirstDraw = 0;
+    CCommandFixture::SetUp();
     for (const char* memo : {"", "memo\r\none"}) {
       auto item = std::make_unique<CSceduleData>();
       item->m_strTitle = "t";
@@ -238,24 +250,11 @@ class MemoCommandTest : public ::testing::Test {
     }
     Doc().SetModifiedFlag(false);
   }
-  void TearDown() override {
-    Doc().SetModifiedFlag(false);
-    m_app->MainFrame()->CloseAllDocuments(false);
-    m_app.reset();
-    CMessageBox::ClearScript();
-  }
-  CSceduleDoc& Doc() { return m_frame->Document(); }
   // Selects one row and runs a command; act answers the dialog.
   void RunOn(int row, int id, std::function<void(QWidget*)> act) {
     SelectOnly(Doc(), row);
-    if (act) test::WhenModal(act);
-    m_app->MainFrame()->OnCommand(id);
+    Run(id, std::move(act));
   }
-
-  QTemporaryDir m_config;
-  CFixedClock m_clock{CDate{2026, 12, 20}};
-  std::unique_ptr<CSceduleApp> m_app;
-  CListFrame* m_frame = nullptr;
 };
 
 TEST_F(MemoCommandTest, EditMemoSavesDeselectsAndMarksModified) {

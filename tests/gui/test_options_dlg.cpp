@@ -32,6 +32,7 @@
 #include "resources/commands.h"
 #include "resources/settings_templates.h"
 #include "view/list_view.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -82,14 +83,7 @@ void AnswerPasswords(std::deque<std::optional<QString>> answers, CPasswordSeen* 
   });
 }
 
-class OptionsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    CMessageBox::ClearShown();
-    CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdOk); });
-  }
-  void TearDown() override { CMessageBox::ClearScript(); }
-};
+class OptionsTest : public test::CAppFixture {};
 
 TEST_F(OptionsTest, PasswordEntriesDecideThePassword) {
   using O = std::optional<QString>;
@@ -155,19 +149,10 @@ class OptionsCommandTest : public OptionsTest {
  protected:
   void SetUp() override {
     OptionsTest::SetUp();
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    m_app = std::make_unique<CSceduleApp>(&m_clock);
-    m_app->InitInstance({}, false);
+    StartApp();
     m_frame = m_app->OnFileNew();
     QApplication::processEvents();
   }
-  void TearDown() override {
-    for (CListFrame* frame : m_app->MainFrame()->Frames()) frame->Document().SetModifiedFlag(false);
-    m_app->MainFrame()->CloseAllDocuments(false);
-    m_app.reset();
-    OptionsTest::TearDown();
-  }
-  CSceduleDoc& Doc() { return m_frame->Document(); }
   // Runs the options command; act works on the dialog, then presses OK or cancel.
   void RunOptions(const std::function<void(COptionDlg&)>& act, bool ok) {
     test::WhenModal([act, ok](QWidget* modal) {
@@ -178,11 +163,6 @@ class OptionsCommandTest : public OptionsTest {
     });
     m_app->MainFrame()->OnCommand(ID_OPTIONS);
   }
-
-  QTemporaryDir m_config;
-  CFixedClock m_clock{CDate{2026, 12, 20}};
-  std::unique_ptr<CSceduleApp> m_app;
-  CListFrame* m_frame = nullptr;
 };
 
 TEST_F(OptionsCommandTest, SeparatorPreviewAndCancel) {

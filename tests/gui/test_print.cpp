@@ -28,6 +28,7 @@
 #include "resources/commands.h"
 #include "view/list_printer.h"
 #include "view/list_view.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -55,15 +56,14 @@ struct CRun {
   QString m_strErr;
 };
 
-class PrintTest : public ::testing::Test {
+class PrintTest : public test::CAppFixture {
  protected:
   void SetUp() override {
+    CAppFixture::SetUp();
     ASSERT_TRUE(m_dir.isValid());
+    // The settings and the files of a test share one folder here.
     qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
-    CMessageBox::ClearShown();
-    CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdOk); });
   }
-  void TearDown() override { CMessageBox::ClearScript(); }
 
   QString Path(const QString& name) const { return m_dir.filePath(name); }
   QString Schedule(int items, const std::string& password = {}) {
@@ -251,25 +251,12 @@ class PrintCommandTest : public PrintTest {
  protected:
   void SetUp() override {
     PrintTest::SetUp();
-    m_app = std::make_unique<CSceduleApp>(&m_clock);
-    m_app->InitInstance({}, false);
-    m_frame = m_app->OnFileNew();
-    // Items added here are not reviewed: no notice opens at the first drawing.
-    m_frame->Document().m_bFirstDraw = 0;
-    AddItems(m_frame->Document(), 120);
+    StartApp();
+    NewDocument();
+    AddItems(Doc(), 120);
     m_frame->UpdateAllViews();
     QApplication::processEvents();
   }
-  void TearDown() override {
-    m_frame->Document().SetModifiedFlag(false);
-    m_app->MainFrame()->CloseAllDocuments(false);
-    m_app.reset();
-    PrintTest::TearDown();
-  }
-
-  CFixedClock m_clock{CDate{2026, 12, 20}};
-  std::unique_ptr<CSceduleApp> m_app;
-  CListFrame* m_frame = nullptr;
 };
 
 TEST_F(PrintCommandTest, PrintCommandPrintsThroughThePrintDialog) {

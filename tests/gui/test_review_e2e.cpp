@@ -32,6 +32,7 @@
 #include "model/schedule_doc.h"
 #include "resources/dialog_templates.h"
 #include "view/list_view.h"
+#include "tests/gui/command_fixture.h"
 
 namespace hibinote {
 namespace {
@@ -55,15 +56,14 @@ void Choose(CTemplateDialog* dlg, int id, const char* text) {
   Q_EMIT combo->activated(index);
 }
 
-class ReviewEndToEnd : public ::testing::Test {
+class ReviewEndToEnd : public test::CAppFixture {
  protected:
   void SetUp() override {
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    CAppFixture::SetUp();
     m_strFile = m_files.filePath("review.scd").toStdString();
     CSceduleDoc doc;
     test::FillReviewSchedule(doc);
     ASSERT_TRUE(doc.Save(m_strFile).Ok());
-    CMessageBox::ClearShown();
     // The deletion message: OK; the memo question: keep it; closing: no.
     CMessageBox::SetScript([](const CMessageRequest& request) {
       return static_cast<int>(
@@ -71,16 +71,9 @@ class ReviewEndToEnd : public ::testing::Test {
           : request.m_eButtons == EMsgButtons::Ok                                             ? kIdOk
                                                                                               : kIdNo);
     });
-    m_app = std::make_unique<CSceduleApp>(&m_clock);
-    m_app->InitInstance({}, false);
+    StartApp();
     m_app->MainFrame()->resize(1000, 700);
     m_app->MainFrame()->show();
-  }
-  void TearDown() override {
-    for (CListFrame* frame : m_app->MainFrame()->Frames()) frame->Document().SetModifiedFlag(false);
-    m_app->MainFrame()->CloseAllDocuments(false);
-    m_app.reset();
-    CMessageBox::ClearScript();
   }
 
   Json Cli(const std::vector<std::string>& args) {
@@ -101,10 +94,7 @@ class ReviewEndToEnd : public ::testing::Test {
     return frame;
   }
 
-  QTemporaryDir m_config;
   QTemporaryDir m_files;
-  CFixedClock m_clock{test::kReviewToday};
-  std::unique_ptr<CSceduleApp> m_app;
   std::string m_strFile;
   std::unique_ptr<test::CModalSequence> m_answers;
 };

@@ -30,6 +30,8 @@
 #include "model/ini_file.h"
 #include "model/schedule_doc.h"
 #include "modal_helper.h"
+#include "../review_fixture.h"
+#include "resources/version.h"
 
 namespace hibinote {
 namespace {
@@ -391,6 +393,86 @@ TEST_F(SingleInstanceTest, StartAfterACrashReplacesTheStaleSocket) {
   EXPECT_TRUE(EndsWithZero(Start({})));
   next->terminate();
   EXPECT_TRUE(EndsWithZero(next));
+}
+
+// An end signal while a modal window is up: the start-up's "not found"
+// box (or the splash before it) is closed as its cancel would, and the
+// program ends as through its close box.
+TEST_F(SingleInstanceTest, AnEndSignalClosesTheOpenModalWindows) {
+  QProcess* first = Start({File("missing.scd")});
+  HIBINOTE_WAIT_TRUE(Answers(m_strSocket));
+  first->terminate();
+  EXPECT_TRUE(EndsWithZero(first));
+  EXPECT_FALSE(QFileInfo::exists(m_strSocket));
+
+  // The open-time review's notices, one opening after another: each is
+  // closed as it comes, and the schedule stays whole.
+  const QString review = File("review.scd");
+  CSceduleDoc doc;
+  test::FillReviewSchedule(doc);
+  ASSERT_TRUE(doc.Save(Local(review).toStdString()).Ok());
+  QProcess* second = Start({review});
+  HIBINOTE_WAIT_TRUE(Answers(m_strSocket));
+  second->terminate();
+  EXPECT_TRUE(EndsWithZero(second));
+  CSceduleDoc reloaded;
+  EXPECT_TRUE(reloaded.Load(Local(review).toStdString()).Ok());
+}
+
+// --help and --version answer on standard output with no display at all;
+// "--" lets a file whose name starts with '-' be opened.
+TEST_F(SingleInstanceTest, HelpVersionAndFilesThatStartWithADash) {
+  struct CCase {
+    const char* m_pszOption;
+    QByteArray m_strStart;
+  };
+  for (const CCase& c :
+       {CCase{"--help", "usage: hibinote [FILE]\n"}, CCase{"--version", "hibinote " HIBINOTE_VERSION "\n"}}) {
+    SCOPED_TRACE(c.m_pszOption);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+    env.insert("XDG_CONFIG_HOME", m_config.path());
+    process.setProcessEnvironment(env);
+    process.start(HIBINOTE_APP_PATH, {c.m_pszOption});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith(c.m_strStart));
+  }
+
+  const QString dashed = File("-dashed.scd");
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Save(Local(dashed).toStdString()).Ok());
+  QProcess* first = Start({"--", "-dashed.scd"}, m_files.path());
+  HIBINOTE_WAIT_TRUE(Answers(m_strSocket));
+  first->terminate();
+  EXPECT_TRUE(EndsWithZero(first));
+  EXPECT_EQ(RecentFiles(), QStringList{dashed});
+}
+
+// Without a runtime folder the fallback under the temporary folder is
+// used only when it is this user's alone; one planted there by someone
+// else, or open to others, turns the single program off, and says so.
+TEST_F(SingleInstanceTest, AnUnusableFallbackFolderIsNamedOnStandardError) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  CScopedEnv runtime("XDG_RUNTIME_DIR", QByteArray());
+  CScopedEnv tmpdir("TMPDIR", Local(temp.path()));
+  const QString fallback = QDir::tempPath() + "/hibinote-" + QString::number(getuid());
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+  const QString usable = CInstanceChannel::DefaultSocketPath();
+  ASSERT_EQ(chmod(Local(fallback).constData(), 0755), 0);
+  const QString planted = CInstanceChannel::DefaultSocketPath();
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(usable.startsWith(fallback + "/")) << usable.toStdString();
+  EXPECT_EQ(planted, QString());
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].contains(fallback));
 }
 
 }  // namespace
