@@ -12,13 +12,13 @@ endif()
 
 set(entry "${PREFIX}/share/applications/hibinote.desktop")
 set(package "${PREFIX}/share/mime/packages/hibinote.xml")
-set(service "${PREFIX}/lib/systemd/user/hibinote-remind.service")
-set(timer "${PREFIX}/lib/systemd/user/hibinote-remind.timer")
+set(service "${PREFIX}/share/systemd/user/hibinote-remind.service")
+set(timer "${PREFIX}/share/systemd/user/hibinote-remind.timer")
 set(autostart "${PREFIX}/share/hibinote/autostart/hibinote-remind.desktop")
 foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote-notify bin/hibinote-sync
              share/applications/hibinote.desktop
              share/mime/packages/hibinote.xml share/icons/hicolor/scalable/apps/hibinote.svg
-             lib/systemd/user/hibinote-remind.service lib/systemd/user/hibinote-remind.timer
+             share/systemd/user/hibinote-remind.service share/systemd/user/hibinote-remind.timer
              share/hibinote/autostart/hibinote-remind.desktop
              share/systemd/user/hibinote-sync@.service share/systemd/user/hibinote-sync@.timer)
   if(NOT EXISTS "${PREFIX}/${file}")
