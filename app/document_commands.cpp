@@ -7,7 +7,7 @@
 #include "dialogs/qt_text.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/card_dlg.h"
 #include "dialogs/color_scheme_dlg.h"
 #include "dialogs/font_dlg.h"

@@ -8,7 +8,7 @@
 
 #include "app/document_commands.h"
 #include "app/split_box.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/qt_text.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"

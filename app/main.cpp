@@ -14,7 +14,7 @@
 #include "app/instance_channel.h"
 #include "app/print_pdf_command.h"
 #include "app/quit_signals.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "app/shell_opener.h"
 #include "app/start_options.h"
 

@@ -25,7 +25,7 @@
 #include "app/document_commands.h"
 #include "app/lock_indicators.h"
 #include "app/list_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
 #include "resources/commands.h"

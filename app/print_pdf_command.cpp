@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/qt_text.h"
 #include "model/calendar.h"
 #include "model/cp932.h"

@@ -5,7 +5,7 @@
 #include <QThread>
 
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 
 namespace hibinote {
 

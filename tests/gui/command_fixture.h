@@ -15,7 +15,7 @@
 
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/message_box.h"
 #include "model/doc_commands.h"
 #include "model/schedule_doc.h"

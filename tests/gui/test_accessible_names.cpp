@@ -19,7 +19,7 @@
 #include <set>
 
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/accessible_names.h"
 #include "dialogs/card_dlg.h"
 #include "dialogs/password_dlg.h"

@@ -27,7 +27,7 @@
 #include "app/main_frame.h"
 #include "dialogs/classic_style.h"
 #include "dialogs/message_box.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "model/demo_schedule.h"
 #include "model/file_io.h"
 #include "model/ini_file.h"

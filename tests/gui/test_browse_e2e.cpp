@@ -17,7 +17,7 @@
 
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/arrow_button.h"
 #include "dialogs/card_dlg.h"
 #include "dialogs/memo_dlg.h"

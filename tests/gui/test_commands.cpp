@@ -18,7 +18,7 @@
 #include "app/list_frame.h"
 #include "app/main_frame.h"
 #include "dialogs/message_box.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/font_dlg.h"
 #include "dialogs/input_dlg.h"
 #include "model/cp932.h"

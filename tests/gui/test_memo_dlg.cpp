@@ -19,7 +19,7 @@
 
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/memo_dlg.h"
 #include "dialogs/memo_view_dlg.h"
 #include "dialogs/message_box.h"

@@ -14,7 +14,7 @@
 #include "app/instance_channel.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "app/shell_opener.h"
 #include "dialogs/message_box.h"
 #include "gui_wait.h"

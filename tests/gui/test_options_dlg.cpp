@@ -20,7 +20,7 @@
 
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/message_box.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/password_dlg.h"

@@ -19,7 +19,7 @@
 
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/message_box.h"
 #include "gui_wait.h"
 #include "model/cp932.h"

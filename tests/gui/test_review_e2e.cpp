@@ -22,7 +22,7 @@
 #include "../review_fixture.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/input_dlg.h"
 #include "dialogs/message_box.h"
 #include "gui_wait.h"

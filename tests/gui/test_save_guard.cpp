@@ -10,7 +10,7 @@
 #include "gui_wait.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/message_box.h"
 #include "model/doc_commands.h"
 #include "model/edit_marker.h"

@@ -14,7 +14,7 @@
 #include "../caldav_server.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
-#include "app/scedule_app.h"
+#include "app/schedule_app.h"
 #include "dialogs/message_box.h"
 #include "gui_wait.h"
 #include "model/doc_commands.h"

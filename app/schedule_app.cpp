@@ -1,4 +1,4 @@
-#include "scedule_app.h"
+#include "schedule_app.h"
 
 #include <QDir>
 #include <QFile>
