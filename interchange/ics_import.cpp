@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -630,18 +631,13 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
 
   // Counted before any to-do is built: a calendar of a million to-dos is
   // refused at the first one too many.
-  size_t total = 0;
-  for (const CIcsCalendarOutline& calendar : outline.m_vCalendars) {
-    for (const CIcsBlock& block : calendar.m_vTodos) total += block.m_bOverride ? 0 : 1;
-  }
+  const size_t total = outline.m_nTodos;
   CCp932Replacer replacer;
   if (total > static_cast<size_t>(CSceduleDoc::kMaxItems)) {
-    size_t items = 0;
-    int number = 0;
     for (const CIcsCalendarOutline& calendar : outline.m_vCalendars) {
       for (const CIcsBlock& block : calendar.m_vTodos) {
-        ++number;
-        if (block.m_bOverride || ++items <= static_cast<size_t>(CSceduleDoc::kMaxItems)) continue;
+        if (block.m_nNumber != outline.m_nFirstTooMany) continue;
+        const int number = static_cast<int>(block.m_nNumber);
         const std::string component(text.substr(block.m_nOffset, block.m_nLength));
         CComponentPtr todo(icalparser_parse_string(component.c_str()));
         std::string name = FormatInterchangeMessage(kTodoName, {Str(number), ""});
@@ -650,22 +646,20 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
           CIcsImport ignored;
           name = CTodoReader(todo.get(), block, number, today, options, none, replacer, ignored).Name();
         }
-        result.m_vRefusals.push_back(
-            FormatInterchangeMessage(kMsgTooManyTodos, {name, std::to_string(total)}));
-        result.m_nTodos = static_cast<int>(total);
+        result.m_vRefusals.push_back(FormatInterchangeMessage(kMsgTooManyTodos, {name, std::to_string(total)}));
+        result.m_nTodos = static_cast<int>(std::min<size_t>(total, INT32_MAX));
         return result;
       }
     }
   }
 
-  int number = 0;
   std::unordered_map<std::string, int> uidOwner;  // UID -> number of the to-do holding it
   size_t others = 0;
   std::vector<std::string> otherKinds;
   for (const CIcsCalendarOutline& calendar : outline.m_vCalendars) {
     CIcsZones zones(text, calendar.m_vZones);
     for (const CIcsBlock& block : calendar.m_vTodos) {
-      ++number;
+      const int number = static_cast<int>(block.m_nNumber);
       const std::string component(text.substr(block.m_nOffset, block.m_nLength));
       CComponentPtr todo(icalparser_parse_string(component.c_str()));
       if (todo == nullptr || icalcomponent_isa(todo.get()) != ICAL_VTODO_COMPONENT) {
@@ -698,6 +692,15 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
       }
       ++result.m_nTodos;
       doc.AddItem(std::move(item));
+    }
+    if (calendar.m_nOverridesNotKept > 0) {
+      const std::string note =
+          FormatInterchangeMessage(kNoteMoreOccurrencesSkipped, {std::to_string(calendar.m_nOverridesNotKept)});
+      if (options.m_bStrict) {
+        result.m_vRefusals.push_back(FormatInterchangeMessage(kMsgStrictLoss, {note}));
+      } else {
+        result.m_vNotes.push_back(note);
+      }
     }
     others += calendar.m_nOtherCount;
     for (const auto& [kind, count] : calendar.m_vOthers) {

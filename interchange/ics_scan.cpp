@@ -166,6 +166,8 @@ CIcsOutline ScanIcs(std::string_view text) {
   std::vector<COpen> stack;
   CIcsCalendarOutline* calendar = nullptr;
   CIcsBlock block;  // the component directly inside the calendar being read
+  size_t todoNumber = 0;
+  size_t overridesKept = 0;
   bool inCalendar = false;
   CLogicalLines lines(text, outline.m_nBom);
   const auto fail = [&outline](EIcsScanError error, size_t line, std::string name = {}) {
@@ -219,7 +221,18 @@ CIcsOutline ScanIcs(std::string_view text) {
       } else if (depth == 2 && inCalendar) {
         block.m_nLength = lines.End() - block.m_nOffset;
         if (block.m_strName == "VTODO") {
-          calendar->m_vTodos.push_back(std::move(block));
+          block.m_nNumber = ++todoNumber;
+          if (block.m_bOverride) {
+            if (overridesKept < kMaxIcsTodosKept) {
+              ++overridesKept;
+              calendar->m_vTodos.push_back(std::move(block));
+            } else {
+              ++calendar->m_nOverridesNotKept;
+            }
+          } else if (++outline.m_nTodos <= kMaxIcsTodosKept) {
+            if (outline.m_nTodos == kMaxIcsTodosKept) outline.m_nFirstTooMany = block.m_nNumber;
+            calendar->m_vTodos.push_back(std::move(block));
+          }
         } else if (block.m_strName == "VTIMEZONE") {
           calendar->m_vZones.push_back(std::move(block));
         } else {

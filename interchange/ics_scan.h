@@ -32,8 +32,13 @@ enum class EIcsScanError {
   UnmatchedEnd,  // m_nLine: the END, m_strName: its name
 };
 
+// To-dos beyond this many are counted, not kept in the outline: more
+// items are refused anyway, and more overrides are only counted.
+inline constexpr size_t kMaxIcsTodosKept = 5460;
+
 // A component directly inside a calendar.
 struct CIcsBlock {
+  size_t m_nNumber = 0;  // a VTODO's place among all VTODOs, from 1
   size_t m_nOffset = 0;                // its BEGIN line
   size_t m_nLength = 0;                // through its END line
   std::string m_strName;               // upper case: VTODO, VTIMEZONE, VFOO ...
@@ -44,7 +49,9 @@ struct CIcsBlock {
 
 struct CIcsCalendarOutline {
   std::string m_strOwn;  // BEGIN:VCALENDAR, its own property lines, END:VCALENDAR
+  // The first kMaxIcsTodosKept to-dos and as many overrides (RECURRENCE-ID).
   std::vector<CIcsBlock> m_vTodos;
+  size_t m_nOverridesNotKept = 0;
   std::vector<CIcsBlock> m_vZones;
   // The other components, counted by name (at most kMaxIcsNames names).
   std::vector<std::pair<std::string, size_t>> m_vOthers;
@@ -57,6 +64,9 @@ struct CIcsOutline {
   size_t m_nAt = 0;
   std::string m_strName;
   size_t m_nBom = 0;  // bytes of a UTF-8 byte-order mark skipped
+  size_t m_nTodos = 0;  // VTODOs that are not overrides, in all calendars
+  // The first to-do past kMaxIcsTodosKept - 1 others (its block is kept).
+  size_t m_nFirstTooMany = 0;
   std::vector<CIcsCalendarOutline> m_vCalendars;
 };
 

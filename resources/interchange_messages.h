@@ -70,6 +70,8 @@ inline constexpr char kNoteCancelled[] = "%1: 取り消し (CANCELLED) の ToDo 
 inline constexpr char kNoteDamagedProperty[] = "%1: %2 が壊れているため、読み込みませんでした。";
 inline constexpr char kNoteOccurrenceSkipped[] =
     "%1: 繰り返しの 1 回分 (RECURRENCE-ID) です。保存できないため、読み込みませんでした。";
+inline constexpr char kNoteMoreOccurrencesSkipped[] =
+    "ほかにも繰り返しの 1 回分 (RECURRENCE-ID) が %1 件あります。保存できないため、読み込みませんでした。";
 inline constexpr char kNoteOtherComponents[] = "ToDo 以外の %1 件 (%2) は読み込みませんでした。";
 inline constexpr char kNoteDamagedSetting[] = "備忘録の設定 %1 が壊れているため、既定値にしました。";
 inline constexpr char kNoteOutOfWindowSkipped[] =
