@@ -176,15 +176,29 @@ CListFrame* CSceduleApp::OnFileNew() {
   return AddDocument(std::move(doc), U(kDocBaseName) + QString::number(++m_nUntitledCount));
 }
 
+CListFrame* CSceduleApp::AddUntitledDocument(std::unique_ptr<CSceduleDoc> doc) {
+  return AddDocument(std::move(doc), U(kDocBaseName) + QString::number(++m_nUntitledCount));
+}
+
 QString CSceduleApp::AskPath(EPathDialog kind, const QString& suggestion) {
   if (m_fnAskPath) return m_fnAskPath(kind, suggestion);
-  const QString filters = U(kFilterScd) + ";;" + U(kFilterAll);
-  if (kind == EPathDialog::Open) {
-    return QFileDialog::getOpenFileName(m_pMainFrame.get(), U(kOpenTitle), suggestion, filters);
+  const char* filter = kFilterScd;
+  const char* title = kSaveAsTitle;
+  const char* suffix = kDefaultExtension;
+  switch (kind) {
+    case EPathDialog::Open: title = kOpenTitle; break;
+    case EPathDialog::SaveAs: break;
+    case EPathDialog::ImportCalendar: filter = kFilterIcs, title = kImportTitle, suffix = "ics"; break;
+    case EPathDialog::ExportCalendar: filter = kFilterIcs, title = kExportIcsTitle, suffix = "ics"; break;
+    case EPathDialog::ExportCsv: filter = kFilterCsv, title = kExportCsvTitle, suffix = "csv"; break;
   }
-  QFileDialog dialog(m_pMainFrame.get(), U(kSaveAsTitle), suggestion, filters);
+  const QString filters = U(filter) + ";;" + U(kFilterAll);
+  if (kind == EPathDialog::Open || kind == EPathDialog::ImportCalendar) {
+    return QFileDialog::getOpenFileName(m_pMainFrame.get(), U(title), suggestion, filters);
+  }
+  QFileDialog dialog(m_pMainFrame.get(), U(title), suggestion, filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(kDefaultExtension);
+  dialog.setDefaultSuffix(suffix);
   return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
              ? dialog.selectedFiles().first()
              : QString();

@@ -57,7 +57,7 @@ std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932).m_strText
 struct CFixtureCase {
   const char* m_pszFile;
   int m_nTodos;
-  std::vector<std::string> m_vNotes;  // each must be among the notes
+  std::vector<std::string> m_vNotes;   // each must be among the notes
   std::vector<std::string> m_vTitles;  // UTF-8, in order
   std::vector<std::string> m_vUids;    // "" for a fresh one
 };
@@ -66,41 +66,55 @@ TEST_F(CalendarFixtures, EachImportsWithItsNotices) {
   const CFixtureCase cases[] = {
       {"desktop_client.ics",
        2,
-       {"1 番目の ToDo「Quarterly report 📊」: 期限 2025-03-31 17:00 (Europe/Berlin) をこのコンピューターの時刻 "
+       {"1 番目の ToDo「Quarterly report 📊」: 期限 2025-03-31 17:00 (Europe/Berlin) "
+        "をこのコンピューターの時刻 "
         "2025-04-01 00:00 に直しました。",
-        "1 番目の ToDo「Quarterly report 📊」: SUMMARY の「📊」はこのプログラムでは保存できないため「〓」に置き換えました "
+        "1 番目の ToDo「Quarterly report 📊」: SUMMARY "
+        "の「📊」はこのプログラムでは保存できないため「〓」に置き換えました "
         "(1 か所)。",
-        "1 番目の ToDo「Quarterly report 📊」: CATEGORIES, X-MOZ-GENERATION, VALARM は保存できないため、読み込みませんでした。",
+        "1 番目の ToDo「Quarterly report 📊」: CATEGORIES, X-MOZ-GENERATION, VALARM "
+        "は保存できないため、読み込みませんでした。",
         "2 番目の ToDo「Renew the licence」: COMPLETED は保存できないため、読み込みませんでした。"},
        {"Quarterly report 〓", "Renew the licence"},
        {"0c5e2f4e-8d7b-4a51-9a56-1f6f0f4a3b10", "6b1c7d7e-1f0a-4a8d-8f0a-2f3b4c5d6e7f"}},
       {"phone_reminders.ics",
        3,
-       {"1 番目の ToDo「Buy milk • bread – eggs」: SUMMARY の「•」はこのプログラムでは保存できないため「・」に置き換えました "
+       {"1 番目の ToDo「Buy milk • bread – eggs」: SUMMARY "
+        "の「•」はこのプログラムでは保存できないため「・」に置き換えました "
         "(1 か所)。",
-        "1 番目の ToDo「Buy milk • bread – eggs」: SUMMARY の「–」はこのプログラムでは保存できないため「-」に置き換えました "
+        "1 番目の ToDo「Buy milk • bread – eggs」: SUMMARY "
+        "の「–」はこのプログラムでは保存できないため「-」に置き換えました "
         "(1 か所)。",
-        "1 番目の ToDo「Buy milk • bread – eggs」: URL, LOCATION, X-APPLE-SORT-ORDER は保存できないため、読み込みませんでした。",
-        "3 番目の ToDo「Pay rent」: 期限 2025-04-05 00:00 (UTC) をこのコンピューターの時刻 2025-04-05 09:00 に直しました。"},
+        "1 番目の ToDo「Buy milk • bread – eggs」: URL, LOCATION, X-APPLE-SORT-ORDER "
+        "は保存できないため、読み込みませんでした。",
+        "3 番目の ToDo「Pay rent」: 期限 2025-04-05 00:00 (UTC) をこのコンピューターの時刻 2025-04-05 09:00 "
+        "に直しました。"},
        {"Buy milk ・ bread - eggs", "Call the dentist", "Pay rent"},
        {"E3A5C6B2-7F1D-4C3B-9E2A-6D5F4B3A2C1D", "F4B6D7C3-8A2E-4D4C-0F3B-7E6A5C4B3D2E",
         "05C7E8D4-9B3F-4E5D-1A4C-8F7B6D5C4E3F"}},
       {"server_tasks.ics",
        2,
-       {"1 番目の ToDo「Move the office」: 期限 2025-05-12 12:00 (America/New_York) をこのコンピューターの時刻 "
+       {"1 番目の ToDo「Move the office」: 期限 2025-05-12 12:00 (America/New_York) "
+        "をこのコンピューターの時刻 "
         "2025-05-13 01:00 に直しました。",
         "1 番目の ToDo「Move the office」: CLASS は保存できないため、読み込みませんでした。",
         "2 番目の ToDo (UID child-20250501@example.org): 件名 (SUMMARY) がありません。件名は空のままです。",
-        "2 番目の ToDo (UID child-20250501@example.org): RELATED-TO は保存できないため、読み込みませんでした。"},
+        "2 番目の ToDo (UID child-20250501@example.org): RELATED-TO "
+        "は保存できないため、読み込みませんでした。"},
        {"Move the office", ""},
        {"parent-20250501@example.org", "child-20250501@example.org"}},
       {"library_test_data.ics",
        3,
-       {"1 番目の ToDo「Café review」: SUMMARY の「é」はこのプログラムでは保存できないため「e」に置き換えました (1 か所)。",
-        "1 番目の ToDo「Café review」: 繰り返し (RRULE) は保存できません。記録されている期限の 1 回分だけを読み込みました。",
-        "1 番目の ToDo「Café review」: ORGANIZER, ATTENDEE, VLOCATION は保存できないため、読み込みませんでした。",
-        "2 番目の ToDo「Café review (moved)」: 繰り返しの 1 回分 (RECURRENCE-ID) です。保存できないため、読み込みませんでした。",
-        "3 番目の ToDo「Budget 500 €」: SUMMARY の「€」はこのプログラムでは保存できないため「〓」に置き換えました (1 か所)。",
+       {"1 番目の ToDo「Café review」: SUMMARY "
+        "の「é」はこのプログラムでは保存できないため「e」に置き換えました (1 か所)。",
+        "1 番目の ToDo「Café review」: 繰り返し (RRULE) は保存できません。記録されている期限の 1 "
+        "回分だけを読み込みました。",
+        "1 番目の ToDo「Café review」: ORGANIZER, ATTENDEE, VLOCATION "
+        "は保存できないため、読み込みませんでした。",
+        "2 番目の ToDo「Café review (moved)」: 繰り返しの 1 回分 (RECURRENCE-ID) "
+        "です。保存できないため、読み込みませんでした。",
+        "3 番目の ToDo「Budget 500 €」: SUMMARY "
+        "の「€」はこのプログラムでは保存できないため「〓」に置き換えました (1 か所)。",
         "5 番目の ToDo「Far future」: 期限 2099-01-01 は 1994 年から 2093 年までの範囲外のため、この ToDo "
         "は読み込みませんでした。",
         "ToDo 以外の 2 件 (VFOO, PARTICIPANT) は読み込みませんでした。"},
@@ -110,7 +124,8 @@ TEST_F(CalendarFixtures, EachImportsWithItsNotices) {
        1,
        {"1 番目の ToDo「Looks harmless」: 時間帯 Every/Second の規則 (VTIMEZONE) が細かすぎるため使えません。"
         "期限 2025-03-01 12:00 をこのコンピューターの時刻として読み込みました。",
-        "1 番目の ToDo「Looks harmless」: アプリケーション「/bin/sh」(パラメーター「-c \"echo owned\"」) は取り込みませんでした。"
+        "1 番目の ToDo「Looks harmless」: アプリケーション「/bin/sh」(パラメーター「-c \"echo owned\"」) "
+        "は取り込みませんでした。"
         "カレンダーはプログラムを起動できません。取り込むには --with-applications を付けてください。"},
        {"Looks harmless"},
        {"run@example.com"}},
@@ -121,11 +136,13 @@ TEST_F(CalendarFixtures, EachImportsWithItsNotices) {
     ASSERT_FALSE(text.empty());
     CSceduleDoc doc;
     const CIcsImport result = ImportIcs(text, kToday, doc);
-    ASSERT_TRUE(result.Ok()) << (result.m_vRefusals.empty() ? result.m_strNotCalendar : result.m_vRefusals[0]);
+    ASSERT_TRUE(result.Ok()) << (result.m_vRefusals.empty() ? result.m_strNotCalendar
+                                                            : result.m_vRefusals[0]);
     EXPECT_EQ(result.m_nTodos, c.m_nTodos);
     ASSERT_EQ(doc.ItemCount(), c.m_nTodos);
     for (const std::string& note : c.m_vNotes) {
-      EXPECT_NE(std::find(result.m_vNotes.begin(), result.m_vNotes.end(), note), result.m_vNotes.end()) << note;
+      EXPECT_NE(std::find(result.m_vNotes.begin(), result.m_vNotes.end(), note), result.m_vNotes.end())
+          << note;
     }
     for (int i = 0; i < doc.ItemCount(); ++i) {
       EXPECT_EQ(Utf8(doc.Item(i).m_strTitle), c.m_vTitles[static_cast<size_t>(i)]);
@@ -161,10 +178,12 @@ TEST_F(CalendarFixtures, ApplicationsOnlyWhenAsked) {
   ASSERT_TRUE(result.Ok());
   EXPECT_EQ(doc.Item(0).m_strAppPath, "/bin/sh");
   EXPECT_EQ(doc.Item(0).m_strAppParam, "-c \"echo owned\"");
-  EXPECT_NE(std::find(result.m_vNotes.begin(), result.m_vNotes.end(),
-                      "1 番目の ToDo「Looks harmless」: アプリケーション「/bin/sh」をパラメーター「-c \"echo owned\"」"
-                      "で関連付けました。ダブルクリックで起動します。"),
-            result.m_vNotes.end());
+  EXPECT_NE(
+      std::find(
+          result.m_vNotes.begin(), result.m_vNotes.end(),
+          "1 番目の ToDo「Looks harmless」: アプリケーション「/bin/sh」をパラメーター「-c \"echo owned\"」"
+          "で関連付けました。ダブルクリックで起動します。"),
+      result.m_vNotes.end());
 }
 
 // Texts that must be refused, or read, with bounded work: each runs in a
@@ -204,10 +223,13 @@ TEST_F(CalendarFixtures, HostileTextsCostLittle) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
   // A line longer than any text a schedule holds.
-  const std::string longLine = head + "BEGIN:VTODO\r\nDESCRIPTION:" + std::string(300000, 'x') + "\r\nEND:VTODO\r\n";
+  const std::string longLine =
+      head + "BEGIN:VTODO\r\nDESCRIPTION:" + std::string(300000, 'x') + "\r\nEND:VTODO\r\n";
   CSceduleDoc doc;
   const CIcsImport result = ImportIcs(longLine + "END:VCALENDAR\r\n", kToday, doc);
-  EXPECT_EQ(result.m_vRefusals, std::vector<std::string>{"5 行目が長すぎます (300012 バイト)。1 行は 262144 バイトまでしか読み込めません。"});
+  EXPECT_EQ(result.m_vRefusals,
+            std::vector<std::string>{
+                "5 行目が長すぎます (300012 バイト)。1 行は 262144 バイトまでしか読み込めません。"});
 }
 
 }  // namespace

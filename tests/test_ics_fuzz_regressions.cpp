@@ -39,7 +39,9 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 // A wrong folder would make the replay below pass with nothing replayed.
-TEST(IcsFuzzRegressions, FolderHoldsInputs) { EXPECT_GE(RegressionFiles().size(), 5u) << HIBINOTE_ICS_REGRESSIONS_DIR; }
+TEST(IcsFuzzRegressions, FolderHoldsInputs) {
+  EXPECT_GE(RegressionFiles().size(), 5u) << HIBINOTE_ICS_REGRESSIONS_DIR;
+}
 
 class IcsFuzzRegressionReplay : public ::testing::TestWithParam<fs::path> {};
 
