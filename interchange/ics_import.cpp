@@ -679,8 +679,9 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
       }
       std::unique_ptr<CSceduleData> item = reader.Read();
       if (!item) continue;
-      const char* uid = icalcomponent_get_uid(todo.get());
-      if (uid != nullptr && IsUsableUid(uid)) {
+      // Blanks at the ends of a UID do not survive a calendar reader.
+      const std::string uid = AsRead(icalcomponent_get_uid(todo.get()) != nullptr ? icalcomponent_get_uid(todo.get()) : "");
+      if (IsUsableUid(uid)) {
         const auto [owner, fresh] = uidOwner.emplace(uid, number);
         if (fresh) {
           item->m_strUid = uid;
