@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n
   qt6-qpa-plugins libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libical-dev
+  nlohmann-json3-dev libical-dev tzdata
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb x11-utils imagemagick
   desktop-file-utils shared-mime-info
