@@ -267,6 +267,13 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
     ReportFileError(result, path);
     return false;
   }
+  if (!doc.IdentityResult().Ok()) {
+    // The schedule is saved; only its items' UIDs may change at the next load.
+    const CFileResult& identity = doc.IdentityResult();
+    const QString text = U(kIdentityNotSaved).replace("%1", QFile::decodeName(QByteArray::fromStdString(identity.m_strPath))) +
+                         "\n" + QString::fromStdString(FormatFileMessage(identity.m_eError, identity.m_strPath));
+    CMessageBox::Show(m_pMainFrame.get(), text, U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok, &m_settings);
+  }
   const QString canonical = CanonicalPath(path);
   doc.SetPathName(LocalPath(canonical));
   frame->SetTitle(QFileInfo(path).fileName());

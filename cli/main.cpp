@@ -1,6 +1,8 @@
 // hibinote-cli: schedule files from the command line, on the model alone.
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -282,7 +284,15 @@ int main(int argc, char** argv) {
   // not end the program and leave the temporary file.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc), argv);
+    const int status = Run(std::vector<std::string>(argv + 1, argv + argc), argv);
+    // What went to standard output must have arrived (a full disk, /dev/full).
+    std::cout.flush();
+    if (!std::cout.good()) {
+      std::cerr << "hibinote-cli: cannot write to standard output (" << std::strerror(errno != 0 ? errno : EIO)
+                << ")\n";
+      return 1;
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     std::fputs(kMsgOutOfMemory, stderr);
     std::fputs("\n", stderr);

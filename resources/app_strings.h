@@ -22,6 +22,9 @@ inline constexpr char kImportedTitle[] = "読み込みの結果";
 inline constexpr char kImportRefusedTitle[] = "読み込めませんでした";
 inline constexpr char kExportFailedTitle[] = "書き出せませんでした";
 inline constexpr char kExportWarningTitle[] = "書き出しの注意";
+inline constexpr char kIdentityNotSaved[] =
+    "備忘録は保存しましたが、処理事項の UID を %1 に保存できませんでした。"
+    "次に開いたときに UID が作り直されることがあります。";
 inline constexpr char kInterchangeMissing[] =
     "hibinote-interchange を起動できません (%1)。hibinote と同じフォルダーに置いてください。";
 inline constexpr char kAskSaveChanges[] = "%1 への変更を保存しますか？";

@@ -1033,7 +1033,9 @@ TEST_F(InterchangeCli, StandardStreamsHelpAndWriteErrors) {
 
   if (fs::exists("/dev/full")) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--ics", File("s.scd")},
-                                                 std::vector<std::string>{"export", "--csv", File("s.scd")}}) {
+                                                 std::vector<std::string>{"export", "--csv", File("s.scd")},
+                                                 std::vector<std::string>{"dump", File("s.scd")},
+                                                 std::vector<std::string>{"check", File("s.scd")}}) {
       SCOPED_TRACE(testing::PrintToString(args));
       std::vector<std::string> argv = {m_strCli};
       argv.insert(argv.end(), args.begin(), args.end());
@@ -1042,7 +1044,10 @@ TEST_F(InterchangeCli, StandardStreamsHelpAndWriteErrors) {
       for (const std::string& arg : argv) line += " '" + arg + "'";
       const CRun run = test::RunProgram({{"/bin/sh", "-c", line + " >/dev/full"}, m_strDir, m_strDir + "/.", {}});
       EXPECT_EQ(run.m_nExit, 1);
-      EXPECT_NE(run.m_strErr.find("標準出力に書き込めませんでした ("), std::string::npos) << run.m_strErr;
+      const bool interchange = args[0] == "export";
+      EXPECT_NE(run.m_strErr.find(interchange ? "標準出力に書き込めませんでした (" : "cannot write to standard output ("),
+                std::string::npos)
+          << run.m_strErr;
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -199,6 +200,33 @@ TEST_F(CalendarCommands, RefusedImportSaysWhyAndOpensNothing) {
   EXPECT_TRUE(shown.contains(U("のファイルではありません。BEGIN:VCALENDAR の行がありません。")))
       << shown.toStdString();
   EXPECT_EQ(app.MainFrame()->ActiveFrame(), nullptr);
+}
+
+// A save whose identity file cannot be written still saves the schedule,
+// and says that the UIDs were not kept.
+TEST_F(CalendarCommands, SaveSaysWhenTheIdentitiesCannotBeKept) {
+  {
+    CSceduleDoc doc;
+    doc.AddItem(FutureItem("見積書"));
+    ASSERT_TRUE(doc.Save(Dir("work.scd").toStdString()).Ok());
+  }
+  // A folder in the identity file's place, with something in it.
+  QFile::remove(Dir(".work.scd.uids"));
+  ASSERT_TRUE(QDir(m_files.path()).mkpath(".work.scd.uids/keep"));
+  CSceduleApp& app = Start({Dir("work.scd")});
+  CListFrame* frame = app.MainFrame()->ActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  CMessageBox::ClearShown();
+  frame->Document().AddItem(FutureItem("請求書"));
+  frame->Document().SetModifiedFlag();
+  EXPECT_TRUE(app.SaveDocument(frame, false));
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_TRUE(CMessageBox::Shown()[0].m_strText.startsWith(U("備忘録は保存しましたが、処理事項の UID を ")))
+      << CMessageBox::Shown()[0].m_strText.toStdString();
+  EXPECT_FALSE(frame->Document().IsModified());
+  CSceduleDoc reread;
+  ASSERT_TRUE(reread.Load(Dir("work.scd").toStdString()).Ok());
+  EXPECT_EQ(reread.ItemCount(), 2);
 }
 
 }  // namespace
