@@ -1074,6 +1074,23 @@ TEST_F(InterchangeCli, LimitsOfTheToolAreReported) {
   EXPECT_TRUE(HasBytes(File("out.scd"), existing));
   const CRun fine = test::RunProgram({argv, m_strDir, m_strDir + "/.", {"TZ=UTC"}});
   EXPECT_EQ(fine.m_nExit, 0) << fine.m_strErr;
+
+  // Long histories take seconds to read; one second of CPU time is not enough.
+  std::string histories;
+  histories.reserve(60u << 20);
+  for (int i = 0; i < 5459; ++i) {
+    histories += "BEGIN:VTODO\r\nUID:" + std::to_string(i) + "\r\nX-HIBINOTE-REVIEW-MODE:1\r\n";
+    for (int p = 0; p < 240; ++p) histories += "X-HIBINOTE-TRACE:25/6/1/50/40\r\n";
+    histories += "END:VTODO\r\n";
+  }
+  WriteRaw(File("long.ics"), Calendar(histories));
+  WriteRaw(File("out.scd"), existing);
+  argv[3] = File("long.ics");
+  const CRun cpu =
+      test::RunProgram({argv, m_strDir, m_strDir + "/.", {"TZ=UTC", "HIBINOTE_INTERCHANGE_CPU_SECONDS=1"}});
+  EXPECT_EQ(cpu.m_nExit, 1);
+  EXPECT_EQ(cpu.m_strErr, "処理が CPU 時間の上限 (1 秒) に達したため中止しました。何も書き込んでいません。\n");
+  EXPECT_TRUE(HasBytes(File("out.scd"), existing));
 }
 
 }  // namespace
