@@ -623,16 +623,37 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
       return result;
   }
 
+  CCp932Replacer replacer;
   {
     CComponentPtr own(icalparser_parse_string(outline.m_vCalendars.front().m_strOwn.c_str()));
-    if (own != nullptr) ReadSettings(own.get(), doc, result);
+    if (own != nullptr) {
+      ReadSettings(own.get(), doc, result);
+      // Another program's calendar name becomes the subtitle.
+      const CXProperties x = XProperties(own.get());
+      const std::string* name = First(x, ics::kCalName);
+      if (First(x, ics::kSubTitle) == nullptr && name != nullptr && !AsRead(*name).empty()) {
+        std::string line = AsRead(*name);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::vector<CReplacement> replaced;
+        std::string subtitle = replacer.Store(line, false, replaced);
+        for (const CReplacement& r : replaced) {
+          const std::string note = FormatInterchangeMessage(
+              kNoteReplaced, {kCalendarName, ics::kCalName, Shown(r.m_strFrom), r.m_strTo, Str(r.m_nCount)});
+          if (options.m_bStrict) {
+            result.m_vRefusals.push_back(FormatInterchangeMessage(kMsgStrictLoss, {note}));
+          } else {
+            result.m_vNotes.push_back(note);
+          }
+        }
+        if (subtitle.size() <= kMaxStringLength) doc.m_strSubTitle = std::move(subtitle);
+      }
+    }
   }
   if (!result.m_vRefusals.empty()) return result;
 
   // Counted before any to-do is built: a calendar of a million to-dos is
   // refused at the first one too many.
   const size_t total = outline.m_nTodos;
-  CCp932Replacer replacer;
   if (total > static_cast<size_t>(CSceduleDoc::kMaxItems)) {
     for (const CIcsCalendarOutline& calendar : outline.m_vCalendars) {
       for (const CIcsBlock& block : calendar.m_vTodos) {
@@ -646,7 +667,8 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
           CIcsImport ignored;
           name = CTodoReader(todo.get(), block, number, today, options, none, replacer, ignored).Name();
         }
-        result.m_vRefusals.push_back(FormatInterchangeMessage(kMsgTooManyTodos, {name, std::to_string(total)}));
+        result.m_vRefusals.push_back(
+            FormatInterchangeMessage(kMsgTooManyTodos, {name, std::to_string(total)}));
         result.m_nTodos = static_cast<int>(std::min<size_t>(total, INT32_MAX));
         return result;
       }
@@ -680,7 +702,8 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
       std::unique_ptr<CSceduleData> item = reader.Read();
       if (!item) continue;
       // Blanks at the ends of a UID do not survive a calendar reader.
-      const std::string uid = AsRead(icalcomponent_get_uid(todo.get()) != nullptr ? icalcomponent_get_uid(todo.get()) : "");
+      const std::string uid =
+          AsRead(icalcomponent_get_uid(todo.get()) != nullptr ? icalcomponent_get_uid(todo.get()) : "");
       if (IsUsableUid(uid)) {
         const auto [owner, fresh] = uidOwner.emplace(uid, number);
         if (fresh) {
@@ -695,8 +718,8 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
       doc.AddItem(std::move(item));
     }
     if (calendar.m_nOverridesNotKept > 0) {
-      const std::string note =
-          FormatInterchangeMessage(kNoteMoreOccurrencesSkipped, {std::to_string(calendar.m_nOverridesNotKept)});
+      const std::string note = FormatInterchangeMessage(kNoteMoreOccurrencesSkipped,
+                                                        {std::to_string(calendar.m_nOverridesNotKept)});
       if (options.m_bStrict) {
         result.m_vRefusals.push_back(FormatInterchangeMessage(kMsgStrictLoss, {note}));
       } else {

@@ -12,6 +12,8 @@ namespace hibinote {
 // or its UID when it has no summary.
 inline constexpr char kTodoName[] = "%1 番目の ToDo「%2」";
 inline constexpr char kTodoNameByUid[] = "%1 番目の ToDo (UID %2)";
+// The calendar itself, where its name is noted.
+inline constexpr char kCalendarName[] = "カレンダー";
 
 // Refusals: the schedule cannot hold this; nothing is written.
 inline constexpr char kMsgDueOutOfWindow[] =
