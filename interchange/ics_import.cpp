@@ -80,10 +80,28 @@ std::string DueText(const CDue& due) {
 
 std::string Str(int value) { return std::to_string(value); }
 
+// The library can give back bytes that are no UTF-8 although the calendar
+// was (a backslash before a character of several bytes eats its first
+// byte): each such byte becomes U+FFFD.
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  for (;;) {
+    const size_t bad = FirstInvalidUtf8(text);
+    if (bad == std::string_view::npos) break;
+    out.append(text.substr(0, bad));
+    out += "\xEF\xBF\xBD";
+    text.remove_prefix(bad + 1);
+  }
+  out.append(text);
+  return out;
+}
+
 // A text from the calendar as a message may show it: control characters
 // as \xNN, and cut after a few hundred bytes.
-std::string Shown(std::string_view utf8) {
+std::string Shown(std::string_view text) {
   constexpr size_t kMaxShown = 200;
+  const std::string valid = ValidUtf8(text);
+  const std::string_view utf8 = valid;
   std::string out;
   for (size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
@@ -237,7 +255,7 @@ class CTodoReader {
   std::string Text(icalproperty_kind kind, const char* what, const char* rawName, bool memo) {
     icalproperty* prop = icalcomponent_get_first_property(m_todo, kind);
     const char* value = prop != nullptr ? icalvalue_get_text(icalproperty_get_value(prop)) : nullptr;
-    const std::string text = value != nullptr ? value : "";
+    const std::string text = ValidUtf8(value != nullptr ? value : "");
     if (const std::optional<std::string> raw = Raw(rawName);
         raw && AsRead(CalendarText(*raw)) == AsRead(text)) {
       CheckLength(*raw, what);
@@ -632,7 +650,7 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
       const CXProperties x = XProperties(own.get());
       const std::string* name = First(x, ics::kCalName);
       if (First(x, ics::kSubTitle) == nullptr && name != nullptr && !AsRead(*name).empty()) {
-        std::string line = AsRead(*name);
+        std::string line = ValidUtf8(AsRead(*name));
         std::replace(line.begin(), line.end(), '\n', ' ');
         std::vector<CReplacement> replaced;
         std::string subtitle = replacer.Store(line, false, replaced);
@@ -701,9 +719,11 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
       }
       std::unique_ptr<CSceduleData> item = reader.Read();
       if (!item) continue;
-      // Blanks at the ends of a UID do not survive a calendar reader.
-      const std::string uid =
-          AsRead(icalcomponent_get_uid(todo.get()) != nullptr ? icalcomponent_get_uid(todo.get()) : "");
+      // Blanks at the ends of a UID do not survive a calendar reader, nor
+      // bytes that are no UTF-8.
+      const char* rawUid = icalcomponent_get_uid(todo.get());
+      std::string uid = AsRead(rawUid != nullptr ? rawUid : "");
+      if (FirstInvalidUtf8(uid) != std::string::npos) uid.clear();
       if (IsUsableUid(uid)) {
         const auto [owner, fresh] = uidOwner.emplace(uid, number);
         if (fresh) {
