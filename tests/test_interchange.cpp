@@ -1023,6 +1023,18 @@ TEST_F(InterchangeCli, StandardStreamsHelpAndWriteErrors) {
   EXPECT_TRUE(back.SameContent(doc));
   for (int i = 0; i < doc.ItemCount(); ++i) EXPECT_EQ(back.Item(i).m_strUid, doc.Item(i).m_strUid) << i;
 
+  const CRun cp932 = Cli({"export", "--csv", "--encoding", "cp932", File("s.scd")});
+  ASSERT_EQ(cp932.m_nExit, 0) << cp932.m_strErr;
+  EXPECT_EQ(cp932.m_strOut.rfind("title,due,", 0), 0u);
+  EXPECT_NE(cp932.m_strOut.find(Sjis("見積書を作成する")), std::string::npos);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "--ics", "--encoding", "cp932", File("s.scd")},
+        std::vector<std::string>{"export", "--csv", "--encoding", "latin1", File("s.scd")}}) {
+    const CRun refused = Cli(args);
+    EXPECT_EQ(refused.m_nExit, 2) << testing::PrintToString(args);
+    EXPECT_EQ(refused.m_strOut, "");
+  }
+
   for (const char* command : {"new", "sample", "check", "dump", "agenda", "predict", "export", "import"}) {
     SCOPED_TRACE(command);
     const CRun help = Cli({command, "--help"});
