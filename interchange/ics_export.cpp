@@ -107,6 +107,18 @@ icalcomponent* ZoneComponent(const std::string& name) {
   return component;
 }
 
+// A stored text as a TEXT value may hold it: RFC 5545 allows no control
+// characters but the tab (line breaks are escaped). The verbatim copy
+// keeps what is dropped here.
+std::string TextValue(std::string_view cp932) {
+  std::string text = CalendarText(cp932);
+  std::erase_if(text, [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b < 0x20 && c != '\t' && c != '\n') || b == 0x7F;
+  });
+  return text;
+}
+
 // A TEXT value as RFC 5545 escapes it.
 std::string EscapedText(std::string_view text) {
   std::string out;
@@ -182,7 +194,7 @@ icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& sta
       {item.m_strPerson, false, icalproperty_new_contact, ics::kRawPerson},
   };
   for (const auto& t : texts) {
-    if (!t.m_strText.empty()) icalcomponent_add_property(todo, t.m_fnNew(CalendarText(t.m_strText).c_str()));
+    if (!t.m_strText.empty()) icalcomponent_add_property(todo, t.m_fnNew(TextValue(t.m_strText).c_str()));
     if (!TextIsCanonical(t.m_strText, t.m_bMemo)) AddX(todo, t.m_pszRaw, EncodeField(t.m_strText));
   }
 
@@ -301,7 +313,7 @@ std::string ExportIcs(const CSceduleDoc& doc, std::time_t now) {
   // The calendar's name is a TEXT value, which the library escapes only in
   // part as an X- value: written here, after the PRODID line.
   if (!doc.m_strSubTitle.empty()) {
-    const std::string line = Folded(std::string(ics::kCalName) + ":" + EscapedText(CalendarText(doc.m_strSubTitle)));
+    const std::string line = Folded(std::string(ics::kCalName) + ":" + EscapedText(TextValue(doc.m_strSubTitle)));
     const std::string prodid = "\r\nPRODID:";
     const size_t at = out.find(prodid);
     const size_t end = at == std::string::npos ? std::string::npos : out.find("\r\n", at + prodid.size());

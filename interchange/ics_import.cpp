@@ -123,7 +123,6 @@ std::string Shown(std::string_view text) {
 // What a calendar reader gets back of a text: no control characters but
 // line breaks and tabs, no blanks or tabs at either end.
 std::string AsRead(std::string_view utf8) {
-  utf8 = utf8.substr(0, utf8.find('\0'));  // a property value is a C string
   std::string out;
   out.reserve(utf8.size());
   for (const char c : utf8) {
