@@ -19,6 +19,7 @@
 #include "model/item_identity.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
+#include "resources/interchange_messages.h"
 
 namespace hibinote {
 
@@ -88,6 +89,14 @@ void CInterchangeCommands::Export(CListFrame& frame, bool calendar) {
   const QString path = m_app.AskPath(calendar ? EPathDialog::ExportCalendar : EPathDialog::ExportCsv,
                                      base + (calendar ? ".ics" : ".csv"));
   if (path.isEmpty()) return;
+  // Writing a calendar over the schedule itself would lose it.
+  const QString own = QFile::decodeName(QByteArray::fromStdString(doc.GetPathName()));
+  if (!own.isEmpty() && QFileInfo(path).exists() &&
+      QFileInfo(path).canonicalFilePath() == QFileInfo(own).canonicalFilePath()) {
+    ShowReport(U(kExportFailedTitle),
+               QString::fromUtf8(FormatInterchangeMessage(kMsgOutIsInput, {path.toStdString()})));
+    return;
+  }
 
   // The document as the window holds it, with the UIDs its next save keeps.
   EnsureItemUids(doc);

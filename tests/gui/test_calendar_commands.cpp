@@ -97,9 +97,10 @@ class CalendarCommands : public ::testing::Test {
   QByteArray m_strTz;
 };
 
+// Due and reviewed years ahead: opening the window asks nothing of it.
 std::unique_ptr<CSceduleData> FutureItem(const char* title) {
   auto item = std::make_unique<CSceduleData>("C", "30", " 6", "30", "", "", "", Cp932FromLiteral(title), "10",
-                                             "", "", "", "", "", "", "", "", 0);
+                                             "", "", "30", " 6", " 1", " 50", "", "", 1);
   item->RestartTrace({2026, 12, 1});
   return item;
 }
@@ -143,6 +144,19 @@ TEST_F(CalendarCommands, UidsSurviveExportEditAndExportAgain) {
 
   Run(ID_FILE_EXPORT_CSV, Dir("work.csv"));
   EXPECT_TRUE(ReadAll(Dir("work.csv")).startsWith("\xEF\xBB\xBFtitle,due,"));
+
+  // Exporting over the schedule itself is refused and loses nothing.
+  const QByteArray scd = ReadAll(Dir("work.scd"));
+  QString shown;
+  test::WhenModal([&shown](QWidget* modal) {
+    auto* report = qobject_cast<CReportTextDlg*>(modal);
+    ASSERT_NE(report, nullptr);
+    shown = report->Text()->toPlainText();
+    report->accept();
+  });
+  Run(ID_FILE_EXPORT_ICS, Dir("work.scd"));
+  EXPECT_TRUE(shown.contains(U("は読み込むファイルそのものです。"))) << shown.toStdString();
+  EXPECT_EQ(ReadAll(Dir("work.scd")), scd);
 }
 
 TEST_F(CalendarCommands, ImportOpensANewWindowAndShowsTheNotices) {
