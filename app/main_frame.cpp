@@ -23,6 +23,7 @@
 #include "dialogs/qt_text.h"
 #include "app/about_dlg.h"
 #include "app/document_commands.h"
+#include "app/interchange_commands.h"
 #include "app/lock_indicators.h"
 #include "app/list_frame.h"
 #include "app/schedule_app.h"
@@ -376,7 +377,7 @@ void CMainFrame::UpdateCommandUI() {
     if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4) continue;
     bool enabled;
     switch (id) {
-      case ID_FILE_NEW: case ID_FILE_OPEN: case ID_APP_EXIT_SAVE: case ID_APP_ABOUT:
+      case ID_FILE_NEW: case ID_FILE_OPEN: case ID_FILE_IMPORT_ICS: case ID_APP_EXIT_SAVE: case ID_APP_ABOUT:
       case ID_HELP_INDEX: case ID_HELP_USING: case ID_CONTEXT_HELP: case ID_VIEW_TOOLBAR:
       case ID_VIEW_STATUS_BAR:
         enabled = true;
@@ -421,6 +422,7 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_OPEN: m_pApp->OnFileOpen(); return;
     case ID_APP_EXIT_SAVE: m_pApp->OnAppExit(); return;
     case ID_FILE_PRINT_SETUP: m_pApp->OnFilePrintSetup(); return;
+    case ID_FILE_IMPORT_ICS: CInterchangeCommands(*m_pApp, this).Import(); return;
     case ID_APP_ABOUT: {
       CAboutDlg about(this);
       about.exec();
@@ -454,6 +456,8 @@ void CMainFrame::OnCommand(int id) {
       return;
     case ID_FILE_SAVE: m_pApp->SaveDocument(frame, false); return;
     case ID_FILE_SAVE_AS: m_pApp->SaveDocument(frame, true); return;
+    case ID_FILE_EXPORT_ICS: CInterchangeCommands(*m_pApp, this).Export(*frame, true); return;
+    case ID_FILE_EXPORT_CSV: CInterchangeCommands(*m_pApp, this).Export(*frame, false); return;
     case ID_FILE_PRINT: frame->ActiveView()->OnFilePrint(m_pApp->Printer()); return;
     case ID_FILE_PRINT_PREVIEW:
       m_pApp->SetPreviewPages(frame->ActiveView()->OnFilePrintPreview(m_pApp->Printer(), m_pApp->PreviewPages()));

@@ -177,15 +177,29 @@ CListFrame* CSceduleApp::OnFileNew() {
   return AddDocument(std::move(doc), U(kDocBaseName) + QString::number(++m_nUntitledCount));
 }
 
+CListFrame* CSceduleApp::AddUntitledDocument(std::unique_ptr<CSceduleDoc> doc) {
+  return AddDocument(std::move(doc), U(kDocBaseName) + QString::number(++m_nUntitledCount));
+}
+
 QString CSceduleApp::AskPath(EPathDialog kind, const QString& suggestion) {
   if (m_fnAskPath) return m_fnAskPath(kind, suggestion);
-  const QString filters = U(kFilterScd) + ";;" + U(kFilterAll);
-  if (kind == EPathDialog::Open) {
-    return QFileDialog::getOpenFileName(m_pMainFrame.get(), U(kOpenTitle), suggestion, filters);
+  const char* filter = kFilterScd;
+  const char* title = kSaveAsTitle;
+  const char* suffix = kDefaultExtension;
+  switch (kind) {
+    case EPathDialog::Open: title = kOpenTitle; break;
+    case EPathDialog::SaveAs: break;
+    case EPathDialog::ImportCalendar: filter = kFilterIcs, title = kImportTitle, suffix = "ics"; break;
+    case EPathDialog::ExportCalendar: filter = kFilterIcs, title = kExportIcsTitle, suffix = "ics"; break;
+    case EPathDialog::ExportCsv: filter = kFilterCsv, title = kExportCsvTitle, suffix = "csv"; break;
   }
-  QFileDialog dialog(m_pMainFrame.get(), U(kSaveAsTitle), suggestion, filters);
+  const QString filters = U(filter) + ";;" + U(kFilterAll);
+  if (kind == EPathDialog::Open || kind == EPathDialog::ImportCalendar) {
+    return QFileDialog::getOpenFileName(m_pMainFrame.get(), U(title), suggestion, filters);
+  }
+  QFileDialog dialog(m_pMainFrame.get(), U(title), suggestion, filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(kDefaultExtension);
+  dialog.setDefaultSuffix(suffix);
   return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
              ? dialog.selectedFiles().first()
              : QString();
@@ -269,6 +283,13 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
   if (!result.Ok()) {
     ReportFileError(result, path);
     return false;
+  }
+  if (!doc.IdentityResult().Ok()) {
+    // The schedule is saved; only its items' UIDs may change at the next load.
+    const CFileResult& identity = doc.IdentityResult();
+    const QString text = U(kIdentityNotSaved).replace("%1", QFile::decodeName(QByteArray::fromStdString(identity.m_strPath))) +
+                         "\n" + QString::fromStdString(FormatFileMessage(identity.m_eError, identity.m_strPath));
+    CMessageBox::Show(m_pMainFrame.get(), text, U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok, &m_settings);
   }
   const QString canonical = CanonicalPath(path);
   doc.SetPathName(LocalPath(canonical));

@@ -34,7 +34,9 @@ struct CWindowPlacement {
   int m_nHeight = 500;
 };
 
-enum class EPathDialog { Open, SaveAs };
+// The file dialogs the program asks a path with: a schedule to open or to
+// save as, a calendar to import, a calendar or CSV file to export to.
+enum class EPathDialog { Open, SaveAs, ImportCalendar, ExportCalendar, ExportCsv };
 
 class CSceduleApp : public QObject {
   Q_OBJECT
@@ -79,6 +81,11 @@ class CSceduleApp : public QObject {
   // Shows the message of a failed open or save.
   void ReportFileError(const CFileResult& result, const QString& path);
 
+  // Asks for a path with the file dialog of that kind; empty when cancelled.
+  QString AskPath(EPathDialog kind, const QString& suggestion);
+  // A document made elsewhere (an imported calendar) in a new, untitled window.
+  CListFrame* AddUntitledDocument(std::unique_ptr<CSceduleDoc> doc);
+
   // Tests replace the file dialogs and the file writes.
   std::function<QString(EPathDialog, const QString& suggestion)> m_fnAskPath;
   const CFileOps* m_pFileOps = nullptr;
@@ -89,7 +96,6 @@ class CSceduleApp : public QObject {
   // Loads the settings file, applies edit and saves it; a failure is shown.
   void UpdateSettingsFile(const std::function<void(CIniFile&)>& edit);
   void AddRecentFile(const QString& path);
-  QString AskPath(EPathDialog kind, const QString& suggestion);
   CListFrame* AddDocument(std::unique_ptr<CSceduleDoc> doc, const QString& title);
 
   CSystemClock m_systemClock;

@@ -66,7 +66,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::span<con
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-') {
+    // "-" alone names standard input or output.
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
       out.m_operands.push_back(arg);
       continue;
     }

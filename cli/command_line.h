@@ -31,7 +31,7 @@ struct CCommandLine {
 // between and after the operands, each at most once; "--" ends them, so
 // that everything after it is an operand even when it starts with '-'.
 // Returns the complaint for the usage message, or "" when the line is well
-// formed.
+// formed. "-" alone is an operand (standard input or output).
 std::string ParseCommandLine(const std::vector<std::string>& args, std::span<const COptionSpec> options,
                              CCommandLine& out);
 

@@ -1,6 +1,8 @@
 // hibinote-cli: schedule files from the command line, on the model alone.
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -42,11 +44,15 @@ constexpr char kUsage[] =
     "                                (the file is not changed)\n"
     "  predict [--password-stdin] FILE INDEX [--now \"YYYY-MM-DD HH:MM\"]\n"
     "                                print the completion forecast of item INDEX (0-based)\n"
-    "  export --ics|--csv [--password-stdin] FILE [-o OUT]\n"
+    "  export --ics|--csv [--encoding utf-8|cp932] [--password-stdin] FILE [-o OUT]\n"
     "                                write the schedule as an iCalendar file of\n"
-    "                                to-dos, or as CSV (UTF-8); standard output\n"
-    "                                without -o\n"
-    "  import --ics IN.ics OUT.scd   write a schedule made from the calendar's to-dos\n"
+    "                                to-dos, or as CSV (UTF-8 with a byte-order\n"
+    "                                mark, or CP932); standard output without -o\n"
+    "                                or with -o -\n"
+    "  import --ics [--with-applications] [--strict] IN.ics OUT.scd\n"
+    "                                write a schedule made from the calendar's to-dos\n"
+    "                                (IN.ics - is standard input); applications are\n"
+    "                                taken only with --with-applications\n"
     "  notify [--today YYYY-MM-DD] [--time-of-day] [--force] [--no-wait] [--password-stdin] [FILE...]\n"
     "                                show the reminders of each FILE (else of the\n"
     "                                window program's recent files) as desktop\n"
@@ -57,7 +63,7 @@ constexpr char kUsage[] =
     "                                collection at URL (login from ~/.netrc)\n"
     "\n"
     "options:\n"
-    "  --help       show this help\n"
+    "  --help       show this help; after a command, that command's help\n"
     "  --version    show the version\n"
     "  --password-stdin  read the schedule's password from the first line of\n"
     "                    standard input (needed to dump, export or list the\n"
@@ -67,6 +73,26 @@ constexpr char kUsage[] =
 constexpr char kPasswordHint[] =
     "hibinote-cli: the schedule is protected by a password; give it on the first line of standard input "
     "with --password-stdin\n";
+
+// The lines of the usage that describe one command.
+std::string CommandHelp(const std::string& name) {
+  const std::string_view usage(kUsage);
+  std::string help;
+  bool inside = false;
+  size_t start = 0;
+  while (start < usage.size()) {
+    const size_t end = usage.find('\n', start);
+    const std::string_view line = usage.substr(start, end - start + 1);
+    start = end + 1;
+    if (line.rfind("  " + name + " ", 0) == 0 || line == "  " + name + "\n") {
+      inside = true;
+    } else if (line.size() < 3 || line[2] != ' ') {
+      inside = false;
+    }
+    if (inside) help += line;
+  }
+  return help;
+}
 
 int Usage(const std::string& complaint) {
   std::cerr << "hibinote-cli: " << complaint << "\n" << kUsage;
@@ -233,6 +259,14 @@ int Run(const std::vector<std::string>& args, char** argv) {
     return 0;
   }
   const std::string& name = args[0];
+  // Every command answers --help; export and import tell more themselves.
+  if (args.size() == 2 && args[1] == "--help" && name != "export" && name != "import") {
+    const std::string help = CommandHelp(name);
+    if (help.empty()) return Usage("unknown command '" + EscapeForMessage(name) + "'");
+    std::cout << "usage: hibinote-cli\n" << help;
+    std::cout.flush();
+    return std::cout.good() ? 0 : 1;
+  }
   // These read their own arguments; export and import run in their own tool.
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (name == "agenda") return RunAgenda(rest);
@@ -264,7 +298,15 @@ int main(int argc, char** argv) {
   // not end the program and leave the temporary file.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc), argv);
+    const int status = Run(std::vector<std::string>(argv + 1, argv + argc), argv);
+    // What went to standard output must have arrived (a full disk, /dev/full).
+    std::cout.flush();
+    if (!std::cout.good()) {
+      std::cerr << "hibinote-cli: cannot write to standard output (" << std::strerror(errno != 0 ? errno : EIO)
+                << ")\n";
+      return 1;
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     std::fputs(kMsgOutOfMemory, stderr);
     std::fputs("\n", stderr);

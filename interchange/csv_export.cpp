@@ -1,6 +1,7 @@
 #include "csv_export.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "field_mapping.h"
 #include "model/cp932.h"
@@ -14,7 +15,8 @@ const char* const kCsvColumns[14] = {"title",  "due",        "time",      "prior
 
 namespace {
 
-void AppendField(std::string& out, const std::string& field) {
+void AppendField(std::string& out, const std::string& cell) {
+  const std::string field = CsvCellText(cell);
   if (field.find_first_of(",\"\r\n") == std::string::npos) {
     out += field;
     return;
@@ -52,15 +54,23 @@ const char* StatusText(ETodoStatus status) {
 
 }  // namespace
 
-std::string ExportCsv(const CSceduleDoc& doc, bool* damaged) {
+std::string CsvCellText(std::string text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) text.insert(0, 1, '\'');
+  return text;
+}
+
+std::string ExportCsv(const CSceduleDoc& doc, bool* damaged, ECsvEncoding encoding) {
   bool anyDamaged = false;
-  const auto text = [&anyDamaged](const std::string& cp932) {
+  const bool cp932 = encoding == ECsvEncoding::Cp932;
+  const auto text = [&anyDamaged, cp932](const std::string& stored) {
+    if (cp932) return stored;
+    const std::string& cp932Text = stored;
     bool bad = false;
-    std::string utf8 = Cp932ToUtf8Lossy(cp932, &bad);
+    std::string utf8 = Cp932ToUtf8Lossy(cp932Text, &bad);
     anyDamaged = anyDamaged || bad;
     return utf8;
   };
-  std::string out;
+  std::string out = cp932 ? "" : "\xEF\xBB\xBF";
   for (size_t c = 0; c < std::size(kCsvColumns); ++c) {
     if (c > 0) out.push_back(',');
     out += kCsvColumns[c];

@@ -66,17 +66,21 @@ std::optional<std::string> Unescape(std::string_view text) {
 
 // ---- priority ----
 
+// RFC 5545 reads 1-4 as high, 5 as medium and 6-9 as low: the middle
+// letter D is 5, and A, D and G keep 1, 5 and 9 through a round trip.
+constexpr int kPriorityNumbers[7] = {1, 2, 3, 5, 6, 7, 9};
+constexpr char kPriorityOfNumber[] = "DABCCDEFGG";  // index 0 ... 9
+
 int PriorityNumber(std::string_view letter) {
   if (letter.size() != 1) return 0;
   for (int i = 0; i < 7; ++i) {
-    if (letter[0] == kLetters[i]) return i + 1;
+    if (letter[0] == kLetters[i]) return kPriorityNumbers[i];
   }
   return 0;
 }
 
 std::string PriorityLetter(int number) {
-  if (number >= 1 && number <= 7) return std::string(1, kLetters[number - 1]);
-  if (number == 8 || number == 9) return "G";
+  if (number >= 1 && number <= 9) return std::string(1, kPriorityOfNumber[number]);
   return kDefaultPriority;
 }
 
@@ -201,7 +205,17 @@ CTextBack StoredText(std::string_view utf8, bool memo) {
 }
 
 bool TextIsCanonical(std::string_view cp932, bool memo) {
-  const CTextBack back = StoredText(CalendarText(cp932), memo);
+  const std::string text = CalendarText(cp932);
+  // Calendar readers drop control characters but line breaks and tabs, and
+  // blanks and tabs at either end of a value.
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\n' && c != '\t') || b == 0x7F) return false;
+  }
+  if (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t')) {
+    return false;
+  }
+  const CTextBack back = StoredText(text, memo);
   return back.m_bOk && back.m_strCp932 == cp932;
 }
 

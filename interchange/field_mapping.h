@@ -20,14 +20,19 @@
 
 namespace hibinote {
 
-// ---- priority: "A" ... "G" onto 1 ... 7 ----
+// ---- priority: "A" ... "G" onto RFC 5545's 1 ... 9 ----
+//
+//   letter  A  B  C  D  E  F  G        number  1 2 3 4 5 6 7 8 9  0/none
+//   number  1  2  3  5  6  7  9        letter  A B C C D E F G G  D
+//
+// Three-level programs show 1-4 as high, 5 as medium and 6-9 as low: A-C,
+// D and E-G. A round trip keeps 1, 5 and 9 exactly.
 
-// 1 ... 7 for "A" ... "G"; 0 (undefined) for any other text.
+// The number of "A" ... "G"; 0 (undefined) for any other text.
 int PriorityNumber(std::string_view letter);
 // The letter an undefined priority takes: the middle of A ... G.
 inline constexpr char kDefaultPriority[] = "D";
-// "A" ... "G" for 1 ... 7, "G" for the lower priorities 8 and 9; the
-// default for 0 (undefined) and anything else.
+// The letter of 1 ... 9; the default for 0 (undefined) and anything else.
 std::string PriorityLetter(int number);
 bool PriorityDefined(int number);
 

@@ -2,13 +2,21 @@
 
 #include <libical/ical.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
 #include <memory>
 
 #include "field_mapping.h"
 #include "ics_names.h"
+#include "model/item_identity.h"
 #include "model/item_texts.h"
 
 namespace hibinote {
@@ -26,9 +34,11 @@ void AddX(icalcomponent* parent, const char* name, const std::string& value) {
   icalcomponent_add_property(parent, prop);
 }
 
-// A stable UID: the item's place and a hash of its texts, so that exporting
-// the same schedule twice names its to-dos alike.
+// The item's own UID; for an item that has none yet (a document that was
+// never loaded from or saved to a file) one made from its texts and place,
+// so that exporting the same schedule twice names its to-dos alike.
 std::string Uid(const CSceduleData& item, int index) {
+  if (IsUsableUid(item.m_strUid)) return item.m_strUid;
   uint64_t hash = 0xcbf29ce484222325ULL;
   const auto mix = [&hash](const std::string& text) {
     for (const char c : text) {
@@ -42,6 +52,115 @@ std::string Uid(const CSceduleData& item, int index) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%016llx-%d@hibinote", static_cast<unsigned long long>(hash), index + 1);
   return buffer;
+}
+
+bool IsUtcName(std::string_view name) {
+  for (const char* utc : {"UTC", "Etc/UTC", "Etc/UCT", "UCT", "GMT", "Etc/GMT", "Universal", "Etc/Universal",
+                          "Zulu", "Etc/Zulu", "Etc/GMT0", "GMT0"}) {
+    if (name == utc) return true;
+  }
+  return false;
+}
+
+// The name of this process's time zone in the system's zone database: from
+// TZ, else from the link /etc/localtime, else from /etc/timezone. Empty
+// when the zone has no such name (TZ="JST-9") or is UTC.
+std::string LocalZoneName() {
+  std::string name;
+  if (const char* tz = std::getenv("TZ"); tz != nullptr) {
+    name = tz;
+    if (!name.empty() && name[0] == ':') name.erase(0, 1);
+    if (name.rfind("/usr/share/zoneinfo/", 0) == 0) name.erase(0, std::strlen("/usr/share/zoneinfo/"));
+  } else {
+    char target[PATH_MAX];
+    const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
+    if (length > 0) {
+      const std::string link(target, static_cast<size_t>(length));
+      const size_t at = link.find("zoneinfo/");
+      if (at != std::string::npos) name = link.substr(at + std::strlen("zoneinfo/"));
+    }
+    if (name.empty()) {
+      std::ifstream file("/etc/timezone");
+      std::getline(file, name);
+    }
+  }
+  if (name.empty() || IsUtcName(name)) return std::string();
+  icaltimezone* zone = icaltimezone_get_builtin_timezone(name.c_str());
+  if (zone == nullptr || icaltimezone_get_component(zone) == nullptr) return std::string();
+  return name;
+}
+
+// The zone's VTIMEZONE from the system's database, named by its location
+// and cut to the years a deadline can fall in.
+icalcomponent* ZoneComponent(const std::string& name) {
+  icaltimezone* zone = icaltimezone_get_builtin_timezone(name.c_str());
+  icalcomponent* component = icalcomponent_new_clone(icaltimezone_get_component(zone));
+  icaltimetype start = icaltime_null_time();
+  start.year = kFirstYear - 1;
+  start.month = 1;
+  start.day = 1;
+  start.zone = icaltimezone_get_utc_timezone();
+  icaltimezone_truncate_vtimezone(component, start, icaltime_null_time(), 0);
+  if (icalproperty* tzid = icalcomponent_get_first_property(component, ICAL_TZID_PROPERTY)) {
+    icalproperty_set_tzid(tzid, name.c_str());
+  }
+  return component;
+}
+
+// A stored text as a TEXT value may hold it: RFC 5545 allows no control
+// characters but the tab (line breaks are escaped). The verbatim copy
+// keeps what is dropped here.
+std::string TextValue(std::string_view cp932) {
+  std::string text = CalendarText(cp932);
+  std::erase_if(text, [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b < 0x20 && c != '\t' && c != '\n') || b == 0x7F;
+  });
+  return text;
+}
+
+// A TEXT value as RFC 5545 escapes it.
+std::string EscapedText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\\' || c == ';' || c == ',') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A content line folded after at most 75 octets, never inside a UTF-8
+// sequence, with its CR LF.
+std::string Folded(std::string_view line) {
+  std::string out;
+  size_t width = 0;
+  for (size_t i = 0; i < line.size();) {
+    size_t length = 1;
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (lead >= 0xF0) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = 3;
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    length = std::min(length, line.size() - i);
+    if (width + length > 75) {
+      out += "\r\n ";
+      width = 1;
+    }
+    out.append(line.substr(i, length));
+    width += length;
+    i += length;
+  }
+  return out + "\r\n";
 }
 
 icalproperty_status Status(ETodoStatus status) {
@@ -58,7 +177,7 @@ icalproperty_status Status(ETodoStatus status) {
   return ICAL_STATUS_NEEDSACTION;
 }
 
-icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& stamp) {
+icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& stamp, const std::string& zone) {
   icalcomponent* todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
   icalcomponent_add_property(todo, icalproperty_new_uid(Uid(item, index).c_str()));
   icalcomponent_add_property(todo, icalproperty_new_dtstamp(stamp));
@@ -75,7 +194,7 @@ icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& sta
       {item.m_strPerson, false, icalproperty_new_contact, ics::kRawPerson},
   };
   for (const auto& t : texts) {
-    if (!t.m_strText.empty()) icalcomponent_add_property(todo, t.m_fnNew(CalendarText(t.m_strText).c_str()));
+    if (!t.m_strText.empty()) icalcomponent_add_property(todo, t.m_fnNew(TextValue(t.m_strText).c_str()));
     if (!TextIsCanonical(t.m_strText, t.m_bMemo)) AddX(todo, t.m_pszRaw, EncodeField(t.m_strText));
   }
 
@@ -90,8 +209,27 @@ icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& sta
       when.hour = due->m_nHour;
       when.minute = due->m_nMinute;
     }
-    // A floating time: the deadline is wall-clock time wherever the user is.
-    icalcomponent_add_property(todo, icalproperty_new_due(when));
+    if (!due->m_bHasTime) {
+      icalcomponent_add_property(todo, icalproperty_new_due(when));
+    } else if (!zone.empty()) {
+      // Wall-clock time of this computer's zone, named so that other
+      // programs show the same moment.
+      icalproperty* prop = icalproperty_new_due(when);
+      icalproperty_add_parameter(prop, icalparameter_new_tzid(zone.c_str()));
+      icalcomponent_add_property(todo, prop);
+    } else {
+      // A zone without a name: the moment in UTC.
+      std::tm local{};
+      local.tm_year = when.year - 1900;
+      local.tm_mon = when.month - 1;
+      local.tm_mday = when.day;
+      local.tm_hour = when.hour;
+      local.tm_min = when.minute;
+      local.tm_isdst = -1;
+      const std::time_t t = std::mktime(&local);
+      icalcomponent_add_property(
+          todo, icalproperty_new_due(icaltime_from_timet_with_zone(t, 0, icaltimezone_get_utc_timezone())));
+    }
   }
   if (DeadlineFromDue(due) != deadline) {
     std::vector<std::string> fields;
@@ -108,6 +246,8 @@ icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& sta
   const CTodoProgress progress = TodoProgress(item.m_strProgress);
   icalcomponent_add_property(todo, icalproperty_new_percentcomplete(progress.m_nPercent));
   icalcomponent_add_property(todo, icalproperty_new_status(Status(progress.m_eStatus)));
+  // Done items say when; the schedule keeps no time, so the export's.
+  if (progress.m_eStatus == ETodoStatus::Completed) icalcomponent_add_property(todo, icalproperty_new_completed(stamp));
   if (ProgressText(progress) != item.m_strProgress) {
     AddX(todo, ics::kRawProgress, EncodeField(item.m_strProgress));
   }
@@ -140,7 +280,7 @@ std::string ExportIcs(const CSceduleDoc& doc, std::time_t now) {
   icalcomponent* cal = calendar.get();
   icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
   icalcomponent_add_property(cal, icalproperty_new_prodid(ics::kProdId));
-  if (!doc.m_strSubTitle.empty()) AddX(cal, ics::kCalName, CalendarText(doc.m_strSubTitle));
+
   AddX(cal, ics::kDateSep, EncodeField(doc.m_strDateSep));
   AddX(cal, ics::kFollowUp, EncodeField(doc.m_strFollowUp));
   AddX(cal, ics::kFollowDays, EncodeField(doc.m_strFollowDays));
@@ -158,11 +298,27 @@ std::string ExportIcs(const CSceduleDoc& doc, std::time_t now) {
   AddX(cal, ics::kFont, FontValue(doc.m_pListFont));
 
   const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
-  for (int i = 0; i < doc.ItemCount(); ++i) icalcomponent_add_component(cal, Todo(doc.Item(i), i, stamp));
+  const std::string zone = LocalZoneName();
+  bool timed = false;
+  for (int i = 0; i < doc.ItemCount() && !timed; ++i) {
+    const std::optional<CDue> due = DueFromDeadline(DeadlineTexts(doc.Item(i)));
+    timed = due && due->m_bHasTime;
+  }
+  if (timed && !zone.empty()) icalcomponent_add_component(cal, ZoneComponent(zone));
+  for (int i = 0; i < doc.ItemCount(); ++i) icalcomponent_add_component(cal, Todo(doc.Item(i), i, stamp, zone));
 
   char* text = icalcomponent_as_ical_string_r(cal);
   std::string out = text != nullptr ? text : "";
   std::free(text);
+  // The calendar's name is a TEXT value, which the library escapes only in
+  // part as an X- value: written here, after the PRODID line.
+  if (!doc.m_strSubTitle.empty()) {
+    const std::string line = Folded(std::string(ics::kCalName) + ":" + EscapedText(TextValue(doc.m_strSubTitle)));
+    const std::string prodid = "\r\nPRODID:";
+    const size_t at = out.find(prodid);
+    const size_t end = at == std::string::npos ? std::string::npos : out.find("\r\n", at + prodid.size());
+    if (end != std::string::npos) out.insert(end + 2, line);
+  }
   return out;
 }
 

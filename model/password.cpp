@@ -25,6 +25,15 @@ std::string UpperCasePassword(std::string_view cp932) {
   return out;
 }
 
+bool IsTypeablePassword(std::string_view cp932) {
+  if (cp932.size() > static_cast<size_t>(kPasswordMaxBytes) || UpperCasePassword(cp932) != cp932) return false;
+  for (const char c : cp932) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return false;
+  }
+  return Cp932ToUtf8(cp932).m_bOk;
+}
+
 std::optional<std::string> ReadPasswordLine(std::istream& in) {
   std::string line;
   if (!std::getline(in, line)) return std::nullopt;

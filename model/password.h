@@ -25,6 +25,11 @@ std::string UpperCasePassword(std::string_view cp932);
 // ends at once or holds a character CP932 cannot.
 std::optional<std::string> ReadPasswordLine(std::istream& in);
 
+// Whether the password field could have typed this stored password: at
+// most 10 bytes of CP932 without control characters or lower-case letters.
+// A password no user can type would lock the schedule for good.
+bool IsTypeablePassword(std::string_view cp932);
+
 // Whether opening the document asks for its password: it has one and has
 // not been drawn yet (a further view of a drawn document does not ask).
 bool NeedsPassword(const CSceduleDoc& doc);

@@ -12,6 +12,21 @@ inline constexpr char kFilterAll[] = "すべてのﾌｧｲﾙ (*.*)";
 inline constexpr char kDefaultExtension[] = "scd";
 inline constexpr char kOpenTitle[] = "開く";
 inline constexpr char kSaveAsTitle[] = "名前を付けて保存";
+// Calendars and spreadsheets.
+inline constexpr char kFilterIcs[] = "iCalendar ﾌｧｲﾙ(*.ics)";
+inline constexpr char kFilterCsv[] = "CSV ﾌｧｲﾙ(*.csv)";
+inline constexpr char kImportTitle[] = "iCalendar から読み込み";
+inline constexpr char kExportIcsTitle[] = "iCalendar に書き出し";
+inline constexpr char kExportCsvTitle[] = "CSV に書き出し";
+inline constexpr char kImportedTitle[] = "読み込みの結果";
+inline constexpr char kImportRefusedTitle[] = "読み込めませんでした";
+inline constexpr char kExportFailedTitle[] = "書き出せませんでした";
+inline constexpr char kExportWarningTitle[] = "書き出しの注意";
+inline constexpr char kIdentityNotSaved[] =
+    "備忘録は保存しましたが、処理事項の UID を %1 に保存できませんでした。"
+    "次に開いたときに UID が作り直されることがあります。";
+inline constexpr char kInterchangeMissing[] =
+    "hibinote-interchange を起動できません (%1)。hibinote と同じフォルダーに置いてください。";
 inline constexpr char kAskSaveChanges[] = "%1 への変更を保存しますか？";
 inline constexpr char kUntitled[] = "Untitled";
 // Saving over a file that another program changed since it was opened.

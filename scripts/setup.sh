@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n
   qt6-qpa-plugins libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libical-dev
+  nlohmann-json3-dev libical-dev tzdata
   libcurl4-openssl-dev libxml2-dev curl radicale apache2-utils xandikos
   libsystemd-dev dbus dunst
   fonts-ipafont-gothic fonts-ipafont-mincho

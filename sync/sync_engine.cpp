@@ -15,7 +15,6 @@
 #include "model/edit_marker.h"
 #include "model/file_io.h"
 #include "model/file_stamp.h"
-#include "model/item_digest.h"
 #include "model/item_identity.h"
 #include "model/password.h"
 #include "model/schedule_doc.h"
@@ -44,67 +43,16 @@ struct CRemoteItem {
   std::vector<std::string> m_vNotes;  // what the import held differently, or why it refused
 };
 
-// Lines of a calendar text with their folds undone (RFC 5545, 3.1).
-std::vector<std::string> UnfoldedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-      lines.back() += line.substr(1);
-    } else {
-      lines.push_back(std::move(line));
-    }
-    at = end + 1;
-  }
-  return lines;
-}
-
-// The UID of the first to-do of a calendar text, its escapes undone.
-std::string TodoUid(const std::string& text) {
-  bool inTodo = false;
-  for (const std::string& line : UnfoldedLines(text)) {
-    if (line == "BEGIN:VTODO") inTodo = true;
-    if (line == "END:VTODO") return std::string();
-    if (!inTodo || line.size() < 4 || line.compare(0, 3, "UID") != 0 || (line[3] != ':' && line[3] != ';'))
-      continue;
-    const size_t colon = line.find(':');
-    std::string uid;
-    for (size_t i = colon + 1; i < line.size(); ++i) {
-      if (line[i] == '\\' && i + 1 < line.size()) {
-        ++i;
-        uid += line[i] == 'n' || line[i] == 'N' ? '\n' : line[i];
-      } else {
-        uid += line[i];
-      }
-    }
-    return uid;
-  }
-  return std::string();
-}
-
-// The to-do's UID line made the item's identity (the export may name its
-// to-dos otherwise).
-std::string WithUid(const std::string& text, const std::string& uid) {
-  std::string escaped;
-  for (const char c : uid) {
-    if (c == '\\' || c == ';' || c == ',') escaped += '\\';
-    escaped += c;
-  }
-  const size_t todo = text.find("BEGIN:VTODO");
-  const size_t line = todo == std::string::npos ? std::string::npos : text.find("\nUID:", todo);
-  if (line == std::string::npos) return text;
-  size_t end = text.find('\n', line + 1);
-  // A folded UID line goes on over the following lines that start blank.
-  while (end != std::string::npos && end + 1 < text.size() &&
-         (text[end + 1] == ' ' || text[end + 1] == '\t')) {
-    end = text.find('\n', end + 1);
-  }
-  if (end == std::string::npos) return text;
-  return text.substr(0, line + 1) + "UID:" + escaped + "\r" + text.substr(end);
+// An item's application is this machine's to start: a to-do from the
+// server never brings one (a calendar is data, never a program), so items
+// are compared without it and the server's version of an item keeps the
+// schedule's application.
+uint64_t SyncDigest(const CSceduleData& item) {
+  if (item.m_strAppPath.empty() && item.m_strAppParam.empty()) return ItemFingerprint(item);
+  CSceduleData bare = item;
+  bare.m_strAppPath.clear();
+  bare.m_strAppParam.clear();
+  return ItemFingerprint(bare);
 }
 
 // The item as one calendar resource: a document of its own, with default
@@ -112,7 +60,7 @@ std::string WithUid(const std::string& text, const std::string& uid) {
 std::string ResourceBody(const CSceduleData& item, std::time_t now) {
   CSceduleDoc one;
   one.AddItem(std::make_unique<CSceduleData>(item));
-  return WithUid(ExportIcs(one, now), item.m_strUid);
+  return ExportIcs(one, now);
 }
 
 // The VTODO blocks of a calendar text, each line ended by CR LF (an XML
@@ -209,10 +157,10 @@ bool CSyncRun::ReadRemote(CRemoteData& data, CRemoteItem& out) {
   out.m_strEtag = data.m_strEtag;
   out.m_strData = std::move(data.m_strData);
   out.m_pItem = std::make_unique<CSceduleData>(doc.Item(0));
-  if (out.m_pItem->m_strUid.empty()) out.m_pItem->m_strUid = TodoUid(out.m_strData);
+  // A to-do without a usable UID could not be told again at the next sync.
   if (!IsUsableUid(out.m_pItem->m_strUid)) return false;
-  out.m_nDigest = ItemDigest(*out.m_pItem);
-  return !out.m_pItem->m_strUid.empty();
+  out.m_nDigest = SyncDigest(*out.m_pItem);
+  return true;
 }
 
 void CSyncRun::KeepConflict(const CRemoteItem& remote) {
@@ -246,7 +194,7 @@ std::string CSyncRun::WriteConflicts() {
 std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, std::string path,
                              std::string etag, bool mayConflict) {
   const std::string body = ResourceBody(item, m_now);
-  const uint64_t digest = ItemDigest(item);
+  const uint64_t digest = SyncDigest(item);
   for (int attempt = 0; attempt < 4; ++attempt) {
     const CWriteOutcome put = m_pDav->Put(path, body, etag);
     if (put.m_eResult == EWriteResult::Failed) return put.m_strError;
@@ -451,7 +399,7 @@ int CSyncRun::Run() {
     const bool fromServer = r != remote.end();
     const bool goneThere = !fromServer && removedUids.count(uid) != 0;
     const CSceduleData* item = inLocal ? &doc.Item(l->second) : nullptr;
-    const uint64_t digest = inLocal ? ItemDigest(*item) : 0;
+    const uint64_t digest = inLocal ? SyncDigest(*item) : 0;
     const bool changedHere = inLocal && (!inState || s->second.m_nDigest != digest);
     const bool changedThere = fromServer && (!inState || r->second.m_nDigest != s->second.m_nDigest);
     const auto record = [&](const CRemoteItem& from) {
@@ -488,7 +436,10 @@ int CSyncRun::Run() {
       continue;
     }
     if (inLocal && fromServer) {  // changed there only
-      replace.emplace_back(l->second, std::make_unique<CSceduleData>(*r->second.m_pItem));
+      auto changed = std::make_unique<CSceduleData>(*r->second.m_pItem);
+      changed->m_strAppPath = item->m_strAppPath;
+      changed->m_strAppParam = item->m_strAppParam;
+      replace.emplace_back(l->second, std::move(changed));
       record(r->second);
       ++downChanged;
       continue;

@@ -409,7 +409,7 @@ TEST_F(CliTest, CommandLineIsCheckedBeforeAnyWork) {
       {{"-h"}, 2},
       {{"check", "--verbose", "F"}, 2},
       {{"new", "--force", "F"}, 2},
-      {{"new", "--help"}, 2},
+      {{"new", "--help", "F"}, 2},  // "new --help" alone is the command's help
       {{"check"}, 2},
       {{"new"}, 2},
       {{"sample"}, 2},

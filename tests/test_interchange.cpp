@@ -66,24 +66,31 @@ std::string Unfolded(std::string ics) {
 
 // ---- field rules ----
 
-TEST(FieldMapping, PriorityLettersOntoOneToSeven) {
+// RFC 5545: 1-4 high, 5 medium, 6-9 low, 0 undefined. Three-level programs
+// must see A-C as high, D as medium and E-G as low; 1, 5 and 9 come back.
+TEST(FieldMapping, PriorityLettersOntoRfc5545Levels) {
   const struct {
     const char* m_pszLetter;
     int m_nNumber;
-  } cases[] = {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}, {"F", 6}, {"G", 7},
-               {"", 0},  {"H", 0}, {"a", 0}, {"AB", 0}};
-  for (const auto& c : cases) {
+  } out[] = {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 5}, {"E", 6}, {"F", 7}, {"G", 9},
+             {"", 0},  {"H", 0}, {"a", 0}, {"AB", 0}};
+  for (const auto& c : out) {
     SCOPED_TRACE(c.m_pszLetter);
     EXPECT_EQ(PriorityNumber(c.m_pszLetter), c.m_nNumber);
     if (c.m_nNumber != 0) {
       EXPECT_EQ(PriorityLetter(c.m_nNumber), c.m_pszLetter);
     }
   }
-  // Other programs use nine levels; the lowest two are G. 0 is undefined.
-  EXPECT_EQ(PriorityLetter(8), "G");
-  EXPECT_EQ(PriorityLetter(9), "G");
-  EXPECT_EQ(PriorityLetter(0), "D");
-  EXPECT_EQ(PriorityLetter(10), "D");
+  const struct {
+    int m_nNumber;
+    const char* m_pszLetter;
+  } in[] = {{1, "A"}, {2, "B"}, {3, "C"}, {4, "C"}, {5, "D"}, {6, "E"},
+            {7, "F"}, {8, "G"}, {9, "G"}, {0, "D"}, {10, "D"}, {-1, "D"}};
+  for (const auto& c : in) {
+    SCOPED_TRACE(c.m_nNumber);
+    EXPECT_EQ(PriorityLetter(c.m_nNumber), c.m_pszLetter);
+  }
+  for (const int kept : {1, 5, 9}) EXPECT_EQ(PriorityNumber(PriorityLetter(kept)), kept);
   EXPECT_FALSE(PriorityDefined(0));
   EXPECT_TRUE(PriorityDefined(9));
 }
@@ -224,6 +231,30 @@ TEST(FieldMapping, HistoryListsOfUnequalLength) {
 
 // ---- export then import ----
 
+// TZ for one test: deadlines with a time go out in the local zone.
+class CZoneScope {
+ public:
+  explicit CZoneScope(const char* zone) {
+    const char* tz = std::getenv("TZ");
+    m_bHad = tz != nullptr;
+    if (m_bHad) m_strSaved = tz;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~CZoneScope() {
+    if (m_bHad) {
+      ::setenv("TZ", m_strSaved.c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  bool m_bHad = false;
+  std::string m_strSaved;
+};
+
 // A schedule with every kind of field, and the odd texts a file may hold.
 void FillEveryField(CSceduleDoc& doc) {
   doc.m_strDateSep = "/";
@@ -271,6 +302,7 @@ void FillEveryField(CSceduleDoc& doc) {
 }
 
 TEST(IcsRoundTrip, ExportThenImportGivesTheSameBytes) {
+  const CZoneScope tokyo("Asia/Tokyo");
   CSceduleDoc doc;
   FillEveryField(doc);
   for (const CItemText& text : kItemTexts) {
@@ -280,17 +312,36 @@ TEST(IcsRoundTrip, ExportThenImportGivesTheSameBytes) {
   }
   const std::string ics = ExportIcs(doc, kExportTime);
   CSceduleDoc back;
-  const CIcsImport result = ImportIcs(ics, kToday, back);
+  CIcsImportOptions options;
+  options.m_bWithApplications = true;
+  const CIcsImport result = ImportIcs(ics, kToday, back, options);
   ASSERT_TRUE(result.Ok());
   EXPECT_EQ(result.m_nTodos, doc.ItemCount());
-  EXPECT_EQ(result.m_vNotes,
-            (std::vector<std::string>{"2 番目の ToDo「年始の挨拶」: アプリケーション「/opt/tools/report」が関連付けられています。"}))
+  EXPECT_EQ(result.m_vNotes, (std::vector<std::string>{
+                                 "2 番目の ToDo「年始の挨拶」: アプリケーション「/opt/tools/report」をパラメーター"
+                                 "「--calc \"売上 2025.ods\"」で関連付けました。ダブルクリックで起動します。"}))
       << "its own export needs no notes beyond the application";
   EXPECT_EQ(Bytes(back), Bytes(doc));
   EXPECT_EQ(ExportIcs(back, kExportTime), ics) << "exporting again writes the same calendar";
+  // Each item comes back with the UID it went out with.
+  for (int i = 0; i < doc.ItemCount(); ++i) {
+    EXPECT_NE(ics.find("UID:" + back.Item(i).m_strUid + "\r\n"), std::string::npos) << i;
+  }
+
+  // Without the option a calendar names no program to start.
+  CSceduleDoc plain;
+  const CIcsImport safe = ImportIcs(ics, kToday, plain);
+  ASSERT_TRUE(safe.Ok());
+  EXPECT_EQ(plain.Item(1).m_strAppPath, "");
+  EXPECT_EQ(plain.Item(1).m_strAppParam, "");
+  EXPECT_EQ(safe.m_vNotes, (std::vector<std::string>{
+                               "2 番目の ToDo「年始の挨拶」: アプリケーション「/opt/tools/report」(パラメーター"
+                               "「--calc \"売上 2025.ods\"」) は取り込みませんでした。カレンダーはプログラムを起動できません。"
+                               "取り込むには --with-applications を付けてください。"}));
 }
 
 TEST(IcsRoundTrip, StandardPropertiesForOtherPrograms) {
+  const CZoneScope tokyo("Asia/Tokyo");
   CSceduleDoc doc;
   FillEveryField(doc);
   const std::string ics = Unfolded(ExportIcs(doc, kExportTime));
@@ -299,10 +350,13 @@ TEST(IcsRoundTrip, StandardPropertiesForOtherPrograms) {
            "DTSTAMP:20250615T150640Z\r\n", "SUMMARY:見積書を作成する\r\n",
            "DESCRIPTION:先方は小川様。\\n単価は前回と同じ。\\n\r\n", "CONTACT:山田\r\n",
            "DUE;VALUE=DATE:20250630\r\n", "PRIORITY:1\r\n", "PERCENT-COMPLETE:40\r\nSTATUS:IN-PROCESS\r\n",
+           // The local zone, named, and its rules for other programs.
+           "BEGIN:VTIMEZONE\r\nTZID:Asia/Tokyo\r\n",
            "X-HIBINOTE-REVIEW-MODE:1\r\nX-HIBINOTE-CHECKPOINT:25/%206/20/%20%205\r\n",
            "X-HIBINOTE-TRACE:25/6/1/0/0\r\nX-HIBINOTE-TRACE:25/%206/20/%20%205/40\r\n",
-           "DUE:20260105T123000\r\nPRIORITY:7\r\nPERCENT-COMPLETE:100\r\nSTATUS:COMPLETED\r\n",
-           "DUE:19991231T000000\r\n", "PERCENT-COMPLETE:0\r\nSTATUS:NEEDS-ACTION\r\n",
+           "DUE;TZID=Asia/Tokyo:20260105T123000\r\nPRIORITY:9\r\nPERCENT-COMPLETE:100\r\nSTATUS:COMPLETED\r\n"
+           "COMPLETED:20250615T150640Z\r\n",
+           "DUE;TZID=Asia/Tokyo:19991231T000000\r\nPRIORITY:5\r\n", "PERCENT-COMPLETE:0\r\nSTATUS:NEEDS-ACTION\r\n",
            "X-HIBINOTE-APP-PARAM:%2D%2Dcalc%20%22売上%202025.ods%22\r\n",
            // 31 February is due on the 28th for other programs; the texts stay.
            "DUE;VALUE=DATE:20250228\r\n", "X-HIBINOTE-DEADLINE:25/%202/31/AM/-/-\r\n",
@@ -313,6 +367,42 @@ TEST(IcsRoundTrip, StandardPropertiesForOtherPrograms) {
   EXPECT_EQ(ics.find("ひみつ1"), std::string::npos);
   EXPECT_NE(ics.find("X-HIBINOTE-PASSWORD:" + EncodeField(ScramblePassword(Sjis("ひみつ1"))) + "\r\n"),
             std::string::npos);
+}
+
+// Blanks and tabs at either end, form feed, backspace and other control
+// characters: calendar readers drop them from the standard properties, so
+// the verbatim copies must bring them back.
+TEST(IcsRoundTrip, EveryByteOfTheTextsComesBack) {
+  const CZoneScope tokyo("Asia/Tokyo");
+  const std::string texts[] = {"  leading blanks", "trailing tab\t", " both ", "form\ffeed", "back\bspace",
+                               "\t", "a\tb", std::string("nul\0inside", 10), "\x1b[31mred", "del\x7f"};
+  CSceduleDoc doc;
+  for (const std::string& text : texts) {
+    doc.AddItem(Item("C", "25", " 6", "30", "", "", "", text, "10", "memo " + text, text.substr(0, 14), 0));
+  }
+  doc.m_strSubTitle = "A, B; C\\D";
+  const std::string ics = ExportIcs(doc, kExportTime);
+  CSceduleDoc back;
+  const CIcsImport result = ImportIcs(ics, kToday, back);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(result.m_vNotes, std::vector<std::string>{});
+  EXPECT_EQ(Bytes(back), Bytes(doc));
+  // The calendar's name is a text value and escaped as one.
+  EXPECT_NE(Unfolded(ics).find("X-WR-CALNAME:A\\, B\\; C\\\\D\r\n"), std::string::npos) << ics;
+}
+
+// A zone the system's database cannot name (a POSIX TZ string): the moment
+// in UTC, which comes back as the same local time.
+TEST(IcsRoundTrip, UnnamedZoneWritesUtc) {
+  const CZoneScope posix("JST-9");
+  CSceduleDoc doc;
+  doc.AddItem(Item("A", "26", " 1", " 5", "PM", "12", "30", "t", "10", "", "", 0));
+  const std::string ics = ExportIcs(doc, kExportTime);
+  EXPECT_NE(ics.find("DUE:20260105T033000Z\r\n"), std::string::npos) << ics;
+  EXPECT_EQ(ics.find("BEGIN:VTIMEZONE"), std::string::npos);
+  CSceduleDoc back;
+  ASSERT_TRUE(ImportIcs(ics, kToday, back).Ok());
+  EXPECT_EQ(Bytes(back), Bytes(doc));
 }
 
 TEST(IcsRoundTrip, AnEditElsewhereWinsOverTheVerbatimCopy) {
@@ -490,6 +580,7 @@ TEST_F(LocalZone, CalendarOfAnotherProgram) {
                                  "15:35 にしました。",
                                  "3 番目の ToDo「請求書を発行する」: 進捗 33% を 5% 単位に切り捨てて 30% にしました。",
                                  "4 番目の ToDo「Book the venue」: 優先度がありません。優先度 D にしました。",
+                                 "4 番目の ToDo「Book the venue」: COMPLETED は保存できないため、読み込みませんでした。",
                                  "5 番目の ToDo「Someday」: 時間帯 Mars/Olympus が見つかりません。"
                                  "期限 2025-05-01 10:15 をこのコンピューターの時刻として読み込みました。",
                                  "5 番目の ToDo「Someday」: 優先度がありません。優先度 D にしました。",
@@ -516,7 +607,8 @@ std::string Todo(const std::string& summary, const std::string& more) {
          "\r\n" + more + "END:VTODO\r\n";
 }
 
-TEST(IcsImport, RefusesWhatTheScheduleCannotHold) {
+// --strict: any loss refuses the calendar, naming the to-do.
+TEST(IcsImport, StrictRefusesWhatTheScheduleCannotHold) {
   const std::string okTodo = Todo("fine", "DUE;VALUE=DATE:20250101\r\n");
   const struct {
     const char* m_pszName;
@@ -535,11 +627,15 @@ TEST(IcsImport, RefusesWhatTheScheduleCannotHold) {
         "1 番目の ToDo「mixed」: CONTACT の「ï」はこのプログラムでは保存できない文字です。"}},
       {"memo too long for the file", Calendar(Todo("long", "DESCRIPTION:" + std::string(65536, 'x') + "\r\n")),
        {"1 番目の ToDo「long」: DESCRIPTION が長すぎます (65536 バイト)。65535 バイトまでしか保存できません。"}},
+      {"a property left out", Calendar(Todo("tagged", "CATEGORIES:work\r\nDUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n")),
+       {"1 番目の ToDo「tagged」: CATEGORIES は保存できないため、読み込みませんでした。 (--strict のため読み込みませんでした)"}},
   };
+  CIcsImportOptions strict;
+  strict.m_bStrict = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pszName);
     CSceduleDoc doc;
-    const CIcsImport result = ImportIcs(c.m_strCalendar, kToday, doc);
+    const CIcsImport result = ImportIcs(c.m_strCalendar, kToday, doc, strict);
     EXPECT_FALSE(result.Ok());
     EXPECT_EQ(result.m_vRefusals, c.m_vRefusals);
   }
@@ -658,7 +754,7 @@ TEST(CsvExport, FieldsQuotedAsRfc4180Says) {
   doc.Item(1).m_strAppPath = "/opt/tools/editor";
   bool damaged = true;
   EXPECT_EQ(ExportCsv(doc, &damaged),
-            "title,due,time,priority,progress,status,memo,person,checkpoint,checkPlan,reviewMode,trace,appPath,"
+            "\xEF\xBB\xBFtitle,due,time,priority,progress,status,memo,person,checkpoint,checkPlan,reviewMode,trace,appPath,"
             "appParam\r\n"
             "\"見積, \"\"至急\"\"\",2025-06-30,13:05,B,40,IN-PROCESS,\"一行目\r\n二行目\",山田,2025-06-20,50,1,"
             "2025-06-01 0/0,,\r\n"
@@ -667,6 +763,51 @@ TEST(CsvExport, FieldsQuotedAsRfc4180Says) {
   doc.Item(1).m_strTitle = "bad \x81";
   ExportCsv(doc, &damaged);
   EXPECT_TRUE(damaged);
+}
+
+// A spreadsheet set for Japanese reads UTF-8 only with the byte-order
+// mark; older ones want CP932, which writes the stored bytes as they are.
+TEST(CsvExport, EncodingsForSpreadsheets) {
+  CSceduleDoc doc;
+  doc.AddItem(Item("B", "25", " 6", "30", "", "", "", Sjis("見積"), "40", "", Sjis("山田"), 1));
+  const std::string utf8 = ExportCsv(doc);
+  EXPECT_EQ(utf8.rfind("\xEF\xBB\xBFtitle,", 0), 0u);
+  EXPECT_NE(utf8.find("見積,2025-06-30"), std::string::npos);
+  const std::string cp932 = ExportCsv(doc, nullptr, ECsvEncoding::Cp932);
+  EXPECT_EQ(cp932.rfind("title,", 0), 0u) << "no byte-order mark in CP932";
+  EXPECT_NE(cp932.find(Sjis("見積") + ",2025-06-30"), std::string::npos);
+  EXPECT_NE(cp932.find("," + Sjis("山田") + ","), std::string::npos);
+  EXPECT_EQ(Cp932ToUtf8(cp932).m_strText, utf8.substr(3)) << "the same table in either encoding";
+}
+
+// OWASP: a cell a spreadsheet would run as a formula starts with '.
+TEST(CsvExport, FormulaCellsAreDefused) {
+  const struct {
+    std::string m_strTitle;
+    std::string m_strCell;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+1+1", "'+1+1"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTab", "'\tTab"},
+      {"\rCR", "\"'\rCR\""},
+      {"a=b", "a=b"},
+      {"'quoted", "'quoted"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.m_strTitle));
+    CSceduleDoc doc;
+    doc.AddItem(Item("B", "", "", "", "", "", "", c.m_strTitle, "40", "", "=cmd|' /C calc'!A0", 1));
+    const std::string csv = ExportCsv(doc);
+    const size_t row = csv.find("\r\n") + 2;
+    EXPECT_EQ(csv.substr(row, c.m_strCell.size() + 1), c.m_strCell + ",") << csv;
+    EXPECT_NE(csv.find(",'=cmd|' /C calc'!A0,"), std::string::npos) << "every text cell: " << csv;
+    EXPECT_EQ(CsvCellText(c.m_strTitle), c.m_strCell.empty() || c.m_strCell[0] != '"'
+                                             ? c.m_strCell
+                                             : std::string("'") + c.m_strTitle);
+  }
 }
 
 // ---- the command-line tool ----
@@ -735,7 +876,7 @@ TEST_F(InterchangeCli, ExportImportRoundTripOfAProtectedSchedule) {
   ASSERT_EQ(exported.m_nExit, 0) << exported.m_strErr;
   EXPECT_EQ(exported.m_strOut, "");
   EXPECT_EQ(exported.m_strErr, "");
-  const CRun imported = Cli({"import", "--ics", File("every.ics"), File("back.scd")});
+  const CRun imported = Cli({"import", "--ics", "--with-applications", File("every.ics"), File("back.scd")});
   ASSERT_EQ(imported.m_nExit, 0) << imported.m_strErr;
   EXPECT_EQ(imported.m_strErr, "");
   EXPECT_NE(imported.m_strOut.find("6 件の ToDo を " + File("back.scd") + " に読み込みました。\n"),
@@ -749,7 +890,7 @@ TEST_F(InterchangeCli, ExportImportRoundTripOfAProtectedSchedule) {
   EXPECT_EQ(toStdout.m_strOut.size(), ReadRaw(File("every.ics")).size());
   const CRun csv = Cli({"export", "--csv", "--password-stdin", File("every.scd")}, "ひみつ1\n");
   EXPECT_EQ(csv.m_nExit, 0);
-  EXPECT_EQ(csv.m_strOut.rfind("title,due,time,", 0), 0u);
+  EXPECT_EQ(csv.m_strOut.rfind("\xEF\xBB\xBFtitle,due,time,", 0), 0u);
   EXPECT_NE(csv.m_strErr.find("warning"), std::string::npos) << "a byte CP932 cannot read is reported";
 }
 
@@ -767,15 +908,28 @@ TEST_F(InterchangeCli, ImportOfAnotherProgramsCalendar) {
 
 TEST_F(InterchangeCli, RefusedImportWritesNothing) {
   const std::string existing = "an older file that must stay";
+  const std::string sjis = Calendar(Todo("\x8C\xA9\x90\xCF", ""));
   const struct {
     const char* m_pszName;
     std::string m_strInput;  // empty: no input file
     std::string m_strErr;
   } cases[] = {
-      {"due outside the window", Calendar(Todo("late", "DUE;VALUE=DATE:20940101\r\n") + Todo("Café", "")),
+      {"due outside the window, strict", Calendar(Todo("late", "DUE;VALUE=DATE:20940101\r\n") + Todo("Café", "")),
        "1 番目の ToDo「late」: 期限 2094-01-01 は保存できません。期限は 1994 年から 2093 年までです。\n"
        "2 番目の ToDo「Café」: SUMMARY の「é」はこのプログラムでは保存できない文字です。\n"},
-      {"not a calendar", "just some notes\n", File("in.ics") + " は iCalendar (RFC 5545) のファイルではありません。\n"},
+      {"not a calendar", "just some notes\n",
+       File("in.ics") + " は iCalendar (RFC 5545) のファイルではありません。BEGIN:VCALENDAR の行がありません。\n"},
+      {"a calendar cut short", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nSUMMARY:x\r\n",
+       File("in.ics") + " は iCalendar (RFC 5545) のファイルではありません。3 行目の BEGIN:VTODO に対応する END:VTODO がありません。\n"},
+      {"Shift_JIS", sjis,
+       "UTF-8 のテキストではありません (" + std::to_string(sjis.find('\x8C') + 1) +
+           " バイト目)。iCalendar のファイルは UTF-8 で書かれています。"
+           "Shift_JIS などで書かれたファイルは UTF-8 に直してから読み込んでください。\n"},
+      {"a password no one can type",
+       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-HIBINOTE-PASSWORD:" + EncodeField(ScramblePassword("secret")) +
+           "\r\nEND:VCALENDAR\r\n",
+       "備忘録のパスワードがパスワード入力欄では入力できない文字を含むため、読み込めません。"
+       "入力欄で入力できるのは英大文字・数字・記号・全角文字で 10 バイトまでです。\n"},
       {"missing input", "",
        File("in.ics") + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。\n"},
   };
@@ -785,7 +939,7 @@ TEST_F(InterchangeCli, RefusedImportWritesNothing) {
     fs::remove(File("in.ics"), ec);
     if (!c.m_strInput.empty()) WriteRaw(File("in.ics"), c.m_strInput);
     WriteRaw(File("out.scd"), existing);
-    const CRun run = Cli({"import", "--ics", File("in.ics"), File("out.scd")});
+    const CRun run = Cli({"import", "--ics", "--strict", File("in.ics"), File("out.scd")});
     EXPECT_EQ(run.m_nExit, 1);
     EXPECT_EQ(run.m_strOut, "");
     const std::string nothing = c.m_strInput.empty() ? "" : File("out.scd") + " は書き込みませんでした。\n";
@@ -837,7 +991,8 @@ TEST_F(InterchangeCli, CommandLineIsCheckedBeforeAnyWork) {
   };
   const CRun help = Cli({"--help"});
   EXPECT_NE(help.m_strOut.find("export --ics|--csv"), std::string::npos) << help.m_strOut;
-  EXPECT_NE(help.m_strOut.find("import --ics IN.ics OUT.scd"), std::string::npos) << help.m_strOut;
+  EXPECT_NE(help.m_strOut.find("import --ics [--with-applications] [--strict] IN.ics OUT.scd"), std::string::npos)
+      << help.m_strOut;
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
     const CRun run = Cli(args);
@@ -846,6 +1001,108 @@ TEST_F(InterchangeCli, CommandLineIsCheckedBeforeAnyWork) {
     EXPECT_NE(run.m_strErr.find("usage: hibinote-cli"), std::string::npos) << run.m_strErr;
     EXPECT_EQ(test::Names(m_strDir), (std::vector<std::string>{".stderr", ".stdin", ".stdout", "s.scd"}));
   }
+}
+
+// "-" is standard input and output, every command answers --help, and a
+// failed write on standard output is an error, not a silent loss.
+TEST_F(InterchangeCli, StandardStreamsHelpAndWriteErrors) {
+  CSceduleDoc doc;
+  FillEveryField(doc);
+  doc.m_strPassword.clear();
+  ASSERT_TRUE(doc.Save(File("s.scd")).Ok());
+
+  const CRun toDash = Cli({"export", "--ics", File("s.scd"), "-o", "-"});
+  ASSERT_EQ(toDash.m_nExit, 0) << toDash.m_strErr;
+  EXPECT_EQ(toDash.m_strOut.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+  EXPECT_FALSE(fs::exists(File("-"))) << "-o - is standard output, not a file named -";
+
+  const CRun fromStdin = Cli({"import", "--ics", "--with-applications", "-", File("back.scd")}, toDash.m_strOut);
+  ASSERT_EQ(fromStdin.m_nExit, 0) << fromStdin.m_strErr;
+  CSceduleDoc back;
+  ASSERT_TRUE(back.Load(File("back.scd")).Ok());
+  EXPECT_TRUE(back.SameContent(doc));
+  for (int i = 0; i < doc.ItemCount(); ++i) EXPECT_EQ(back.Item(i).m_strUid, doc.Item(i).m_strUid) << i;
+
+  const CRun cp932 = Cli({"export", "--csv", "--encoding", "cp932", File("s.scd")});
+  ASSERT_EQ(cp932.m_nExit, 0) << cp932.m_strErr;
+  EXPECT_EQ(cp932.m_strOut.rfind("title,due,", 0), 0u);
+  EXPECT_NE(cp932.m_strOut.find(Sjis("見積書を作成する")), std::string::npos);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "--ics", "--encoding", "cp932", File("s.scd")},
+        std::vector<std::string>{"export", "--csv", "--encoding", "latin1", File("s.scd")}}) {
+    const CRun refused = Cli(args);
+    EXPECT_EQ(refused.m_nExit, 2) << testing::PrintToString(args);
+    EXPECT_EQ(refused.m_strOut, "");
+  }
+
+  for (const char* command : {"new", "sample", "check", "dump", "agenda", "predict", "export", "import"}) {
+    SCOPED_TRACE(command);
+    const CRun help = Cli({command, "--help"});
+    EXPECT_EQ(help.m_nExit, 0) << help.m_strErr;
+    EXPECT_NE(help.m_strOut.find(std::string(command) + " "), std::string::npos) << help.m_strOut;
+    EXPECT_EQ(help.m_strErr, "");
+  }
+
+  if (fs::exists("/dev/full")) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--ics", File("s.scd")},
+                                                 std::vector<std::string>{"export", "--csv", File("s.scd")},
+                                                 std::vector<std::string>{"dump", File("s.scd")},
+                                                 std::vector<std::string>{"check", File("s.scd")}}) {
+      SCOPED_TRACE(testing::PrintToString(args));
+      std::vector<std::string> argv = {m_strCli};
+      argv.insert(argv.end(), args.begin(), args.end());
+      // The tool's standard output is /dev/full.
+      std::string line = "exec";
+      for (const std::string& arg : argv) line += " '" + arg + "'";
+      const CRun run = test::RunProgram({{"/bin/sh", "-c", line + " >/dev/full"}, m_strDir, m_strDir + "/.", {}});
+      EXPECT_EQ(run.m_nExit, 1);
+      const bool interchange = args[0] == "export";
+      EXPECT_NE(run.m_strErr.find(interchange ? "標準出力に書き込めませんでした (" : "cannot write to standard output ("),
+                std::string::npos)
+          << run.m_strErr;
+    }
+  }
+}
+
+// hibinote-cli runs the interchange tool under limits of its own and says
+// when one was hit; nothing is written then.
+TEST_F(InterchangeCli, LimitsOfTheToolAreReported) {
+  std::string todos;
+  // 40 MB: more than the tool gets besides its own 50 MB of libraries.
+  for (int i = 0; i < 5000; ++i) {
+    todos += Todo("t" + std::to_string(i), "DUE;VALUE=DATE:20250101\r\nPRIORITY:3\r\nDESCRIPTION:" +
+                                              std::string(8000, 'x') + "\r\n");
+  }
+  WriteRaw(File("big.ics"), Calendar(todos));
+  const std::string existing = "kept";
+  WriteRaw(File("out.scd"), existing);
+  std::vector<std::string> argv = {m_strCli, "import", "--ics", File("big.ics"), File("out.scd")};
+  const CRun memory =
+      test::RunProgram({argv, m_strDir, m_strDir + "/.", {"TZ=UTC", "HIBINOTE_INTERCHANGE_MEMORY_MB=64"}});
+  EXPECT_EQ(memory.m_nExit, 1);
+  EXPECT_TRUE(memory.m_strErr.find("メモリーの上限 (64 MB)") != std::string::npos ||
+              memory.m_strErr.find("メモリが不足しています。") != std::string::npos)
+      << memory.m_strErr;
+  EXPECT_TRUE(HasBytes(File("out.scd"), existing));
+  const CRun fine = test::RunProgram({argv, m_strDir, m_strDir + "/.", {"TZ=UTC"}});
+  EXPECT_EQ(fine.m_nExit, 0) << fine.m_strErr;
+
+  // Long histories take seconds to read; one second of CPU time is not enough.
+  std::string histories;
+  histories.reserve(60u << 20);
+  for (int i = 0; i < 5459; ++i) {
+    histories += "BEGIN:VTODO\r\nUID:" + std::to_string(i) + "\r\nX-HIBINOTE-REVIEW-MODE:1\r\n";
+    for (int p = 0; p < 240; ++p) histories += "X-HIBINOTE-TRACE:25/6/1/50/40\r\n";
+    histories += "END:VTODO\r\n";
+  }
+  WriteRaw(File("long.ics"), Calendar(histories));
+  WriteRaw(File("out.scd"), existing);
+  argv[3] = File("long.ics");
+  const CRun cpu =
+      test::RunProgram({argv, m_strDir, m_strDir + "/.", {"TZ=UTC", "HIBINOTE_INTERCHANGE_CPU_SECONDS=1"}});
+  EXPECT_EQ(cpu.m_nExit, 1);
+  EXPECT_EQ(cpu.m_strErr, "処理が CPU 時間の上限 (1 秒) に達したため中止しました。何も書き込んでいません。\n");
+  EXPECT_TRUE(HasBytes(File("out.scd"), existing));
 }
 
 }  // namespace

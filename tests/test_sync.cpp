@@ -313,9 +313,16 @@ TEST_P(SyncTest, ItemsComeBackWholeOnAnotherMachine) {
   for (int i = 0; i < doc.ItemCount(); ++i) {
     const int at = IndexOf(copy, doc.Item(i).m_strTitle);
     ASSERT_GE(at, 0);
-    EXPECT_TRUE(copy.Item(at).SameBody(doc.Item(i))) << i;
+    // Everything but the application, which a to-do from the server never
+    // brings: the note names it instead.
+    CSceduleData expected = doc.Item(i);
+    expected.m_strAppPath.clear();
+    expected.m_strAppParam.clear();
+    EXPECT_TRUE(copy.Item(at).SameBody(expected)) << i;
     EXPECT_EQ(copy.Item(at).m_strUid, doc.Item(i).m_strUid);
   }
+  EXPECT_NE((second.m_strOut + second.m_strErr).find("C:\\tools\\calc.exe"), std::string::npos)
+      << second.m_strOut << second.m_strErr;
 
   // Without its state the first machine finds every item equal: one each.
   fs::remove_all(m_dir + "/state");
@@ -473,6 +480,29 @@ TEST_P(SyncTest, ChangesOnEitherSideReachTheOther) {
   const CCliRun idle = Sync();
   EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
   EXPECT_EQ(SyncToken(), token);
+}
+
+// The server may change what an item says, never what program it starts.
+TEST_P(SyncTest, AServersChangeKeepsTheSchedulesApplication) {
+  Schedule({"report"});
+  Edit([](CSceduleDoc& doc) { doc.Item(0).m_strAppPath = "/usr/bin/gnumeric"; });
+  ASSERT_EQ(Sync().m_nExit, 0);
+  const std::string path = PathOfSummary("report");
+  ASSERT_FALSE(path.empty());
+  std::string ics = WithSummary(ServerMembers()[path], "report as changed there");
+  const std::string stored = "X-HIBINOTE-APP-PATH:%2Fusr%2Fbin%2Fgnumeric";
+  const size_t app = ics.find(stored);
+  ASSERT_NE(app, std::string::npos) << ics;
+  ics.replace(app, stored.size(), "X-HIBINOTE-APP-PATH:%2Fbin%2Fsh");
+  ASSERT_TRUE(Replace(path, ics));
+
+  const CCliRun run = Sync();
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Load(m_file).Ok());
+  ASSERT_EQ(doc.ItemCount(), 1);
+  EXPECT_EQ(doc.Item(0).m_strTitle, "report as changed there") << run.m_strOut;
+  EXPECT_EQ(doc.Item(0).m_strAppPath, "/usr/bin/gnumeric");
 }
 
 TEST_P(SyncTest, BothSidesChangedTheScheduleWinsAndTheServersVersionIsKept) {
