@@ -208,7 +208,8 @@ int RunCheck(const CCommandLine& line, FnUsage) {
   // The tool ends right after printing: the document is deliberately left
   // for the process exit to reclaim, as the arena's memory is.
   auto* doc = new CSceduleDoc;
-  const CFileResult result = doc->Load(line.m_operands[0]);
+  // A check neither needs nor keeps the items' identities.
+  const CFileResult result = doc->LoadBody(line.m_operands[0]);
   if (!result.Ok()) return ReportFileError(result);
   std::cout << "ok: " << doc->ItemCount() << " items\n";
   return 0;

@@ -143,6 +143,22 @@ EFileError CSceduleDoc::LoadFromBytes(std::string_view bytes) {
 }
 
 CFileResult CSceduleDoc::Load(const std::string& path) {
+  const CFileResult result = LoadBody(path);
+  if (result.Ok()) {
+    m_identityResult = {};
+    try {
+      m_identityMatch = LoadItemIdentity(path, *this);
+      // Made once, kept from then on: even a command that only reads the
+      // schedule leaves the identities it had to make.
+      if (m_identityMatch.m_nMade > 0) m_identityResult = SaveItemIdentity(path, *this);
+    } catch (const std::bad_alloc&) {
+      m_identityResult = {EFileError::OutOfMemory, ENOMEM, ItemIdentityPath(path)};
+    }
+  }
+  return result;
+}
+
+CFileResult CSceduleDoc::LoadBody(const std::string& path) {
   CInputFile file;
   CFileResult result = file.Open(path);
   if (!result.Ok()) return result;
@@ -159,15 +175,6 @@ CFileResult CSceduleDoc::Load(const std::string& path) {
   if (result.Ok()) {
     m_strPathName = path;
     m_bModified = false;
-    m_identityResult = {};
-    try {
-      m_identityMatch = LoadItemIdentity(path, *this);
-      // Made once, kept from then on: even a command that only reads the
-      // schedule leaves the identities it had to make.
-      if (m_identityMatch.m_nMade > 0) m_identityResult = SaveItemIdentity(path, *this);
-    } catch (const std::bad_alloc&) {
-      m_identityResult = {EFileError::OutOfMemory, ENOMEM, ItemIdentityPath(path)};
-    }
   }
   return result;
 }

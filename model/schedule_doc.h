@@ -77,6 +77,9 @@ class CSceduleDoc {
   // when some had to be made afresh, that file is written at once (a
   // failure to write it is only remembered in IdentityResult()).
   CFileResult Load(const std::string& path);
+  // The same without the identities: the items keep no UID and nothing is
+  // written. For a look at the file that neither needs nor keeps them.
+  CFileResult LoadBody(const std::string& path);
   EFileError LoadFromBytes(std::string_view bytes);
   // The same from any reader; errNo receives the system's error of a
   // failed read.

@@ -173,6 +173,20 @@ TEST_F(CliTest, NewWritesTheEmptyDocument) {
       << "no temporary file may stay behind";
 }
 
+// check only reads: a schedule without its identity file stays without
+// one, where dump, which may print UIDs later, makes and keeps them.
+TEST_F(CliTest, CheckLeavesTheIdentitiesAlone) {
+  WriteRaw(File("plain.scd"), m_strSample);
+  const std::string ids = File(".plain.scd.uids");
+  const CRun check = Cli({"check", File("plain.scd")});
+  EXPECT_EQ(check.m_nExit, 0) << check.m_strErr;
+  EXPECT_EQ(check.m_strOut, "ok: 12 items\n");
+  EXPECT_FALSE(fs::exists(ids));
+  const CRun dump = Cli({"dump", File("plain.scd")});
+  EXPECT_EQ(dump.m_nExit, 0) << dump.m_strErr;
+  EXPECT_TRUE(fs::exists(ids));
+}
+
 // ---- check, and the errors check and dump share ----
 
 struct CCheckCase {
