@@ -19,8 +19,9 @@ ELaunch CAppLauncher::Launch(const CLaunchRequest& request) const {
     return started ? ELaunch::Started : ELaunch::Failed;
   }
   // A document or folder: the desktop's "open"; it takes no parameters.
-  const bool opened = m_fnOpenDocument ? m_fnOpenDocument(info.absoluteFilePath())
-                                       : QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+  const bool opened = m_fnOpenDocument
+                          ? m_fnOpenDocument(info.absoluteFilePath())
+                          : QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
   return opened ? ELaunch::Started : ELaunch::Failed;
 }
 

@@ -32,8 +32,7 @@
 
 namespace hibinote {
 
-CDocumentCommands::CDocumentCommands(CListFrame* frame, const CProgramSettings* settings,
-                                     const CClock* clock)
+CDocumentCommands::CDocumentCommands(CListFrame* frame, const CProgramSettings* settings, const CClock* clock)
     : QObject(frame), m_pFrame(frame), m_pSettings(settings), m_pClock(clock) {}
 
 CSceduleDoc& CDocumentCommands::Doc() const { return m_pFrame->Document(); }
@@ -232,8 +231,8 @@ void CDocumentCommands::OnCard() {
   const CSceduleDoc& doc = Doc();
   if (doc.ItemCount() == 0) {
     // The program's standard box: owned by the main window, no beep.
-    CMessageBox::Show(m_pFrame->window(), U(kMsgNoItems), U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok,
-                      nullptr);
+    CMessageBox::Show(m_pFrame->window(), U(kMsgNoItems), U(kAppTitle), EMsgIcon::Exclamation,
+                      EMsgButtons::Ok, nullptr);
     return;
   }
   const bool timeInDeadline = m_pSettings != nullptr && m_pSettings->m_bTimeInDeadline != 0;

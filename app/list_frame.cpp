@@ -23,8 +23,7 @@ constexpr int kMinPane = 10;
 
 }  // namespace
 
-CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QString title,
-                       QWidget* parent)
+CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QString title, QWidget* parent)
     : QWidget(parent),
       m_pDoc(std::move(doc)),
       m_pApp(app),
@@ -127,7 +126,8 @@ void CListFrame::Rebuild(int rows, int cols) {
   m_pRows->show();
   if (!rowSizes.isEmpty()) m_pRows->setSizes(rowSizes);
   if (!colSizes.isEmpty()) {
-    for (int r = 0; r < m_pRows->count(); ++r) static_cast<QSplitter*>(m_pRows->widget(r))->setSizes(colSizes);
+    for (int r = 0; r < m_pRows->count(); ++r)
+      static_cast<QSplitter*>(m_pRows->widget(r))->setSizes(colSizes);
   }
   for (CListView* view : Views()) {
     view->OnInitialUpdate();
@@ -172,7 +172,8 @@ void CListFrame::OnSplitterMoved() {
   const QList<int> widths = row->sizes();
   if (cols == 2 && (widths.value(0) == 0 || widths.value(1) == 0)) cols = 1;
   if (rows != Rows() || cols != Cols()) {
-    QMetaObject::invokeMethod(this, [this, rows, cols] { Split(rows, cols); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, rows, cols] { Split(rows, cols); }, Qt::QueuedConnection);
   }
 }
 

@@ -24,8 +24,7 @@ class CListFrame : public QWidget {
   Q_OBJECT
 
  public:
-  CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QString title,
-             QWidget* parent = nullptr);
+  CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QString title, QWidget* parent = nullptr);
   ~CListFrame() override;
 
   CSceduleDoc& Document() const { return *m_pDoc; }

@@ -69,7 +69,8 @@ void CMainFrame::CreateActions() {
     m_actions[id] = action;
     return action;
   };
-  for (std::span<const CMenuEntry> table : {std::span<const CMenuEntry>(kMenuNoDocument), std::span<const CMenuEntry>(kMenuDocument)}) {
+  for (std::span<const CMenuEntry> table :
+       {std::span<const CMenuEntry>(kMenuNoDocument), std::span<const CMenuEntry>(kMenuDocument)}) {
     for (const CMenuEntry& entry : table) {
       if (entry.m_eKind != EMenuKind::Command) continue;
       QAction* action = make(entry.m_nId, U(entry.m_pszText));
@@ -123,17 +124,14 @@ void CMainFrame::AddEntries(QMenu* menu, const CMenuEntry*& entry, const CMenuEn
         action->setText(text);
         break;
       }
-      case EMenuKind::Separator:
-        menu->addSeparator();
-        break;
+      case EMenuKind::Separator: menu->addSeparator(); break;
       case EMenuKind::Popup: {
         QMenu* sub = menu->addMenu(U(entry->m_pszText));
         ++entry;
         AddEntries(sub, entry, end);
         break;
       }
-      case EMenuKind::EndPopup:
-        return;
+      case EMenuKind::EndPopup: return;
       case EMenuKind::RecentFiles:
         menu->addAction(m_pRecentEmpty);
         for (QAction* action : m_pRecent) menu->addAction(action);
@@ -317,8 +315,8 @@ void CMainFrame::AddFrame(CListFrame* frame) {
     UpdateTitle();
   });
   connect(window, &QObject::destroyed, this, [this] {
-    QMetaObject::invokeMethod(this, [this] { OnSubWindowActivated(m_pMdiArea->activeSubWindow()); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnSubWindowActivated(m_pMdiArea->activeSubWindow()); }, Qt::QueuedConnection);
   });
   if (m_pApp->Settings().m_bMaximizeChild != 0) {
     window->showMaximized();
@@ -377,14 +375,18 @@ void CMainFrame::UpdateCommandUI() {
     if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4) continue;
     bool enabled;
     switch (id) {
-      case ID_FILE_NEW: case ID_FILE_OPEN: case ID_FILE_IMPORT_ICS: case ID_APP_EXIT_SAVE: case ID_APP_ABOUT:
-      case ID_HELP_INDEX: case ID_HELP_USING: case ID_CONTEXT_HELP: case ID_VIEW_TOOLBAR:
-      case ID_VIEW_STATUS_BAR:
-        enabled = true;
-        break;
-      case ID_NEXT_PANE: case ID_PREV_PANE:
-        enabled = hasDoc && frame->Views().size() > 1;
-        break;
+      case ID_FILE_NEW:
+      case ID_FILE_OPEN:
+      case ID_FILE_IMPORT_ICS:
+      case ID_APP_EXIT_SAVE:
+      case ID_APP_ABOUT:
+      case ID_HELP_INDEX:
+      case ID_HELP_USING:
+      case ID_CONTEXT_HELP:
+      case ID_VIEW_TOOLBAR:
+      case ID_VIEW_STATUS_BAR: enabled = true; break;
+      case ID_NEXT_PANE:
+      case ID_PREV_PANE: enabled = hasDoc && frame->Views().size() > 1; break;
       default:
         if (DocumentCommandRule(static_cast<uint16_t>(id)) != nullptr) {
           enabled = hasDoc && frame->Commands()->IsEnabled(id);
@@ -428,7 +430,9 @@ void CMainFrame::OnCommand(int id) {
       about.exec();
       return;
     }
-    case ID_HELP_INDEX: case ID_HELP_USING: case ID_CONTEXT_HELP: ShowHelp(); return;
+    case ID_HELP_INDEX:
+    case ID_HELP_USING:
+    case ID_CONTEXT_HELP: ShowHelp(); return;
     case ID_VIEW_TOOLBAR: m_pToolBar->setVisible(!m_pToolBar->isVisible()); return;
     case ID_VIEW_STATUS_BAR:
       statusBar()->setVisible(!statusBar()->isVisible());
@@ -460,7 +464,8 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_EXPORT_CSV: CInterchangeCommands(*m_pApp, this).Export(*frame, false); return;
     case ID_FILE_PRINT: frame->ActiveView()->OnFilePrint(m_pApp->Printer()); return;
     case ID_FILE_PRINT_PREVIEW:
-      m_pApp->SetPreviewPages(frame->ActiveView()->OnFilePrintPreview(m_pApp->Printer(), m_pApp->PreviewPages()));
+      m_pApp->SetPreviewPages(
+          frame->ActiveView()->OnFilePrintPreview(m_pApp->Printer(), m_pApp->PreviewPages()));
       return;
     case ID_NEXT_PANE: frame->NextPane(true); return;
     case ID_PREV_PANE: frame->NextPane(false); return;

@@ -271,8 +271,9 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
   if (!saveAs && target == doc.GetPathName() && frame->FileStamp().m_bKnown) {
     const CFileStamp now = CFileStamp::Of(target);
     if (now.m_bKnown && !now.SameAs(frame->FileStamp())) {
-      const int answer = CMessageBox::Show(m_pMainFrame.get(), U(kAskOverwriteChanged).replace("%1", path),
-                                           U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::YesNo, &m_settings);
+      const int answer =
+          CMessageBox::Show(m_pMainFrame.get(), U(kAskOverwriteChanged).replace("%1", path), U(kAppTitle),
+                            EMsgIcon::Exclamation, EMsgButtons::YesNo, &m_settings);
       if (answer != kIdYes) return false;
     }
   }
@@ -287,9 +288,11 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
   if (!doc.IdentityResult().Ok()) {
     // The schedule is saved; only its items' UIDs may change at the next load.
     const CFileResult& identity = doc.IdentityResult();
-    const QString text = U(kIdentityNotSaved).replace("%1", QFile::decodeName(QByteArray::fromStdString(identity.m_strPath))) +
-                         "\n" + QString::fromStdString(FormatFileMessage(identity.m_eError, identity.m_strPath));
-    CMessageBox::Show(m_pMainFrame.get(), text, U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok, &m_settings);
+    const QString text =
+        U(kIdentityNotSaved).replace("%1", QFile::decodeName(QByteArray::fromStdString(identity.m_strPath))) +
+        "\n" + QString::fromStdString(FormatFileMessage(identity.m_eError, identity.m_strPath));
+    CMessageBox::Show(m_pMainFrame.get(), text, U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok,
+                      &m_settings);
   }
   const QString canonical = CanonicalPath(path);
   doc.SetPathName(LocalPath(canonical));
@@ -307,9 +310,9 @@ bool CSceduleApp::SaveModified(CListFrame* frame) {
   const QString path = doc.GetPathName().empty()
                            ? U(kUntitled)
                            : QFile::decodeName(QByteArray::fromStdString(doc.GetPathName()));
-  const int answer = CMessageBox::Show(m_pMainFrame.get(), U(kAskSaveChanges).replace("%1", path),
-                                       U(kAppTitle), EMsgIcon::Exclamation,
-                                       EMsgButtons::YesNoCancel, &m_settings);
+  const int answer =
+      CMessageBox::Show(m_pMainFrame.get(), U(kAskSaveChanges).replace("%1", path), U(kAppTitle),
+                        EMsgIcon::Exclamation, EMsgButtons::YesNoCancel, &m_settings);
   if (answer == kIdCancel) return false;
   if (answer == kIdNo) return true;
   return SaveDocument(frame, false);

@@ -26,9 +26,11 @@ const std::string& LongHistories() {
   static const std::string text = [] {
     std::string todos;
     for (int i = 0; i < CSceduleDoc::kMaxItems; ++i) {
-      todos += "BEGIN:VTODO\r\nUID:item-" + std::to_string(i) + "@bench\r\nSUMMARY:item " + std::to_string(i) +
+      todos += "BEGIN:VTODO\r\nUID:item-" + std::to_string(i) + "@bench\r\nSUMMARY:item " +
+               std::to_string(i) +
                "\r\nDUE;VALUE=DATE:20250630\r\nPRIORITY:5\r\nX-HIBINOTE-REVIEW-MODE:1\r\n";
-      for (int p = 0; p < 120; ++p) todos += "X-HIBINOTE-TRACE:25/%206/" + std::to_string(p % 28 + 1) + "/%2050/40\r\n";
+      for (int p = 0; p < 120; ++p)
+        todos += "X-HIBINOTE-TRACE:25/%206/" + std::to_string(p % 28 + 1) + "/%2050/40\r\n";
       todos += "END:VTODO\r\n";
     }
     return Calendar(todos);
@@ -62,7 +64,8 @@ BENCHMARK(BM_RefuseAMillionTodos)->Unit(benchmark::kMillisecond);
 void BM_ReplaceEveryCharacter(benchmark::State& state) {
   std::string memo;
   while (memo.size() < 60000) memo += "\xF0\x9F\x98\x80\xC3\xA9\xE2\x80\x93";  // 😀 é –
-  const std::string text = Calendar("BEGIN:VTODO\r\nUID:x\r\nSUMMARY:x\r\nDESCRIPTION:" + memo + "\r\nEND:VTODO\r\n");
+  const std::string text =
+      Calendar("BEGIN:VTODO\r\nUID:x\r\nSUMMARY:x\r\nDESCRIPTION:" + memo + "\r\nEND:VTODO\r\n");
   for (auto _ : state) {
     CSceduleDoc doc;
     benchmark::DoNotOptimize(ImportIcs(text, kToday, doc).m_vNotes.size());

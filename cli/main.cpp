@@ -106,8 +106,7 @@ struct CTextOut {
     bool damaged = false;
     std::string text = Cp932ToUtf8Lossy(cp932, &damaged);
     if (damaged) {
-      std::cerr << "hibinote-cli: warning: " << where
-                << " holds bytes that are not CP932; shown as U+FFFD\n";
+      std::cerr << "hibinote-cli: warning: " << where << " holds bytes that are not CP932; shown as U+FFFD\n";
       m_bDamaged = true;
     }
     return text;
@@ -303,8 +302,8 @@ int main(int argc, char** argv) {
     // What went to standard output must have arrived (a full disk, /dev/full).
     std::cout.flush();
     if (!std::cout.good()) {
-      std::cerr << "hibinote-cli: cannot write to standard output (" << std::strerror(errno != 0 ? errno : EIO)
-                << ")\n";
+      std::cerr << "hibinote-cli: cannot write to standard output ("
+                << std::strerror(errno != 0 ? errno : EIO) << ")\n";
       return 1;
     }
     return status;

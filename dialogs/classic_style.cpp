@@ -79,9 +79,7 @@ void CClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
       return;
     }
     case PE_FrameLineEdit:
-    case PE_Frame:
-      DrawSunken(painter, option->rect, palette);
-      return;
+    case PE_Frame: DrawSunken(painter, option->rect, palette); return;
     case PE_FrameFocusRect: {
       painter->save();
       QPen pen(palette.color(QPalette::WindowText), 0, Qt::CustomDashLine);
@@ -134,8 +132,7 @@ void CClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
       painter->restore();
       return;
     }
-    default:
-      break;
+    default: break;
   }
   QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
@@ -206,8 +203,7 @@ void CClassicStyle::drawControl(ControlElement element, const QStyleOption* opti
       painter->restore();
       return;
     }
-    default:
-      break;
+    default: break;
   }
   QProxyStyle::drawControl(element, option, painter, widget);
 }
@@ -269,8 +265,7 @@ void CClassicStyle::drawComplexControl(ComplexControl control, const QStyleOptio
       }
       return;
     }
-    default:
-      break;
+    default: break;
   }
   QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
@@ -283,17 +278,14 @@ QRect CClassicStyle::subControlRect(ComplexControl control, const QStyleOptionCo
     const QRect arrow(r.right() - kFieldFrame - arrowWidth + 1, r.top() + kFieldFrame, arrowWidth,
                       r.height() - 2 * kFieldFrame);
     switch (sub) {
-      case SC_ComboBoxArrow:
-        return arrow;
+      case SC_ComboBoxArrow: return arrow;
       case SC_ComboBoxEditField:
         return QRect(r.left() + kFieldFrame + 1, r.top() + kFieldFrame + 1,
                      std::max(0, arrow.left() - r.left() - kFieldFrame - 2),
                      std::max(0, r.height() - 2 * kFieldFrame - 2));
       case SC_ComboBoxFrame:
-      case SC_ComboBoxListBoxPopup:
-        return r;
-      default:
-        break;
+      case SC_ComboBoxListBoxPopup: return r;
+      default: break;
     }
   }
   if (control == CC_GroupBox) {
@@ -307,12 +299,9 @@ QRect CClassicStyle::subControlRect(ComplexControl control, const QStyleOptionCo
           const int width = metrics.horizontalAdvance(group->text) + 2 * gap;
           return QRect(r.left() + metrics.averageCharWidth(), r.top(), width, metrics.height());
         }
-        case SC_GroupBoxFrame:
-          return r;
-        case SC_GroupBoxContents:
-          return r.adjusted(2, metrics.height(), -2, -2);
-        default:
-          break;
+        case SC_GroupBoxFrame: return r;
+        case SC_GroupBoxContents: return r.adjusted(2, metrics.height(), -2, -2);
+        default: break;
       }
     }
   }
@@ -327,34 +316,25 @@ QRect CClassicStyle::subElementRect(SubElement element, const QStyleOption* opti
       const int inset = frame != nullptr && frame->lineWidth > 0 ? kFieldFrame : 0;
       return option->rect.adjusted(inset, inset, -inset, -inset);
     }
-    case SE_PushButtonFocusRect:
-      return option->rect.adjusted(4, 4, -4, -4);
-    case SE_PushButtonContents:
-      return option->rect.adjusted(3, 3, -3, -3);
-    default:
-      break;
+    case SE_PushButtonFocusRect: return option->rect.adjusted(4, 4, -4, -4);
+    case SE_PushButtonContents: return option->rect.adjusted(3, 3, -3, -3);
+    default: break;
   }
   return QProxyStyle::subElementRect(element, option, widget);
 }
 
 int CClassicStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
   switch (metric) {
-    case PM_DefaultFrameWidth:
-      return kFieldFrame;
+    case PM_DefaultFrameWidth: return kFieldFrame;
     case PM_ButtonShiftHorizontal:
-    case PM_ButtonShiftVertical:
-      return 0;  // the label code shifts pressed buttons itself
+    case PM_ButtonShiftVertical: return 0;  // the label code shifts pressed buttons itself
     case PM_IndicatorWidth:
-    case PM_IndicatorHeight:
-      return 13;
+    case PM_IndicatorHeight: return 13;
     case PM_ExclusiveIndicatorWidth:
-    case PM_ExclusiveIndicatorHeight:
-      return 12;
+    case PM_ExclusiveIndicatorHeight: return 12;
     case PM_CheckBoxLabelSpacing:
-    case PM_RadioButtonLabelSpacing:
-      return 4;
-    default:
-      break;
+    case PM_RadioButtonLabelSpacing: return 4;
+    default: break;
   }
   return QProxyStyle::pixelMetric(metric, option, widget);
 }
@@ -362,16 +342,11 @@ int CClassicStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, c
 int CClassicStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                              QStyleHintReturn* returnData) const {
   switch (hint) {
-    case SH_ComboBox_Popup:
-      return 0;  // a list under the field, not a menu over it
-    case SH_UnderlineShortcut:
-      return 1;
-    case SH_DialogButtonBox_ButtonsHaveIcons:
-      return 0;  // buttons carry their text alone
-    case SH_Menu_AllowActiveAndDisabled:
-      return 1;  // a greyed item is highlighted too, and its prompt shows
-    default:
-      break;
+    case SH_ComboBox_Popup: return 0;  // a list under the field, not a menu over it
+    case SH_UnderlineShortcut: return 1;
+    case SH_DialogButtonBox_ButtonsHaveIcons: return 0;  // buttons carry their text alone
+    case SH_Menu_AllowActiveAndDisabled: return 1;  // a greyed item is highlighted too, and its prompt shows
+    default: break;
   }
   return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

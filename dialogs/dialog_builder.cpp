@@ -398,7 +398,8 @@ int CTemplateDialog::DropListShortfall(int id) const {
   if (combo == nullptr) return 0;
   const QFontMetrics metrics(combo->font());
   int widest = 0;
-  for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+  for (int i = 0; i < combo->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
   QStyleOptionComboBox option;
   option.initFrom(combo);
   option.rect = QRect(QPoint(0, 0), combo->size());

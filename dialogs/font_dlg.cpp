@@ -27,16 +27,22 @@ double CFontDlg::PixelsPerPoint() {
 }
 
 CFontDlg::CFontDlg(const CLogFont& initial, QWidget* parent)
-    : QDialog(parent), m_initial(initial), m_pFace(new QFontComboBox(this)), m_pSize(new QComboBox(this)),
-      m_pBold(new QCheckBox(U(kFontBold), this)), m_pItalic(new QCheckBox(U(kFontItalic), this)),
-      m_pUnderline(new QCheckBox(U(kFontUnderline), this)), m_pStrikeOut(new QCheckBox(U(kFontStrikeOut), this)),
+    : QDialog(parent),
+      m_initial(initial),
+      m_pFace(new QFontComboBox(this)),
+      m_pSize(new QComboBox(this)),
+      m_pBold(new QCheckBox(U(kFontBold), this)),
+      m_pItalic(new QCheckBox(U(kFontItalic), this)),
+      m_pUnderline(new QCheckBox(U(kFontUnderline), this)),
+      m_pStrikeOut(new QCheckBox(U(kFontStrikeOut), this)),
       m_pSample(new QLabel(U(kFontSample), this)) {
   setObjectName("fontDialog");
   setWindowTitle(U(kFontCaption));
   m_pFace->setObjectName("fontFace");
   m_pFace->setFontFilters(QFontComboBox::ScalableFonts | QFontComboBox::NonScalableFonts);
   m_pSize->setObjectName("fontSize");
-  for (int points = kMinPoints; points <= kMaxPoints; ++points) m_pSize->addItem(QString::number(points), points);
+  for (int points = kMinPoints; points <= kMaxPoints; ++points)
+    m_pSize->addItem(QString::number(points), points);
   m_pBold->setObjectName("fontBold");
   m_pItalic->setObjectName("fontItalic");
   m_pSample->setObjectName("fontSample");
@@ -47,7 +53,8 @@ CFontDlg::CFontDlg(const CLogFont& initial, QWidget* parent)
   const QString face = QString::fromStdString(Cp932ToUtf8Lossy(initial.lfFaceName));
   m_pFace->setCurrentFont(QFont(MapFaceName(face)));
   const int pixels = initial.lfHeight < 0 ? -initial.lfHeight : initial.lfHeight;
-  const int points = std::clamp(static_cast<int>(std::lround(pixels / PixelsPerPoint())), kMinPoints, kMaxPoints);
+  const int points =
+      std::clamp(static_cast<int>(std::lround(pixels / PixelsPerPoint())), kMinPoints, kMaxPoints);
   m_pSize->setCurrentIndex(points - kMinPoints);
   m_pBold->setChecked(initial.lfWeight >= 600);
   m_pItalic->setChecked(initial.lfItalic != 0);

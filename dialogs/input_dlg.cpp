@@ -386,22 +386,12 @@ int CInputDlg::Message(const QString& text, const char* caption, EMsgIcon icon, 
 
 void CInputDlg::OnCommand(int id) {
   switch (id) {
-    case IDC_PREV:
-      OnPrevious();
-      break;
-    case IDC_NEXT:
-      OnNext();
-      break;
+    case IDC_PREV: OnPrevious(); break;
+    case IDC_NEXT: OnNext(); break;
     case IDC_BROWSE_APP:
-    case IDC_BROWSE_PARAM:
-      OnBrowse(id);
-      break;
-    case IDC_STOP:
-      done(IDC_STOP);
-      break;
-    default:
-      CTemplateDialog::OnCommand(id);
-      break;
+    case IDC_BROWSE_PARAM: OnBrowse(id); break;
+    case IDC_STOP: done(IDC_STOP); break;
+    default: CTemplateDialog::OnCommand(id); break;
   }
 }
 

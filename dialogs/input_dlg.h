@@ -86,9 +86,9 @@ class CInputDlg : public CTemplateDialog {
   std::string& m_strAppPath = m_fields.m_strAppPath;
   std::string& m_strAppParam = m_fields.m_strAppParam;
   int16_t& m_nReviewMode = m_fields.m_nReviewMode;  // 0 review every day (245), 1 at checkpoints (246)
-  int16_t m_bAppEnable = 0;                // check box 242
-  int16_t m_bEnableStop = 0;               // set by the caller: enables "中止" (3)
-  int16_t m_bChanged = 0;                  // the user changed something; never reset
+  int16_t m_bAppEnable = 0;                         // check box 242
+  int16_t m_bEnableStop = 0;                        // set by the caller: enables "中止" (3)
+  int16_t m_bChanged = 0;                           // the user changed something; never reset
   int16_t m_bClearTrace = 0;               // restart the shown item's history when it is written back
   int16_t m_nLoadedMode = 0;               // the shown item's mode as loaded or last confirmed
   std::vector<CSceduleData*> m_pItemList;  // list mode; the items belong to the document

@@ -57,23 +57,18 @@ int CMessageBox::Show(QWidget* parent, const QString& text, const QString& capti
   }
   QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, parent);
   switch (buttons) {
-    case EMsgButtons::Ok:
-      box.setStandardButtons(QMessageBox::Ok);
-      break;
-    case EMsgButtons::OkCancel:
-      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      break;
-    case EMsgButtons::YesNo:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      break;
+    case EMsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case EMsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case EMsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case EMsgButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
   // The program's own Japanese button texts, whatever the system language.
-  const std::pair<QMessageBox::StandardButton, const char*> labels[] = {
-      {QMessageBox::Ok, kButtonOk}, {QMessageBox::Yes, kButtonYes}, {QMessageBox::No, kButtonNo},
-      {QMessageBox::Cancel, kButtonCancel}};
+  const std::pair<QMessageBox::StandardButton, const char*> labels[] = {{QMessageBox::Ok, kButtonOk},
+                                                                        {QMessageBox::Yes, kButtonYes},
+                                                                        {QMessageBox::No, kButtonNo},
+                                                                        {QMessageBox::Cancel, kButtonCancel}};
   for (const auto& [id, label] : labels) {
     if (QAbstractButton* button = box.button(id)) button->setText(QString::fromUtf8(label));
   }

@@ -55,8 +55,8 @@ void WriteDocumentTail(CArchiveWriter& ar, const CSceduleDoc& doc) {
 }
 
 void WriteItemTexts(CArchiveWriter& ar, int n) {
-  const std::string texts[] = {"B", "24", " 4", " 1", "", "", "", "Title " + std::to_string(n), "20", "",
-                               "Sato", "24", " 3", "25", "40"};
+  const std::string texts[] = {"B",  "24", " 4",   " 1", "",   "",   "",  "Title " + std::to_string(n),
+                               "20", "",   "Sato", "24", " 3", "25", "40"};
   for (const std::string& text : texts) ar.WriteString(text);
 }
 
@@ -160,7 +160,10 @@ const CSeed kSeeds[] = {
        item->m_pTraceActual = {"0", "10", "20", "30", kProgressDone};
        doc.AddItem(std::move(item));
      }},
-    {"colours_3", [](CSceduleDoc& doc) { doc.m_pColorArray = {1, 2, 3}; }},
+    {"colours_3",
+     [](CSceduleDoc& doc) {
+       doc.m_pColorArray = {1, 2, 3};
+     }},
     {"colours_12",
      [](CSceduleDoc& doc) {
        doc.m_pColorArray.push_back(0x00ABCDEF);

@@ -9,8 +9,8 @@
 
 namespace hibinote {
 
-const char* const kCsvColumns[14] = {"title",  "due",        "time",      "priority",   "progress",
-                                     "status", "memo",       "person",    "checkpoint", "checkPlan",
+const char* const kCsvColumns[14] = {"title",      "due",   "time",    "priority",   "progress",
+                                     "status",     "memo",  "person",  "checkpoint", "checkPlan",
                                      "reviewMode", "trace", "appPath", "appParam"};
 
 namespace {
@@ -40,14 +40,10 @@ std::string DateText(const std::string& year, const std::string& month, const st
 
 const char* StatusText(ETodoStatus status) {
   switch (status) {
-    case ETodoStatus::Completed:
-      return "COMPLETED";
-    case ETodoStatus::InProcess:
-      return "IN-PROCESS";
-    case ETodoStatus::Cancelled:
-      return "CANCELLED";
-    case ETodoStatus::NeedsAction:
-      break;
+    case ETodoStatus::Completed: return "COMPLETED";
+    case ETodoStatus::InProcess: return "IN-PROCESS";
+    case ETodoStatus::Cancelled: return "CANCELLED";
+    case ETodoStatus::NeedsAction: break;
   }
   return "NEEDS-ACTION";
 }
@@ -55,7 +51,8 @@ const char* StatusText(ETodoStatus status) {
 }  // namespace
 
 std::string CsvCellText(std::string text) {
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) text.insert(0, 1, '\'');
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos)
+    text.insert(0, 1, '\'');
   return text;
 }
 

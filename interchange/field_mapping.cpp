@@ -26,8 +26,7 @@ std::optional<int> StrictNumber(std::string_view text) {
 }
 
 bool IsSafeAscii(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
 }
 
 void AppendEscaped(std::string& out, unsigned char c) {
@@ -212,7 +211,8 @@ bool TextIsCanonical(std::string_view cp932, bool memo) {
     const auto b = static_cast<unsigned char>(c);
     if ((b < 0x20 && c != '\n' && c != '\t') || b == 0x7F) return false;
   }
-  if (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t')) {
+  if (!text.empty() &&
+      (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t')) {
     return false;
   }
   const CTextBack back = StoredText(text, memo);
@@ -289,7 +289,8 @@ std::vector<std::string> EncodeTrace(const CSceduleData& item) {
   values.reserve(points);
   for (size_t p = 0; p < points; ++p) {
     std::vector<std::string> fields;
-    for (const auto* list : lists) fields.push_back(p < list->size() ? EncodeField((*list)[p]) : kAbsentField);
+    for (const auto* list : lists)
+      fields.push_back(p < list->size() ? EncodeField((*list)[p]) : kAbsentField);
     values.push_back(JoinFields(fields));
   }
   return values;

@@ -50,7 +50,8 @@ std::string Uid(const CSceduleData& item, int index) {
   };
   for (const CItemText& text : kItemTexts) mix(item.*text.m_pMember);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%016llx-%d@hibinote", static_cast<unsigned long long>(hash), index + 1);
+  std::snprintf(buffer, sizeof buffer, "%016llx-%d@hibinote", static_cast<unsigned long long>(hash),
+                index + 1);
   return buffer;
 }
 
@@ -165,14 +166,10 @@ std::string Folded(std::string_view line) {
 
 icalproperty_status Status(ETodoStatus status) {
   switch (status) {
-    case ETodoStatus::Completed:
-      return ICAL_STATUS_COMPLETED;
-    case ETodoStatus::InProcess:
-      return ICAL_STATUS_INPROCESS;
-    case ETodoStatus::Cancelled:
-      return ICAL_STATUS_CANCELLED;
-    case ETodoStatus::NeedsAction:
-      break;
+    case ETodoStatus::Completed: return ICAL_STATUS_COMPLETED;
+    case ETodoStatus::InProcess: return ICAL_STATUS_INPROCESS;
+    case ETodoStatus::Cancelled: return ICAL_STATUS_CANCELLED;
+    case ETodoStatus::NeedsAction: break;
   }
   return ICAL_STATUS_NEEDSACTION;
 }
@@ -247,7 +244,8 @@ icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& sta
   icalcomponent_add_property(todo, icalproperty_new_percentcomplete(progress.m_nPercent));
   icalcomponent_add_property(todo, icalproperty_new_status(Status(progress.m_eStatus)));
   // Done items say when; the schedule keeps no time, so the export's.
-  if (progress.m_eStatus == ETodoStatus::Completed) icalcomponent_add_property(todo, icalproperty_new_completed(stamp));
+  if (progress.m_eStatus == ETodoStatus::Completed)
+    icalcomponent_add_property(todo, icalproperty_new_completed(stamp));
   if (ProgressText(progress) != item.m_strProgress) {
     AddX(todo, ics::kRawProgress, EncodeField(item.m_strProgress));
   }
@@ -262,11 +260,11 @@ icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& sta
 
 std::string FontValue(const CListFont& font) {
   std::vector<std::string> fields;
-  for (const int value : {int{font.m_nHeight}, int{font.m_nWidth}, int{font.m_nEscapement},
-                          int{font.m_nOrientation}, int{font.m_nWeight}, int{font.m_nPointSize},
-                          int{font.m_bItalic}, int{font.m_bUnderline}, int{font.m_bStrikeOut},
-                          int{font.m_nCharSet}, int{font.m_nOutPrecision}, int{font.m_nClipPrecision},
-                          int{font.m_nQuality}, int{font.m_nPitchAndFamily}}) {
+  for (const int value :
+       {int{font.m_nHeight}, int{font.m_nWidth}, int{font.m_nEscapement}, int{font.m_nOrientation},
+        int{font.m_nWeight}, int{font.m_nPointSize}, int{font.m_bItalic}, int{font.m_bUnderline},
+        int{font.m_bStrikeOut}, int{font.m_nCharSet}, int{font.m_nOutPrecision}, int{font.m_nClipPrecision},
+        int{font.m_nQuality}, int{font.m_nPitchAndFamily}}) {
     fields.push_back(std::to_string(value));
   }
   fields.push_back(EncodeField(font.m_strFaceName));
@@ -305,7 +303,8 @@ std::string ExportIcs(const CSceduleDoc& doc, std::time_t now) {
     timed = due && due->m_bHasTime;
   }
   if (timed && !zone.empty()) icalcomponent_add_component(cal, ZoneComponent(zone));
-  for (int i = 0; i < doc.ItemCount(); ++i) icalcomponent_add_component(cal, Todo(doc.Item(i), i, stamp, zone));
+  for (int i = 0; i < doc.ItemCount(); ++i)
+    icalcomponent_add_component(cal, Todo(doc.Item(i), i, stamp, zone));
 
   char* text = icalcomponent_as_ical_string_r(cal);
   std::string out = text != nullptr ? text : "";
@@ -313,7 +312,8 @@ std::string ExportIcs(const CSceduleDoc& doc, std::time_t now) {
   // The calendar's name is a TEXT value, which the library escapes only in
   // part as an X- value: written here, after the PRODID line.
   if (!doc.m_strSubTitle.empty()) {
-    const std::string line = Folded(std::string(ics::kCalName) + ":" + EscapedText(TextValue(doc.m_strSubTitle)));
+    const std::string line =
+        Folded(std::string(ics::kCalName) + ":" + EscapedText(TextValue(doc.m_strSubTitle)));
     const std::string prodid = "\r\nPRODID:";
     const size_t at = out.find(prodid);
     const size_t end = at == std::string::npos ? std::string::npos : out.find("\r\n", at + prodid.size());

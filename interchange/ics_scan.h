@@ -38,7 +38,7 @@ inline constexpr size_t kMaxIcsTodosKept = 5460;
 
 // A component directly inside a calendar.
 struct CIcsBlock {
-  size_t m_nNumber = 0;  // a VTODO's place among all VTODOs, from 1
+  size_t m_nNumber = 0;                // a VTODO's place among all VTODOs, from 1
   size_t m_nOffset = 0;                // its BEGIN line
   size_t m_nLength = 0;                // through its END line
   std::string m_strName;               // upper case: VTODO, VTIMEZONE, VFOO ...
@@ -63,7 +63,7 @@ struct CIcsOutline {
   size_t m_nLine = 0;  // 1-based
   size_t m_nAt = 0;
   std::string m_strName;
-  size_t m_nBom = 0;  // bytes of a UTF-8 byte-order mark skipped
+  size_t m_nBom = 0;    // bytes of a UTF-8 byte-order mark skipped
   size_t m_nTodos = 0;  // VTODOs that are not overrides, in all calendars
   // The first to-do past kMaxIcsTodosKept - 1 others (its block is kept).
   size_t m_nFirstTooMany = 0;

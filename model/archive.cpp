@@ -207,9 +207,7 @@ CArchiveReader::CRef CArchiveReader::ReadTagSlow(EClass expected, bool allowBack
   return {ERef::New, static_cast<uint32_t>(index)};
 }
 
-uint32_t CArchiveReader::ReadNewObjectTag(EClass expected) {
-  return ReadTag(expected, false).m_nIndex;
-}
+uint32_t CArchiveReader::ReadNewObjectTag(EClass expected) { return ReadTag(expected, false).m_nIndex; }
 
 void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
   const CRef ref = ReadTag(EClass::StringArray, true);

@@ -25,7 +25,7 @@ constexpr uint16_t kTagNull = 0x0000;
 constexpr uint16_t kTagNewClass = 0xFFFF;
 constexpr uint16_t kTagClassFlag = 0x8000;
 // An index may be handed out only while the one after it stays in range.
-constexpr uint32_t kMaxClassIndexAfter = 32766;   // class: next index <= this
+constexpr uint32_t kMaxClassIndexAfter = 32766;      // class: next index <= this
 constexpr uint32_t kObjectIndexAfterLimit = 0x7FFF;  // object: next index < this
 constexpr size_t kMaxClassNameLength = 63;
 constexpr size_t kMaxStringLength = 0xFFFF;
@@ -40,7 +40,7 @@ class CArchiveWriter {
   void WriteWord(uint16_t value);
   void WriteDWord(uint32_t value);
   void WriteString(std::string_view text);  // throws SaveFailed above 65535 bytes
-  void WriteCount(size_t count);           // throws SaveFailed above 65535
+  void WriteCount(size_t count);            // throws SaveFailed above 65535
 
   // Writes the tag of a new object of the class (with the class itself the
   // first time) and hands out its indices. Throws BadIndex past the limit.
@@ -158,12 +158,13 @@ class CArchiveReader {
   // index: taken here at once, anything else by ReadTagSlow.
   CRef ReadTag(EClass expected, bool allowBackRef) {
     if (m_pEnd - m_pNext >= 2) {
-      const uint16_t tag = static_cast<uint16_t>(static_cast<uint8_t>(m_pNext[0]) |
-                                                 (static_cast<uint8_t>(m_pNext[1]) << 8));
+      const uint16_t tag =
+          static_cast<uint16_t>(static_cast<uint8_t>(m_pNext[0]) | (static_cast<uint8_t>(m_pNext[1]) << 8));
       const uint32_t cls = tag & ~kTagClassFlag;
       const size_t index = m_table.size();
       if ((tag & kTagClassFlag) != 0 && tag != kTagNewClass && cls != 0 && cls < index &&
-          m_table[cls].m_bIsClass && m_table[cls].m_eClass == expected && index + 1 < kObjectIndexAfterLimit) {
+          m_table[cls].m_bIsClass && m_table[cls].m_eClass == expected &&
+          index + 1 < kObjectIndexAfterLimit) {
         m_pNext += 2;
         m_table.emplace_back().m_eClass = expected;
         return {ERef::New, static_cast<uint32_t>(index)};
@@ -223,7 +224,7 @@ class CArchiveReader {
   uint64_t m_nSize = 0;          // bytes of the whole input
   int m_nFd = -1;                // -1: all bytes are in memory
   std::vector<char> m_buffer;
-  std::vector<CEntry> m_table;  // index 0 is never handed out
+  std::vector<CEntry> m_table;                           // index 0 is never handed out
   std::vector<const std::vector<std::string>*> m_lists;  // the string lists read, for back-references
   // Counts a back-reference's copy (each string as its length plus one)
   // against the budget; throws BadIndex past it.

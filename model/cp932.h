@@ -13,7 +13,7 @@ namespace hibinote {
 
 struct CCodecResult {
   bool m_bOk = true;
-  std::string m_strText;     // the converted text (up to the error when not ok)
+  std::string m_strText;      // the converted text (up to the error when not ok)
   size_t m_nErrorOffset = 0;  // byte offset in the input of the first failure
 };
 

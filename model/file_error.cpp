@@ -5,8 +5,8 @@
 namespace hibinote {
 
 bool IsFormatError(EFileError error) {
-  return error == EFileError::EndOfFile || error == EFileError::BadClass ||
-         error == EFileError::BadSchema || error == EFileError::BadIndex;
+  return error == EFileError::EndOfFile || error == EFileError::BadClass || error == EFileError::BadSchema ||
+         error == EFileError::BadIndex;
 }
 
 const char* FileErrorName(EFileError error) {

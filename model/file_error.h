@@ -10,20 +10,20 @@ namespace hibinote {
 
 enum class EFileError {
   None,
-  EndOfFile,          // the body ends early (also an empty file)
-  BadClass,           // unknown or unexpected class, null or shared item
-  BadSchema,          // a class written with another schema number
-  BadIndex,           // an index never handed out, or past the format's limit
-  NotFound,           // file or a folder of its path does not exist
+  EndOfFile,  // the body ends early (also an empty file)
+  BadClass,   // unknown or unexpected class, null or shared item
+  BadSchema,  // a class written with another schema number
+  BadIndex,   // an index never handed out, or past the format's limit
+  NotFound,   // file or a folder of its path does not exist
   AccessDeniedRead,
   AccessDeniedWrite,
-  DiskFull,           // no space, quota or file-size limit
-  ReadFault,          // other read error
-  WriteFault,         // other write error
-  OpenFailed,         // any other failure while opening or reading
-  CreateFailed,       // any other failure while creating the file to save
-  SaveFailed,         // any other failure while writing (e.g. text too long)
-  OutOfMemory,        // memory ran out while reading or writing
+  DiskFull,      // no space, quota or file-size limit
+  ReadFault,     // other read error
+  WriteFault,    // other write error
+  OpenFailed,    // any other failure while opening or reading
+  CreateFailed,  // any other failure while creating the file to save
+  SaveFailed,    // any other failure while writing (e.g. text too long)
+  OutOfMemory,   // memory ran out while reading or writing
 };
 
 struct [[nodiscard]] CFileResult {

@@ -25,17 +25,13 @@ CFileResult Error(EFileError kind, int err, const std::string& path) { return {k
 EFileError CreateError(int err) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR:
-      return EFileError::NotFound;
+    case ENOTDIR: return EFileError::NotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return EFileError::AccessDeniedWrite;
+    case EROFS: return EFileError::AccessDeniedWrite;
     case ENOSPC:
-    case EDQUOT:
-      return EFileError::DiskFull;
-    default:
-      return EFileError::CreateFailed;
+    case EDQUOT: return EFileError::DiskFull;
+    default: return EFileError::CreateFailed;
   }
 }
 
@@ -43,14 +39,11 @@ EFileError WriteError(int err) {
   switch (err) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return EFileError::DiskFull;
+    case EFBIG: return EFileError::DiskFull;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return EFileError::AccessDeniedWrite;
-    default:
-      return EFileError::WriteFault;
+    case EROFS: return EFileError::AccessDeniedWrite;
+    default: return EFileError::WriteFault;
   }
 }
 
@@ -64,7 +57,7 @@ std::string FolderOf(const std::string& path) {
 
 // Saving through a symbolic link replaces the file it points to, not the link.
 std::string ResolveTarget(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved) != nullptr) return resolved;
@@ -73,7 +66,7 @@ std::string ResolveTarget(const std::string& path) {
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -99,7 +92,7 @@ mode_t CurrentUmask() {
 // Gives the new file the old one's owner and group as far as the saver
 // may: root keeps both, a member of the file's group keeps the group.
 void KeepOwner(int fd, const struct stat& old) {
-  struct stat now{};
+  struct stat now {};
   if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
   if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
   if (now.st_gid != old.st_gid) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
@@ -151,11 +144,11 @@ class CTempName {
     if (g_bSlotTaken.exchange(true)) return;
     m_bOwner = true;
     for (size_t i = 0; i < std::size(kCleanupSignals); ++i) {
-      struct sigaction current{};
+      struct sigaction current {};
       g_bInstalled[i] = false;
       // An ignored signal cannot end the save; leave it ignored.
       if (::sigaction(kCleanupSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-      struct sigaction action{};
+      struct sigaction action {};
       action.sa_handler = RemoveTempOnSignal;
       sigemptyset(&action.sa_mask);
       g_bInstalled[i] = ::sigaction(kCleanupSignals[i], &action, &g_oldActions[i]) == 0;
@@ -327,8 +320,8 @@ CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t ma
       if (errno == EINTR) continue;
       const int err = errno;
       out.clear();
-      return Error(err == EACCES || err == EPERM ? EFileError::AccessDeniedRead : EFileError::ReadFault,
-                   err, path);
+      return Error(err == EACCES || err == EPERM ? EFileError::AccessDeniedRead : EFileError::ReadFault, err,
+                   path);
     }
     out.append(buffer, static_cast<size_t>(got));
     if (out.size() > maxBytes) {
@@ -342,7 +335,7 @@ CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t ma
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data, const CFileOps& ops) {
   if (path.empty()) return Error(EFileError::CreateFailed, EINVAL, path);
   const std::string target = ResolveTarget(path);
-  struct stat old{};
+  struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return Error(EFileError::CreateFailed, EISDIR, path);
   // Renaming needs only the folder's permission; a read-only file stays.
@@ -355,7 +348,8 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
   constexpr size_t kNameMax = 255;
   constexpr size_t kDecoration = 8;
   if (name.size() + kDecoration > kNameMax) name.resize(kNameMax - kDecoration);
-  const std::string prefix = (slash == std::string::npos ? "" : (folder == "/" ? "" : folder) + "/") + "." + name + ".";
+  const std::string prefix =
+      (slash == std::string::npos ? "" : (folder == "/" ? "" : folder) + "/") + "." + name + ".";
   // A replaced file keeps its mode but never the set-user and set-group
   // bits (the saver may be root); a new one gets what open would give.
   const mode_t mode = exists ? (old.st_mode & 01777) : (0666 & ~CurrentUmask());

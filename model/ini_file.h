@@ -33,7 +33,7 @@ class CIniFile {
     std::string m_strSection;  // section it belongs to
     std::string m_strKey;      // empty for a section header or other line
     std::string m_strValue;
-    std::string m_strRaw;      // the text of a header or unparsed line
+    std::string m_strRaw;  // the text of a header or unparsed line
   };
   const CLine* Find(const std::string& section, const std::string& key) const;
 

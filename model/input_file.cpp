@@ -33,7 +33,7 @@ CFileResult CInputFile::Open(const std::string& path) {
   // Non-blocking so that a named pipe is refused instead of waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {OpenReadError(errno), errno, path};
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
     const int err = S_ISREG(st.st_mode) ? errno : EINVAL;
     ::close(fd);
@@ -47,7 +47,8 @@ CFileResult CInputFile::Open(const std::string& path) {
 CFileResult CInputFile::ReadInto(char* buffer, size_t& size) const {
   size = 0;
   while (size < m_nSize) {
-    const ssize_t n = ::pread(m_nFd, buffer + size, static_cast<size_t>(m_nSize) - size, static_cast<off_t>(size));
+    const ssize_t n =
+        ::pread(m_nFd, buffer + size, static_cast<size_t>(m_nSize) - size, static_cast<off_t>(size));
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;

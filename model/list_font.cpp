@@ -11,8 +11,8 @@ void CListFont::Serialize(CArchiveWriter& ar) const {
   for (int16_t value : {m_nHeight, m_nWidth, m_nEscapement, m_nOrientation, m_nWeight}) {
     ar.WriteWord(static_cast<uint16_t>(value));
   }
-  for (uint8_t value : {m_bItalic, m_bUnderline, m_bStrikeOut, m_nCharSet, m_nOutPrecision,
-                        m_nClipPrecision, m_nQuality, m_nPitchAndFamily}) {
+  for (uint8_t value : {m_bItalic, m_bUnderline, m_bStrikeOut, m_nCharSet, m_nOutPrecision, m_nClipPrecision,
+                        m_nQuality, m_nPitchAndFamily}) {
     ar.WriteByte(value);
   }
   ar.WriteString(m_strFaceName);
@@ -83,9 +83,8 @@ CListFont CListFont::CopyForPrinter() const {
 
 bool CListFont::SameDescription(const CListFont& o) const {
   return m_nHeight == o.m_nHeight && m_nWidth == o.m_nWidth && m_nEscapement == o.m_nEscapement &&
-         m_nOrientation == o.m_nOrientation && m_nWeight == o.m_nWeight &&
-         m_nPointSize == o.m_nPointSize && m_bItalic == o.m_bItalic &&
-         m_bUnderline == o.m_bUnderline && m_bStrikeOut == o.m_bStrikeOut &&
+         m_nOrientation == o.m_nOrientation && m_nWeight == o.m_nWeight && m_nPointSize == o.m_nPointSize &&
+         m_bItalic == o.m_bItalic && m_bUnderline == o.m_bUnderline && m_bStrikeOut == o.m_bStrikeOut &&
          m_nCharSet == o.m_nCharSet && m_nOutPrecision == o.m_nOutPrecision &&
          m_nClipPrecision == o.m_nClipPrecision && m_nQuality == o.m_nQuality &&
          m_nPitchAndFamily == o.m_nPitchAndFamily && m_strFaceName == o.m_strFaceName;

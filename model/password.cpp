@@ -26,7 +26,8 @@ std::string UpperCasePassword(std::string_view cp932) {
 }
 
 bool IsTypeablePassword(std::string_view cp932) {
-  if (cp932.size() > static_cast<size_t>(kPasswordMaxBytes) || UpperCasePassword(cp932) != cp932) return false;
+  if (cp932.size() > static_cast<size_t>(kPasswordMaxBytes) || UpperCasePassword(cp932) != cp932)
+    return false;
   for (const char c : cp932) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) return false;

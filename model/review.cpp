@@ -59,7 +59,8 @@ CReviewClass ClassifyForReview(const CReviewFacts& item, const CClassifyContext&
   const long due = MakeDayNumber(FullYear(item.m_nYear), item.m_nMonth, item.m_nDay);
   c.m_bOverdue = due < ctx.m_nToday && !item.m_bDone;
   // A daily item's checkpoint is today: ClassifyItem writes it so.
-  if (item.m_nReviewMode == 0 || IsOnDay(item.m_nCheckYear, item.m_nCheckMonth, item.m_nCheckDay, ctx.m_today)) {
+  if (item.m_nReviewMode == 0 ||
+      IsOnDay(item.m_nCheckYear, item.m_nCheckMonth, item.m_nCheckDay, ctx.m_today)) {
     c.m_bCheckPoint = !TracedOn(item, ctx.m_today);
   }
   c.m_bDueToday = !item.m_bDone && IsOnDay(item.m_nYear, item.m_nMonth, item.m_nDay, ctx.m_today);
@@ -149,7 +150,10 @@ std::string DueTodayLine(const CReviewFacts& item, bool timeOfDay) {
 std::string FollowUpLine(const CReviewFacts& item) {
   std::string line;
   line.reserve(item.m_strProgress.size() + item.m_strTitle.size() + 12);
-  return line.append(item.m_strProgress).append(kLineDoneCp932).append(item.m_strTitle).append(kLineCloseCp932);
+  return line.append(item.m_strProgress)
+      .append(kLineDoneCp932)
+      .append(item.m_strTitle)
+      .append(kLineCloseCp932);
 }
 
 std::vector<std::string> SortedNoticeLines(std::vector<std::string> lines) {

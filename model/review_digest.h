@@ -2,9 +2,9 @@
 // A schedule file as the open-time review reads it, for looking without
 // opening: the document's settings, and of each item only what the review
 // reads (CReviewFacts), its numbers read while its bytes are at hand and
-// its texts kept as places in the file's bytes, which the digest holds. The file is checked exactly as a load checks it and
-// refused with the same error, but no item is built, so a digest of a
-// large schedule costs little more than reading its bytes.
+// its texts kept as places in the file's bytes, which the digest holds. The file is checked exactly as a load
+// checks it and refused with the same error, but no item is built, so a digest of a large schedule costs
+// little more than reading its bytes.
 
 #include <cstdint>
 #include <memory>

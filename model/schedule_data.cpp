@@ -8,17 +8,16 @@
 
 namespace hibinote {
 
-CSceduleData::CSceduleData(std::string priority, std::string year, std::string month,
-                           std::string day, std::string amPm, std::string hour,
-                           std::string minute, std::string title, std::string progress,
-                           std::string memo, std::string person, std::string checkYear,
+CSceduleData::CSceduleData(std::string priority, std::string year, std::string month, std::string day,
+                           std::string amPm, std::string hour, std::string minute, std::string title,
+                           std::string progress, std::string memo, std::string person, std::string checkYear,
                            std::string checkMonth, std::string checkDay, std::string checkPlan,
                            std::string appPath, std::string appParam, int16_t reviewMode)
     : m_nReviewMode(reviewMode) {
   // The arguments come in the table's order.
-  std::string* texts[] = {&priority,  &year,      &month,      &day,      &amPm,      &hour,
-                          &minute,    &title,     &progress,   &memo,     &person,    &checkYear,
-                          &checkMonth, &checkDay, &checkPlan,  &appPath,  &appParam};
+  std::string* texts[] = {&priority,   &year,     &month,     &day,     &amPm,    &hour,
+                          &minute,     &title,    &progress,  &memo,    &person,  &checkYear,
+                          &checkMonth, &checkDay, &checkPlan, &appPath, &appParam};
   static_assert(std::size(texts) == kItemTexts.size());
   for (size_t i = 0; i < kItemTexts.size(); ++i) this->*kItemTexts[i].m_pMember = std::move(*texts[i]);
 }
@@ -51,8 +50,9 @@ bool CSceduleData::SameBody(const CSceduleData& o) const {
   for (const CItemText& text : kItemTexts) {
     if (this->*text.m_pMember != o.*text.m_pMember) return false;
   }
-  return m_nReviewMode == o.m_nReviewMode && m_pTraceYear == o.m_pTraceYear && m_pTraceMonth == o.m_pTraceMonth &&
-         m_pTraceDay == o.m_pTraceDay && m_pTracePlan == o.m_pTracePlan && m_pTraceActual == o.m_pTraceActual;
+  return m_nReviewMode == o.m_nReviewMode && m_pTraceYear == o.m_pTraceYear &&
+         m_pTraceMonth == o.m_pTraceMonth && m_pTraceDay == o.m_pTraceDay && m_pTracePlan == o.m_pTracePlan &&
+         m_pTraceActual == o.m_pTraceActual;
 }
 
 void CopyDialogFields(const CSceduleData& from, CSceduleData& to) {
@@ -83,8 +83,8 @@ void CSceduleData::SetLastTraceActual(const std::string& actual) {
 }
 
 size_t CSceduleData::TraceCount() const {
-  return std::min({m_pTraceYear.size(), m_pTraceMonth.size(), m_pTraceDay.size(),
-                   m_pTracePlan.size(), m_pTraceActual.size()});
+  return std::min({m_pTraceYear.size(), m_pTraceMonth.size(), m_pTraceDay.size(), m_pTracePlan.size(),
+                   m_pTraceActual.size()});
 }
 
 bool CSceduleData::IsComplete() const { return IsDoneProgress(m_strProgress); }

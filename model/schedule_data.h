@@ -21,11 +21,11 @@ class CArchiveWriter;
 class CSceduleData {
  public:
   CSceduleData() = default;
-  CSceduleData(std::string priority, std::string year, std::string month, std::string day,
-               std::string amPm, std::string hour, std::string minute, std::string title,
-               std::string progress, std::string memo, std::string person, std::string checkYear,
-               std::string checkMonth, std::string checkDay, std::string checkPlan,
-               std::string appPath, std::string appParam, int16_t reviewMode);
+  CSceduleData(std::string priority, std::string year, std::string month, std::string day, std::string amPm,
+               std::string hour, std::string minute, std::string title, std::string progress,
+               std::string memo, std::string person, std::string checkYear, std::string checkMonth,
+               std::string checkDay, std::string checkPlan, std::string appPath, std::string appParam,
+               int16_t reviewMode);
 
   bool operator==(const CSceduleData&) const = default;
   // The same texts, review mode and history: what the schedule file holds

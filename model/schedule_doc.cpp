@@ -13,8 +13,8 @@ namespace hibinote {
 
 const std::vector<uint32_t>& DefaultColors() {
   static const std::vector<uint32_t> colors = {
-      Rgb(255, 0, 0),     Rgb(128, 0, 128),   Rgb(0, 128, 0), Rgb(0, 0, 128), Rgb(0, 0, 0),
-      Rgb(255, 255, 255), Rgb(0, 0, 128),     Rgb(255, 255, 255), Rgb(0, 0, 128), Rgb(0, 0, 128),
+      Rgb(255, 0, 0),     Rgb(128, 0, 128), Rgb(0, 128, 0),     Rgb(0, 0, 128), Rgb(0, 0, 0),
+      Rgb(255, 255, 255), Rgb(0, 0, 128),   Rgb(255, 255, 255), Rgb(0, 0, 128), Rgb(0, 0, 128),
   };
   return colors;
 }
@@ -36,9 +36,7 @@ std::string UnscramblePassword(std::string_view stored) {
 }
 
 CSceduleDoc::CSceduleDoc()
-    : m_pColorArray(DefaultColors()),
-      m_szSelect(kMinSelectFlags, '0'),
-      m_strSubTitle(kDefaultSubTitle) {}
+    : m_pColorArray(DefaultColors()), m_szSelect(kMinSelectFlags, '0'), m_strSubTitle(kDefaultSubTitle) {}
 
 void CSceduleDoc::Serialize(CArchiveWriter& ar) const {
   ar.WriteString(m_strDateSep);
@@ -210,7 +208,7 @@ CFileResult CSceduleDoc::Save(const std::string& path, const CFileOps& ops) {
     try {
       // An empty schedule has nothing to identify, unless a file of
       // earlier items is there to be made right.
-      struct stat st{};
+      struct stat st {};
       if (ItemCount() > 0 || ::lstat(ItemIdentityPath(path).c_str(), &st) == 0) {
         m_identityResult = SaveItemIdentity(path, *this);
       }

@@ -168,7 +168,6 @@ class CSceduleDoc {
 };
 
 // "スケジュール一覧" in CP932: the default subtitle.
-inline constexpr char kDefaultSubTitle[] =
-    "\x83\x58\x83\x50\x83\x57\x83\x85\x81\x5b\x83\x8b\x88\xea\x97\x97";
+inline constexpr char kDefaultSubTitle[] = "\x83\x58\x83\x50\x83\x57\x83\x85\x81\x5b\x83\x8b\x88\xea\x97\x97";
 
 }  // namespace hibinote

@@ -53,7 +53,8 @@ std::vector<std::string> YearListEntries(int todayYear) {
   constexpr int kLast = 2093;
   constexpr int kAhead = 10;
   std::vector<std::string> entries;
-  for (int year = kFirst; year <= std::min(todayYear + kAhead, kLast); ++year) entries.push_back(YearListText(year));
+  for (int year = kFirst; year <= std::min(todayYear + kAhead, kLast); ++year)
+    entries.push_back(YearListText(year));
   return entries;
 }
 

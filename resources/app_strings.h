@@ -42,9 +42,13 @@ inline constexpr char kSplitRowsTip[] = "上下に分割";
 inline constexpr char kPromptActivateWindow[] = "このｳｨﾝﾄﾞｳをｱｸﾃｨﾌﾞ化";
 // The document window's system menu, in its order: restore, move, size,
 // minimise, maximise, stay on top, close.
-inline constexpr const char* kSystemMenuPrompts[] = {
-    "ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す", "ｳｨﾝﾄﾞｳを移動", "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更", "ｳｨﾝﾄﾞｳのｱｲｺﾝ化",
-    "ｳｨﾝﾄﾞｳの最大表示", " ", "作業中のｳｨﾝﾄﾞｳを閉じ文書保管を確認"};
+inline constexpr const char* kSystemMenuPrompts[] = {"ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す",
+                                                     "ｳｨﾝﾄﾞｳを移動",
+                                                     "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更",
+                                                     "ｳｨﾝﾄﾞｳのｱｲｺﾝ化",
+                                                     "ｳｨﾝﾄﾞｳの最大表示",
+                                                     " ",
+                                                     "作業中のｳｨﾝﾄﾞｳを閉じ文書保管を確認"};
 // Message-box buttons, whatever the system language.
 inline constexpr char kButtonOk[] = "OK";
 inline constexpr char kButtonYes[] = "はい(&Y)";

@@ -120,13 +120,16 @@ enum class EMenuKind : uint8_t { Command, Separator, Popup, EndPopup, RecentFile
 
 struct CMenuEntry {
   EMenuKind m_eKind;
-  uint16_t m_nId;        // Command
+  uint16_t m_nId;         // Command
   const char* m_pszText;  // Command and Popup; the text after a tab is the key shown
 };
 
-#define HIBINOTE_POPUP(text) {EMenuKind::Popup, 0, text}
-#define HIBINOTE_END {EMenuKind::EndPopup, 0, nullptr}
-#define HIBINOTE_SEP {EMenuKind::Separator, 0, nullptr}
+#define HIBINOTE_POPUP(text) \
+  { EMenuKind::Popup, 0, text }
+#define HIBINOTE_END \
+  { EMenuKind::EndPopup, 0, nullptr }
+#define HIBINOTE_SEP \
+  { EMenuKind::Separator, 0, nullptr }
 
 // Menu 2: no document open.
 inline constexpr CMenuEntry kMenuNoDocument[] = {
@@ -227,9 +230,28 @@ inline constexpr char kTimeSettingSection[] = "Time Setting";
 // Toolbar: command ids left to right, 0 for a separator gap; the n-th
 // command uses image n of the strip.
 inline constexpr uint16_t kToolbarButtons[] = {
-    ID_APP_EXIT_SAVE, 0, ID_FILE_NEW, ID_FILE_SAVE, ID_FILE_OPEN, ID_FILE_PRINT, 0, ID_ADD,
-    ID_DELETE, ID_UPDATE, 0, ID_MEMO_SET, ID_MEMO_VIEW, ID_EXECUTE, 0, ID_SELECT_ALL,
-    ID_PROGRESS_CHART, 0, ID_SORT, ID_CARD, 0, ID_APP_ABOUT,
+    ID_APP_EXIT_SAVE,
+    0,
+    ID_FILE_NEW,
+    ID_FILE_SAVE,
+    ID_FILE_OPEN,
+    ID_FILE_PRINT,
+    0,
+    ID_ADD,
+    ID_DELETE,
+    ID_UPDATE,
+    0,
+    ID_MEMO_SET,
+    ID_MEMO_VIEW,
+    ID_EXECUTE,
+    0,
+    ID_SELECT_ALL,
+    ID_PROGRESS_CHART,
+    0,
+    ID_SORT,
+    ID_CARD,
+    0,
+    ID_APP_ABOUT,
 };
 inline constexpr int kToolbarButtonSize = 30;
 inline constexpr int kToolbarImageSize = 24;
@@ -241,12 +263,14 @@ struct CAccelerator {
 };
 
 inline constexpr CAccelerator kAccelerators[] = {
-    {"Ctrl+N", ID_FILE_NEW},      {"Ctrl+O", ID_FILE_OPEN},      {"Ctrl+S", ID_FILE_SAVE},
-    {"Alt+F4", ID_APP_EXIT_SAVE}, {"Ctrl+A", ID_ADD},            {"Ctrl+U", ID_UPDATE},
-    {"Del", ID_DELETE},           {"Ctrl+D", ID_DELETE},         {"Ctrl+R", ID_EXECUTE},
-    {"Ctrl+L", ID_SELECT_ALL},    {"Ctrl+M", ID_MEMO_SET},       {"Ctrl+P", ID_PROGRESS_CHART},
-    {"Ctrl+E", ID_PREDICT},       {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
-    {"Shift+F1", ID_CONTEXT_HELP},
+    {"Ctrl+N", ID_FILE_NEW},    {"Ctrl+O", ID_FILE_OPEN},
+    {"Ctrl+S", ID_FILE_SAVE},   {"Alt+F4", ID_APP_EXIT_SAVE},
+    {"Ctrl+A", ID_ADD},         {"Ctrl+U", ID_UPDATE},
+    {"Del", ID_DELETE},         {"Ctrl+D", ID_DELETE},
+    {"Ctrl+R", ID_EXECUTE},     {"Ctrl+L", ID_SELECT_ALL},
+    {"Ctrl+M", ID_MEMO_SET},    {"Ctrl+P", ID_PROGRESS_CHART},
+    {"Ctrl+E", ID_PREDICT},     {"F6", ID_NEXT_PANE},
+    {"Shift+F6", ID_PREV_PANE}, {"Shift+F1", ID_CONTEXT_HELP},
 };
 
 // When the document commands are enabled (n items, s selected).

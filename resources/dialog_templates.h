@@ -135,8 +135,8 @@ inline constexpr uint32_t kCsFrameStyles = kCsGrayFrame | kCsBlackFrame | kCsBla
 // Dialog frame flags.
 enum EDlgStyle : uint32_t {
   kDsNone = 0,
-  kDsCaption = 1u << 0,     // a title bar; with an empty caption it shows no text
-  kDsSysMenu = 1u << 1,     // system menu and close box
+  kDsCaption = 1u << 0,  // a title bar; with an empty caption it shows no text
+  kDsSysMenu = 1u << 1,  // system menu and close box
   kDsModalFrame = 1u << 2,
   kDsSysModal = 1u << 3,
   kDsThickFrame = 1u << 4,  // sizing border
@@ -173,9 +173,16 @@ inline constexpr CControlTemplate kAboutControls[] = {
     {IDC_PICTURE, K::Frame, "", 5, 10, 65, 40, kCsGrayFrame},
     {IDC_STATIC, K::Frame, "", 0, 90, 225, 1, kCsEtchedHorz},
 };
-inline constexpr CDialogTemplate kAbout{
-    IDD_ABOUTBOX, kAboutCaption, 40, 30, 225, 144, "ＭＳ ゴシック", 10,
-    kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kAboutControls};
+inline constexpr CDialogTemplate kAbout{IDD_ABOUTBOX,
+                                        kAboutCaption,
+                                        40,
+                                        30,
+                                        225,
+                                        144,
+                                        "ＭＳ ゴシック",
+                                        10,
+                                        kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned,
+                                        kAboutControls};
 
 // Template 166: the start-up window.
 inline constexpr CControlTemplate kSplashControls[] = {
@@ -183,9 +190,16 @@ inline constexpr CControlTemplate kSplashControls[] = {
     {IDC_PICTURE, K::Frame, "", 5, 12, 60, 48, kCsGrayFrame},
     {IDC_STATIC, K::Frame, "", 0, 85, 220, 1, kCsEtchedHorz},
 };
-inline constexpr CDialogTemplate kSplash{
-    IDD_SPLASH, "", 60, 30, 221, 137, "ＭＳ ゴシック", 10,
-    kDsCaption | kDsSysModal | kDsModalFrame | kDsPositioned, kSplashControls};
+inline constexpr CDialogTemplate kSplash{IDD_SPLASH,
+                                         "",
+                                         60,
+                                         30,
+                                         221,
+                                         137,
+                                         "ＭＳ ゴシック",
+                                         10,
+                                         kDsCaption | kDsSysModal | kDsModalFrame | kDsPositioned,
+                                         kSplashControls};
 
 // Template 101: the item input dialog. The layout gives the unnumbered
 // labels a place only; their sizes here fit their texts.
@@ -239,8 +253,8 @@ inline constexpr CControlTemplate kInputControls[] = {
     {IDC_CHECK_PLAN, K::DropList, "", 186, 60, 26, 75, kCsVScroll},
 };
 inline constexpr CDialogTemplate kInput{
-    IDD_INPUT, "処理事項入力", 0, 0, 261, 183, "ＭＳ 明朝", 10,
-    kDsCaption | kDsSysMenu | kDsModalFrame, kInputControls};
+    IDD_INPUT,     "処理事項入力", 0, 0, 261, 183, "ＭＳ 明朝", 10, kDsCaption | kDsSysMenu | kDsModalFrame,
+    kInputControls};
 
 // The notices of the open-time review. Their line lists are filled in the
 // order the review gives them (sorted by the model), so the lists here do
@@ -253,9 +267,16 @@ inline constexpr CControlTemplate kDueTodayControls[] = {
     {IDC_DUE_TODAY_LIST, K::ListBox, "", 5, 30, 145, 78, kCsGroup | kCsVScroll},
     {IDOK, K::DefPushButton, kNoticeAcknowledge, 55, 115, 50, 14, kCsGroup},
 };
-inline constexpr CDialogTemplate kDueToday{
-    IDD_DUE_TODAY, kDueTodayCaption, 50, 30, 157, 133, "ＭＳ ゴシック", 10,
-    kDsCaption | kDsModalFrame | kDsPositioned, kDueTodayControls};
+inline constexpr CDialogTemplate kDueToday{IDD_DUE_TODAY,
+                                           kDueTodayCaption,
+                                           50,
+                                           30,
+                                           157,
+                                           133,
+                                           "ＭＳ ゴシック",
+                                           10,
+                                           kDsCaption | kDsModalFrame | kDsPositioned,
+                                           kDueTodayControls};
 
 // Template 125: items lagging behind.
 inline constexpr CControlTemplate kFollowUpControls[] = {
@@ -264,9 +285,16 @@ inline constexpr CControlTemplate kFollowUpControls[] = {
     {IDC_FOLLOW_UP_LIST, K::ListBox, "", 5, 30, 149, 78, kCsGroup | kCsVScroll},
     {IDOK, K::DefPushButton, kNoticeAcknowledge, 55, 115, 50, 14, kCsGroup},
 };
-inline constexpr CDialogTemplate kFollowUp{
-    IDD_FOLLOW_UP, kFollowUpCaption, 50, 30, 161, 135, "ＭＳ ゴシック", 10,
-    kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kFollowUpControls};
+inline constexpr CDialogTemplate kFollowUp{IDD_FOLLOW_UP,
+                                           kFollowUpCaption,
+                                           50,
+                                           30,
+                                           161,
+                                           135,
+                                           "ＭＳ ゴシック",
+                                           10,
+                                           kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned,
+                                           kFollowUpControls};
 
 // Template 139: overdue items, offered for re-planning.
 inline constexpr CControlTemplate kOverdueControls[] = {
@@ -277,9 +305,16 @@ inline constexpr CControlTemplate kOverdueControls[] = {
     {IDC_REPLAN, K::DefPushButton, kOverdueReplan, 60, 100, 36, 14},
     {IDCANCEL, K::PushButton, kNoticeIgnore, 100, 100, 36, 14},
 };
-inline constexpr CDialogTemplate kOverdue{
-    IDD_OVERDUE, kOverdueCaption, 50, 30, 173, 119, "ＭＳ ゴシック", 10,
-    kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kOverdueControls};
+inline constexpr CDialogTemplate kOverdue{IDD_OVERDUE,
+                                          kOverdueCaption,
+                                          50,
+                                          30,
+                                          173,
+                                          119,
+                                          "ＭＳ ゴシック",
+                                          10,
+                                          kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned,
+                                          kOverdueControls};
 
 // Template 146: items whose checkpoint is today.
 inline constexpr CControlTemplate kCheckPointControls[] = {
@@ -289,9 +324,16 @@ inline constexpr CControlTemplate kCheckPointControls[] = {
     {IDOK, K::DefPushButton, kCheckPointReview, 30, 95, 50, 14, kCsGroup},
     {IDCANCEL, K::PushButton, kNoticeIgnore, 85, 95, 50, 14},
 };
-inline constexpr CDialogTemplate kCheckPoint{
-    IDD_CHECK_POINT, kCheckPointCaption, 50, 30, 170, 113, "ＭＳ ゴシック", 10,
-    kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kCheckPointControls};
+inline constexpr CDialogTemplate kCheckPoint{IDD_CHECK_POINT,
+                                             kCheckPointCaption,
+                                             50,
+                                             30,
+                                             170,
+                                             113,
+                                             "ＭＳ ゴシック",
+                                             10,
+                                             kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned,
+                                             kCheckPointControls};
 
 // Template 147: the review of one item at its checkpoint.
 inline constexpr CControlTemplate kCheckPointReviewControls[] = {
@@ -318,9 +360,16 @@ inline constexpr CControlTemplate kCheckPointReviewControls[] = {
     {IDC_TOMORROW, K::Label, "明日までに", 20, 100, 41, 8},
     {IDC_STATIC, K::GroupBox, "進捗", 10, 20, 95, 45},
 };
-inline constexpr CDialogTemplate kCheckPointReviewTemplate{
-    IDD_CHECK_POINT_REVIEW, kCheckPointReviewCaption, 0, 0, 167, 154, "ＭＳ ゴシック", 10,
-    kDsCaption | kDsSysMenu | kDsModalFrame, kCheckPointReviewControls};
+inline constexpr CDialogTemplate kCheckPointReviewTemplate{IDD_CHECK_POINT_REVIEW,
+                                                           kCheckPointReviewCaption,
+                                                           0,
+                                                           0,
+                                                           167,
+                                                           154,
+                                                           "ＭＳ ゴシック",
+                                                           10,
+                                                           kDsCaption | kDsSysMenu | kDsModalFrame,
+                                                           kCheckPointReviewControls};
 
 // Template 110: the memo editor; its menu bar 118 is kMenuMemo
 // (resources/browse_strings.h).
@@ -328,7 +377,8 @@ inline constexpr CControlTemplate kMemoControls[] = {
     {IDC_MEMO, K::Edit, "", 0, 0, 205, 150, kCsMultiLine | kCsWantReturn | kCsVScroll | kCsAutoVScroll},
 };
 inline constexpr CDialogTemplate kMemo{
-    IDD_MEMO, "メモの登録(更新)", 0, 0, 205, 150, "ＭＳ ゴシック", 10, kDsCaption | kDsSysMenu, kMemoControls};
+    IDD_MEMO,     "メモの登録(更新)", 0, 0, 205, 150, "ＭＳ ゴシック", 10, kDsCaption | kDsSysMenu,
+    kMemoControls};
 
 // Template 113: the memo viewer.
 inline constexpr CControlTemplate kMemoViewControls[] = {
@@ -336,9 +386,16 @@ inline constexpr CControlTemplate kMemoViewControls[] = {
     {IDC_MEMO_VIEW_COPY, K::PushButton, "コピー", 45, 5, 32, 10},
     {IDC_MEMO, K::Edit, "", 0, 20, 190, 135, kCsMultiLine | kCsReadOnly | kCsVScroll | kCsNoHideSel},
 };
-inline constexpr CDialogTemplate kMemoView{
-    IDD_MEMO_VIEW, "メモ参照", 0, 0, 190, 155, "ＭＳ ゴシック", 10,
-    kDsCaption | kDsSysMenu | kDsModalFrame, kMemoViewControls};
+inline constexpr CDialogTemplate kMemoView{IDD_MEMO_VIEW,
+                                           "メモ参照",
+                                           0,
+                                           0,
+                                           190,
+                                           155,
+                                           "ＭＳ ゴシック",
+                                           10,
+                                           kDsCaption | kDsSysMenu | kDsModalFrame,
+                                           kMemoViewControls};
 
 // Template 114: the sort. Two radio groups, none checked at opening.
 inline constexpr CControlTemplate kSortControls[] = {
@@ -353,7 +410,8 @@ inline constexpr CControlTemplate kSortControls[] = {
     {IDC_SORT_DESCENDING, K::RadioButton, "降順", 83, 29, 50, 10},
 };
 inline constexpr CDialogTemplate kSort{
-    IDD_SORT, "ソート", 0, 0, 145, 82, "ＭＳ ゴシック", 10, kDsCaption | kDsSysMenu | kDsModalFrame, kSortControls};
+    IDD_SORT,     "ソート", 0, 0, 145, 82, "ＭＳ ゴシック", 10, kDsCaption | kDsSysMenu | kDsModalFrame,
+    kSortControls};
 
 // Template 149: the progress chart; the chart itself is painted below the
 // controls (dialogs/chart_layout.h).
@@ -371,9 +429,16 @@ inline constexpr CControlTemplate kProgressChartControls[] = {
     {IDC_NEXT, K::OwnerDrawButton, "FWD_1", 165, 20, 20, 15},
     {IDOK, K::DefPushButton, "閉じる", 200, 4, 30, 17},
 };
-inline constexpr CDialogTemplate kProgressChart{
-    IDD_PROGRESS_CHART, "進捗管理図", 20, 40, 238, 124, "ＭＳ 明朝", 10,
-    kDsCaption | kDsSysMenu | kDsThickFrame | kDsPositioned, kProgressChartControls};
+inline constexpr CDialogTemplate kProgressChart{IDD_PROGRESS_CHART,
+                                                "進捗管理図",
+                                                20,
+                                                40,
+                                                238,
+                                                124,
+                                                "ＭＳ 明朝",
+                                                10,
+                                                kDsCaption | kDsSysMenu | kDsThickFrame | kDsPositioned,
+                                                kProgressChartControls};
 
 // Template 158: the completion forecast.
 inline constexpr CControlTemplate kPredictControls[] = {
@@ -381,9 +446,16 @@ inline constexpr CControlTemplate kPredictControls[] = {
     {IDC_STATIC, K::Icon, "2", 3, 5, 20, 20},
     {IDC_PREDICT_TEXT, K::Label, "", 25, 5, 145, 100},
 };
-inline constexpr CDialogTemplate kPredict{
-    IDD_PREDICT, "作業完了日の予測", 50, 20, 170, 123, "ＭＳ 明朝", 10,
-    kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned, kPredictControls};
+inline constexpr CDialogTemplate kPredict{IDD_PREDICT,
+                                          "作業完了日の予測",
+                                          50,
+                                          20,
+                                          170,
+                                          123,
+                                          "ＭＳ 明朝",
+                                          10,
+                                          kDsCaption | kDsSysMenu | kDsModalFrame | kDsPositioned,
+                                          kPredictControls};
 
 // Template 185: the card view, ruled by nine black lines one unit thick.
 inline constexpr CControlTemplate kCardControls[] = {
@@ -413,13 +485,20 @@ inline constexpr CControlTemplate kCardControls[] = {
     {IDC_STATIC, K::Frame, "", 200, 30, 1, 15, kCsBlackRect},
     {IDC_STATIC, K::Frame, "", 170, 45, 1, 90, kCsBlackRect},
 };
-inline constexpr CDialogTemplate kCard{
-    IDD_CARD, "処理事項（カード表示）", 0, 0, 225, 135, "ＭＳ ゴシック", 10,
-    kDsCaption | kDsSysMenu | kDsModalFrame, kCardControls};
+inline constexpr CDialogTemplate kCard{IDD_CARD,
+                                       "処理事項（カード表示）",
+                                       0,
+                                       0,
+                                       225,
+                                       135,
+                                       "ＭＳ ゴシック",
+                                       10,
+                                       kDsCaption | kDsSysMenu | kDsModalFrame,
+                                       kCardControls};
 
 inline constexpr const CDialogTemplate* kAll[] = {
-    &kAbout,         &kInput,   &kSplash, &kMemo,     &kMemoView, &kSort,    &kProgressChart,
-    &kPredict,       &kCard,    &kDueToday, &kFollowUp, &kOverdue,  &kCheckPoint, &kCheckPointReviewTemplate};
+    &kAbout,   &kInput, &kSplash,   &kMemo,     &kMemoView, &kSort,       &kProgressChart,
+    &kPredict, &kCard,  &kDueToday, &kFollowUp, &kOverdue,  &kCheckPoint, &kCheckPointReviewTemplate};
 
 // A template is well formed when numbered ids are unique, every frame has
 // exactly one frame style and only edits carry a byte limit.

@@ -11,7 +11,8 @@ inline constexpr char kMsgBadFormat[] = "予期しないファイル フォー�
 inline constexpr char kMsgOutOfMemory[] = "メモリが不足しています。";
 inline constexpr char kMsgNotFound[] =
     "%1\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
-inline constexpr char kMsgAccessDeniedRead[] = "他のマシンがオープンしたため、%1 から読み込むことができません。";
+inline constexpr char kMsgAccessDeniedRead[] =
+    "他のマシンがオープンしたため、%1 から読み込むことができません。";
 inline constexpr char kMsgAccessDeniedWrite[] =
     "他のマシンがオープンしたか又は書き込み禁止のため、%1 へ書き込むことができません。";
 inline constexpr char kMsgDiskFull[] = "デスティネーション ディスクはいっぱいです。";

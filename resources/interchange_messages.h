@@ -18,8 +18,7 @@ inline constexpr char kCalendarName[] = "カレンダー";
 // Refusals: the schedule cannot hold this; nothing is written.
 inline constexpr char kMsgDueOutOfWindow[] =
     "%1: 期限 %2 は保存できません。期限は 1994 年から 2093 年までです。";
-inline constexpr char kMsgTextNotStorable[] =
-    "%1: %2 の「%3」はこのプログラムでは保存できない文字です。";
+inline constexpr char kMsgTextNotStorable[] = "%1: %2 の「%3」はこのプログラムでは保存できない文字です。";
 inline constexpr char kMsgTextTooLong[] =
     "%1: %2 が長すぎます (%3 バイト)。65535 バイトまでしか保存できません。";
 inline constexpr char kMsgTooManyTodos[] =
@@ -34,7 +33,8 @@ inline constexpr char kMsgNotUtf8[] =
     "UTF-8 のテキストではありません (%1 バイト目)。iCalendar のファイルは UTF-8 で書かれています。"
     "Shift_JIS などで書かれたファイルは UTF-8 に直してから読み込んでください。";
 inline constexpr char kMsgNulByte[] = "%1 バイト目に NUL 文字があります。テキストのファイルではありません。";
-inline constexpr char kMsgLineTooLong[] = "%1 行目が長すぎます (%2 バイト)。1 行は %3 バイトまでしか読み込めません。";
+inline constexpr char kMsgLineTooLong[] =
+    "%1 行目が長すぎます (%2 バイト)。1 行は %3 バイトまでしか読み込めません。";
 inline constexpr char kMsgTooDeep[] = "%1 行目: コンポーネントの入れ子が深すぎます (%2 段まで)。";
 inline constexpr char kMsgPasswordNotTypeable[] =
     "備忘録のパスワードがパスワード入力欄では入力できない文字を含むため、読み込めません。"
@@ -43,7 +43,8 @@ inline constexpr char kMsgPasswordNotTypeable[] =
 inline constexpr char kMsgStrictLoss[] = "%1 (--strict のため読み込みませんでした)";
 inline constexpr char kMsgNothingWritten[] = "%1 は書き込みませんでした。";
 // The file to write is the file being read.
-inline constexpr char kMsgOutIsInput[] = "%1 は読み込むファイルそのものです。書き込み先には別のファイルを指定してください。";
+inline constexpr char kMsgOutIsInput[] =
+    "%1 は読み込むファイルそのものです。書き込み先には別のファイルを指定してください。";
 
 // Writing the result.
 inline constexpr char kMsgStdoutFailed[] = "標準出力に書き込めませんでした (%1)。";
@@ -55,12 +56,14 @@ inline constexpr char kMsgCpuLimit[] =
 inline constexpr char kMsgMemoryLimit[] =
     "処理がメモリーの上限 (%1 MB) に達したため中止しました。何も書き込んでいません。";
 inline constexpr char kMsgToolDied[] =
-    "処理が異常終了しました (シグナル %1)。メモリーの上限 (%2 MB) に達した可能性があります。何も書き込んでいません。";
+    "処理が異常終了しました (シグナル %1)。メモリーの上限 (%2 MB) "
+    "に達した可能性があります。何も書き込んでいません。";
 
 // Notes on what changed on the way in; the import still succeeds.
 inline constexpr char kNoteRepeats[] =
     "%1: 繰り返し (RRULE) は保存できません。記録されている期限の 1 回分だけを読み込みました。";
-inline constexpr char kNoteStartDropped[] = "%1: 開始日時 (DTSTART) は保存できないため、読み込みませんでした。";
+inline constexpr char kNoteStartDropped[] =
+    "%1: 開始日時 (DTSTART) は保存できないため、読み込みませんでした。";
 inline constexpr char kNoteNoDue[] = "%1: 期限がありません。期限は空のままです。";
 inline constexpr char kNoteZoneConverted[] = "%1: 期限 %2 (%3) をこのコンピューターの時刻 %4 に直しました。";
 inline constexpr char kNoteZoneUnknown[] =
@@ -68,7 +71,8 @@ inline constexpr char kNoteZoneUnknown[] =
 inline constexpr char kNoteMinuteRounded[] = "%1: 期限の時刻 %2 を 5 分単位に切り捨てて %3 にしました。";
 inline constexpr char kNoteNoPriority[] = "%1: 優先度がありません。優先度 %2 にしました。";
 inline constexpr char kNoteProgressRounded[] = "%1: 進捗 %2% を 5% 単位に切り捨てて %3% にしました。";
-inline constexpr char kNoteCancelled[] = "%1: 取り消し (CANCELLED) の ToDo です。進捗はそのまま読み込みました。";
+inline constexpr char kNoteCancelled[] =
+    "%1: 取り消し (CANCELLED) の ToDo です。進捗はそのまま読み込みました。";
 inline constexpr char kNoteDamagedProperty[] = "%1: %2 が壊れているため、読み込みませんでした。";
 inline constexpr char kNoteOccurrenceSkipped[] =
     "%1: 繰り返しの 1 回分 (RECURRENCE-ID) です。保存できないため、読み込みませんでした。";
@@ -82,7 +86,8 @@ inline constexpr char kNoteReplaced[] =
     "%1: %2 の「%3」はこのプログラムでは保存できないため「%4」に置き換えました (%5 か所)。";
 inline constexpr char kNoteNotKept[] = "%1: %2 は保存できないため、読み込みませんでした。";
 inline constexpr char kNoteNoSummary[] = "%1: 件名 (SUMMARY) がありません。件名は空のままです。";
-inline constexpr char kNoteDuplicateUid[] = "%1: UID %2 は %3 番目の ToDo と同じです。新しい UID %4 を付けました。";
+inline constexpr char kNoteDuplicateUid[] =
+    "%1: UID %2 は %3 番目の ToDo と同じです。新しい UID %4 を付けました。";
 inline constexpr char kNoteApplicationNotTaken[] =
     "%1: アプリケーション「%2」(パラメーター「%3」) は取り込みませんでした。"
     "カレンダーはプログラムを起動できません。取り込むには --with-applications を付けてください。";
@@ -94,7 +99,8 @@ inline constexpr char kNoteZoneTooFine[] =
 inline constexpr char kMsgImported[] = "%1 件の ToDo を %2 に読み込みました。";
 
 // Fills %1, %2, ... in order.
-inline std::string FormatInterchangeMessage(std::string_view text, const std::vector<std::string_view>& args) {
+inline std::string FormatInterchangeMessage(std::string_view text,
+                                            const std::vector<std::string_view>& args) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {

@@ -64,7 +64,7 @@ inline int RunWithMemoryLimit(size_t limitBytes, const std::function<int()>& fn)
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const struct rlimit limit{limitBytes, limitBytes};
+    const struct rlimit limit { limitBytes, limitBytes };
     if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(98);
     _exit(fn());
   }

@@ -18,8 +18,8 @@ const char kSubTitle[] = "\x83\x58\x83\x50\x83\x57\x83\x85\x81\x5b\x83\x8b\x88\x
 
 CBytes& DefaultColorTable(CBytes& b) {
   b.NewClass("CDWordArray", 0).Word(10);
-  for (uint32_t c : {0x0000FFu, 0x800080u, 0x008000u, 0x800000u, 0x000000u, 0xFFFFFFu, 0x800000u,
-                     0xFFFFFFu, 0x800000u, 0x800000u}) {
+  for (uint32_t c : {0x0000FFu, 0x800080u, 0x008000u, 0x800000u, 0x000000u, 0xFFFFFFu, 0x800000u, 0xFFFFFFu,
+                     0x800000u, 0x800000u}) {
     b.DWord(c);
   }
   return b;
@@ -69,11 +69,8 @@ TEST(ArchiveStrings, LengthForms) {
     std::string prefix;
   };
   const Case cases[] = {
-      {0, std::string("\x00", 1)},
-      {254, "\xFE"},
-      {255, std::string("\xFF\xFF\x00", 3)},
-      {256, std::string("\xFF\x00\x01", 3)},
-      {65535, "\xFF\xFF\xFF"},
+      {0, std::string("\x00", 1)},           {254, "\xFE"},           {255, std::string("\xFF\xFF\x00", 3)},
+      {256, std::string("\xFF\x00\x01", 3)}, {65535, "\xFF\xFF\xFF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
@@ -125,8 +122,8 @@ TEST(ArchivePassword, DoubleByteSurvivesAndIsScrambled) {
 
 // Item texts for hand-built files, in stored order (15 before the history).
 struct CItemSpec {
-  std::string texts[15] = {"A", "95", " 5", "20", "PM", "10", "30", "title", " 5", "", "me",
-                           "95", " 5", "10", " 5"};
+  std::string texts[15] = {"A",  "95", " 5", "20", "PM", "10", "30", "title",
+                           " 5", "",   "me", "95", " 5", "10", " 5"};
   std::string path = "/usr/bin/true";
   std::string param = "-x";
   uint16_t mode = 1;
@@ -151,10 +148,9 @@ void WriteItemBody(CBytes& b, const CItemSpec& s, bool firstList, uint16_t listT
 }
 
 CSceduleData MakeItem(const CItemSpec& s) {
-  CSceduleData item(s.texts[0], s.texts[1], s.texts[2], s.texts[3], s.texts[4], s.texts[5],
-                    s.texts[6], s.texts[7], s.texts[8], s.texts[9], s.texts[10], s.texts[11],
-                    s.texts[12], s.texts[13], s.texts[14], s.path, s.param,
-                    static_cast<int16_t>(s.mode));
+  CSceduleData item(s.texts[0], s.texts[1], s.texts[2], s.texts[3], s.texts[4], s.texts[5], s.texts[6],
+                    s.texts[7], s.texts[8], s.texts[9], s.texts[10], s.texts[11], s.texts[12], s.texts[13],
+                    s.texts[14], s.path, s.param, static_cast<int16_t>(s.mode));
   item.RestartTrace({1995, 5, 1});
   return item;
 }
@@ -252,7 +248,8 @@ TEST(ArchiveObjects, DamagedFilesAreRefused) {
       {"class name one letter off", {.firstClassName = "CSceduleDate"}, EFileError::BadClass},
       {"item schema 2", {.firstSchema = 2}, EFileError::BadSchema},
       {"unknown class", {.firstClassName = "CStatusBar"}, EFileError::BadClass},
-      {"known class where an item belongs", {.firstClassName = "CStringArray", .firstSchema = 0},
+      {"known class where an item belongs",
+       {.firstClassName = "CStringArray", .firstSchema = 0},
        EFileError::BadClass},
       {"class name of 64 bytes", {.firstClassName = std::string(64, 'C')}, EFileError::BadClass},
       {"index never handed out", {.secondTag = 0x8000 + 50}, EFileError::BadIndex},
@@ -313,9 +310,8 @@ TEST(ArchiveTruncation, EveryCutIsRefusedAndTrailingBytesIgnored) {
 TEST(ArchiveRoundTrip, EveryFieldSurvives) {
   CSceduleDoc doc;
   const std::string long300(300, '\x88');  // lead bytes: kept as bytes, never converted
-  CSceduleData item(
-      "G", "00", "12", "31", "AM", "12", "55", Cp932FromLiteral("年末の棚卸し"), kProgressDone,
-      "line1\r\nline2\r\n", "", long300, "", " 1", "100", "/opt/app/run", "--flag \"a b\"", 0);
+  CSceduleData item("G", "00", "12", "31", "AM", "12", "55", Cp932FromLiteral("年末の棚卸し"), kProgressDone,
+                    "line1\r\nline2\r\n", "", long300, "", " 1", "100", "/opt/app/run", "--flag \"a b\"", 0);
   item.RestartTrace({2000, 1, 5});
   for (int i = 0; i < 4; ++i) {
     item.m_strCheckPlan = std::to_string(25 * i);

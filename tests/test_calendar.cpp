@@ -15,8 +15,18 @@ TEST(TextNumber, ReadsLikeTheDialogTexts) {
     int value;
   };
   const Case cases[] = {
-      {" 5", 5},    {"  5", 5},   {"10", 10},  {"  0", 0},    {"100", 100},   {"\t 7x", 7},
-      {"", 0},      {"完", 0},    {"-3", -3},  {"+4", 4},     {"12ab3", 12},  {"AM", 0},
+      {" 5", 5},
+      {"  5", 5},
+      {"10", 10},
+      {"  0", 0},
+      {"100", 100},
+      {"\t 7x", 7},
+      {"", 0},
+      {"完", 0},
+      {"-3", -3},
+      {"+4", 4},
+      {"12ab3", 12},
+      {"AM", 0},
       {"99999999999999", 2147483647},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << '"' << c.text << '"';
@@ -27,8 +37,8 @@ TEST(TextNumber, CenturyWindowAndListForms) {
     int yy;
     int year;
   };
-  for (const Case& c : {Case{94, 1994}, Case{99, 1999}, Case{0, 2000}, Case{5, 2005},
-                        Case{26, 2026}, Case{93, 2093}}) {
+  for (const Case& c :
+       {Case{94, 1994}, Case{99, 1999}, Case{0, 2000}, Case{5, 2005}, Case{26, 2026}, Case{93, 2093}}) {
     EXPECT_EQ(FullYear(c.yy), c.year);
     EXPECT_EQ(TwoDigitYear(c.year), c.yy);
   }
@@ -93,8 +103,8 @@ TEST(Calendar, AddDays) {
       {{2026, 12, 20}, 32767, {2116, 9, 6}, 116},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.today.m_nYear << "-" << c.today.m_nMonth << "-"
-                                      << c.today.m_nDay << " + " << c.n);
+    SCOPED_TRACE(::testing::Message()
+                 << c.today.m_nYear << "-" << c.today.m_nMonth << "-" << c.today.m_nDay << " + " << c.n);
     CFixedClock clock(c.today);
     CCalendar cal(clock);
     cal.AddDays(c.n);

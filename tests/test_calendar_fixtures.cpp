@@ -166,7 +166,8 @@ TEST_F(CalendarFixtures, EachImportsWithItsNotices) {
     EXPECT_EQ(backBytes, bytes);
     for (int i = 0; i < doc.ItemCount(); ++i) EXPECT_EQ(back.Item(i).m_strUid, doc.Item(i).m_strUid);
     // The calendar's name, where another program gave one, is the subtitle.
-    EXPECT_EQ(Utf8(doc.m_strSubTitle), std::string(c.m_pszFile) == "phone_reminders.ics" ? "Reminders" : "スケジュール一覧");
+    EXPECT_EQ(Utf8(doc.m_strSubTitle),
+              std::string(c.m_pszFile) == "phone_reminders.ics" ? "Reminders" : "スケジュール一覧");
   }
 }
 

@@ -58,12 +58,9 @@ std::vector<std::string> Limited(const std::string& limit) {
 }
 
 std::string NotFoundMessage(const std::string& path) {
-  return path + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
+  return path +
+         "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
 }
-
-
-
-
 
 std::string Utf8(const std::string& cp932) {
   const CCodecResult result = Cp932ToUtf8(cp932);
@@ -83,7 +80,8 @@ class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-cli-XXXXXX";
+    std::string templ =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-cli-XXXXXX";
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     m_strDir = templ;
     m_strIo = templ + "/io";
@@ -193,7 +191,7 @@ struct CCheckCase {
   const char* m_pszName;
   std::function<std::string()> m_fnFile;  // makes the file, returns its path
   int m_nExit;
-  std::string m_strOut;                               // check's stdout
+  std::string m_strOut;                                    // check's stdout
   std::function<std::string(const std::string&)> m_fnErr;  // stderr from the path
 };
 
@@ -210,18 +208,17 @@ TEST_F(CliTest, CheckAndDumpReportEachKindOfFile) {
   const CCheckCase cases[] = {
       {"new document", written("new.scd", [this] { return m_strNew; }), 0, "ok: 0 items\n", none},
       {"sample", [this] { return File("sample.scd"); }, 0, "ok: 12 items\n", none},
-      {"sample followed by extra bytes", written("extra.scd", [this] { return m_strSample + "xyz"; }),
-       0, "ok: 12 items\n", none},
+      {"sample followed by extra bytes", written("extra.scd", [this] { return m_strSample + "xyz"; }), 0,
+       "ok: 12 items\n", none},
       {"empty file", written("empty.scd", [] { return std::string(); }), 1, "", badFormat},
       {"new document less its last byte",
-       written("cut.scd", [this] { return m_strNew.substr(0, m_strNew.size() - 1); }), 1, "",
-       badFormat},
+       written("cut.scd", [this] { return m_strNew.substr(0, m_strNew.size() - 1); }), 1, "", badFormat},
       {"sample cut in half",
-       written("half.scd", [this] { return m_strSample.substr(0, m_strSample.size() / 2); }), 1,
-       "", badFormat},
+       written("half.scd", [this] { return m_strSample.substr(0, m_strSample.size() / 2); }), 1, "",
+       badFormat},
       {"sample less its last byte",
-       written("short.scd", [this] { return m_strSample.substr(0, m_strSample.size() - 1); }), 1,
-       "", badFormat},
+       written("short.scd", [this] { return m_strSample.substr(0, m_strSample.size() - 1); }), 1, "",
+       badFormat},
       {"unknown class name",
        written("class.scd",
                [this] {
@@ -230,8 +227,7 @@ TEST_F(CliTest, CheckAndDumpReportEachKindOfFile) {
                  return bytes;
                }),
        1, "", badFormat},
-      {"text file", written("notes.txt", [] { return std::string("just some notes\n"); }), 1, "",
-       badFormat},
+      {"text file", written("notes.txt", [] { return std::string("just some notes\n"); }), 1, "", badFormat},
       {"missing file", [this] { return File("missing.scd"); }, 1, "", notFound},
       {"missing folder", [this] { return File("nowhere/missing.scd"); }, 1, "", notFound},
       {"a folder", [this] { return m_strFiles; }, 1, "",
@@ -264,8 +260,9 @@ TEST_F(CliTest, DumpOfSampleHasEveryFieldInOrder) {
   CSceduleDoc doc;
   ASSERT_TRUE(doc.Load(File("sample.scd")).Ok());
 
-  EXPECT_EQ(Keys(root), (std::vector<std::string>{"dateSep", "followUp", "followDays", "followProgress", "autoDelete",
-                                                  "reserved", "subTitle", "hasPassword", "colors", "font", "items"}));
+  EXPECT_EQ(Keys(root),
+            (std::vector<std::string>{"dateSep", "followUp", "followDays", "followProgress", "autoDelete",
+                                      "reserved", "subTitle", "hasPassword", "colors", "font", "items"}));
   EXPECT_EQ(root["dateSep"], Utf8(doc.m_strDateSep));
   EXPECT_EQ(root["followUp"], Utf8(doc.m_strFollowUp));
   EXPECT_EQ(root["followDays"], " 7") << "texts keep their blanks";
@@ -279,10 +276,10 @@ TEST_F(CliTest, DumpOfSampleHasEveryFieldInOrder) {
   EXPECT_NE(m_strLastOut.find("営業部 スケジュール一覧"), std::string::npos);
 
   Json& font = root["font"];
-  EXPECT_EQ(Keys(font), (std::vector<std::string>{"height", "width", "escapement", "orientation", "weight",
-                                                  "pointSize", "italic", "underline", "strikeOut", "charSet",
-                                                  "outPrecision", "clipPrecision", "quality", "pitchAndFamily",
-                                                  "faceName"}));
+  EXPECT_EQ(Keys(font),
+            (std::vector<std::string>{"height", "width", "escapement", "orientation", "weight", "pointSize",
+                                      "italic", "underline", "strikeOut", "charSet", "outPrecision",
+                                      "clipPrecision", "quality", "pitchAndFamily", "faceName"}));
   const CListFont& lf = doc.m_pListFont;
   EXPECT_EQ(font["height"], lf.m_nHeight);
   EXPECT_EQ(font["width"], lf.m_nWidth);
@@ -305,10 +302,10 @@ TEST_F(CliTest, DumpOfSampleHasEveryFieldInOrder) {
   ASSERT_TRUE(items.is_array());
   ASSERT_EQ(items.size(), 12u);
   ASSERT_EQ(static_cast<int>(items.size()), doc.ItemCount());
-  const std::vector<std::string> itemKeys = {
-      "priority", "year",     "month",    "day",       "amPm",       "hour",     "minute",
-      "title",    "progress", "memo",     "person",    "checkYear",  "checkMonth", "checkDay",
-      "checkPlan", "appPath", "appParam", "reviewMode", "trace"};
+  const std::vector<std::string> itemKeys = {"priority", "year",      "month",      "day",      "amPm",
+                                             "hour",     "minute",    "title",      "progress", "memo",
+                                             "person",   "checkYear", "checkMonth", "checkDay", "checkPlan",
+                                             "appPath",  "appParam",  "reviewMode", "trace"};
   size_t tracePoints = 0;
   size_t blankLed = 0;
   for (int i = 0; i < doc.ItemCount(); ++i) {
@@ -358,8 +355,9 @@ TEST_F(CliTest, DumpOfProtectedScheduleNeedsThePassword) {
     CSceduleDoc doc;
     doc.m_strPassword = password;
     doc.m_strSubTitle = Cp932FromLiteral("秘密の予定");
-    doc.AddItem(std::make_unique<CSceduleData>("A", "25", " 6", "30", "", "", "", Cp932FromLiteral("面談"), "10",
-                                               "", Cp932FromLiteral("佐藤"), "25", " 6", "20", "50", "", "", 0));
+    doc.AddItem(std::make_unique<CSceduleData>("A", "25", " 6", "30", "", "", "", Cp932FromLiteral("面談"),
+                                               "10", "", Cp932FromLiteral("佐藤"), "25", " 6", "20", "50", "",
+                                               "", 0));
     ASSERT_TRUE(doc.Save(File("locked.scd")).Ok());
   }
   const std::string stored = ReadRaw(File("locked.scd"));

@@ -52,7 +52,8 @@ TEST(Cp932, DecodesEveryCharacterAsIconvDoes) {
     for (int b = 0; b < 256; ++b) inputs.push_back({static_cast<char>(a), static_cast<char>(b)});
   }
   std::mt19937 random(7);
-  const std::string pool = "aZ \\~\x7f\x80\x81\x82\x88\x9f\xa0\xa1\xdf\xe0\xea\xef\xf0\xfc\xfd\xff\x40\x7e\xae";
+  const std::string pool =
+      "aZ \\~\x7f\x80\x81\x82\x88\x9f\xa0\xa1\xdf\xe0\xea\xef\xf0\xfc\xfd\xff\x40\x7e\xae";
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     const int length = static_cast<int>(random() % 12);
@@ -64,7 +65,8 @@ TEST(Cp932, DecodesEveryCharacterAsIconvDoes) {
     const CCodecResult actual = Cp932ToUtf8(input);
     ASSERT_EQ(actual.m_bOk, expected.m_bOk) << testing::PrintToString(input);
     ASSERT_EQ(actual.m_strText, expected.m_strText) << testing::PrintToString(input);
-    if (!expected.m_bOk) ASSERT_EQ(actual.m_nErrorOffset, expected.m_nErrorOffset) << testing::PrintToString(input);
+    if (!expected.m_bOk)
+      ASSERT_EQ(actual.m_nErrorOffset, expected.m_nErrorOffset) << testing::PrintToString(input);
     ASSERT_EQ(Cp932ToUtf8Lossy(input), LossyByIconv(input)) << testing::PrintToString(input);
   }
 }
@@ -137,10 +139,13 @@ TEST(Cp932, ConvertsBothWays) {
       {"完", "\x8a\xae"},
       {"スケジュール一覧", "\x83\x58\x83\x50\x83\x57\x83\x85\x81\x5b\x83\x8b\x88\xea\x97\x97"},
       {"ﾚﾃﾞｨ", "\xda\xc3\xde\xa8"},
-      {"①", "\x87\x40"},           // a vendor extension of the code page
+      {"①", "\x87\x40"},  // a vendor extension of the code page
       {"～", "\x81\x60"},
-      {"\\~", "\\~"},              // single bytes stay ASCII
-      {"行1\r\n行2", "\x8d\x73" "1\r\n\x8d\x73" "2"},
+      {"\\~", "\\~"},  // single bytes stay ASCII
+      {"行1\r\n行2",
+       "\x8d\x73"
+       "1\r\n\x8d\x73"
+       "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -161,10 +166,8 @@ TEST(Cp932, ReportsWhatCannotBeConverted) {
     size_t offset;
   };
   const Case cases[] = {
-      {"emoji", "ab\xF0\x9F\x98\x80", true, 2},
-      {"hangul", "x\xED\x95\x9C", true, 1},
-      {"invalid UTF-8", "a\xC3", true, 1},
-      {"lead byte at the end", "ab\x88", false, 2},
+      {"emoji", "ab\xF0\x9F\x98\x80", true, 2},   {"hangul", "x\xED\x95\x9C", true, 1},
+      {"invalid UTF-8", "a\xC3", true, 1},        {"lead byte at the end", "ab\x88", false, 2},
       {"bad trail byte", "\x88\x20zz", false, 0},
   };
   for (const Case& c : cases) {
@@ -175,7 +178,10 @@ TEST(Cp932, ReportsWhatCannotBeConverted) {
   }
   EXPECT_THROW(Cp932FromLiteral("😀"), std::logic_error);
   bool damaged = false;
-  EXPECT_EQ(Cp932ToUtf8Lossy("a\x88\x20" "b", &damaged), "a\xEF\xBF\xBD b");
+  EXPECT_EQ(Cp932ToUtf8Lossy("a\x88\x20"
+                             "b",
+                             &damaged),
+            "a\xEF\xBF\xBD b");
   EXPECT_TRUE(damaged);
   EXPECT_EQ(Cp932ToUtf8Lossy("\x8a\xae", &damaged), "完");
   EXPECT_FALSE(damaged);

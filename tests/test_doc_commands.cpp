@@ -135,8 +135,8 @@ TEST(DocCommands, Delete) {
 // The table of texts is what the constructor, the file body, the dialog and
 // the dump go over: each member once, in the constructor's argument order.
 TEST(ItemTexts, TableFollowsTheConstructorOrderAndNamesEachMemberOnce) {
-  const CSceduleData item("t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9", "t10", "t11",
-                          "t12", "t13", "t14", "t15", "t16", 1);
+  const CSceduleData item("t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9", "t10", "t11", "t12",
+                          "t13", "t14", "t15", "t16", 1);
   std::set<std::string> names;
   for (size_t i = 0; i < kItemTexts.size(); ++i) {
     EXPECT_EQ(item.*kItemTexts[i].m_pMember, "t" + std::to_string(i)) << kItemTexts[i].m_pszName;
@@ -150,8 +150,8 @@ TEST(ItemTexts, TableFollowsTheConstructorOrderAndNamesEachMemberOnce) {
 }
 
 TEST(ItemTexts, DialogFieldsAreEveryTextButTheMemoAndTheMode) {
-  CSceduleData from("A", "27", " 1", " 2", "PM", " 3", "30", "title", "50", "memo", "person", "27",
-                    " 1", " 1", "40", "/bin/app", "-x", 0);
+  CSceduleData from("A", "27", " 1", " 2", "PM", " 3", "30", "title", "50", "memo", "person", "27", " 1",
+                    " 1", "40", "/bin/app", "-x", 0);
   from.RestartTrace(CDate{2026, 12, 20});
   CSceduleData to;
   to.m_strMemo = "kept";
@@ -207,7 +207,11 @@ TEST(DocCommands, UpdateMarksModifiedOnlyOnARealChange) {
       {"a text set to what it was", [&] { doc.Item(2).m_strTitle = "item 2"; }, false},
       {"a text", [&] { doc.Item(2).m_strPerson = "x"; }, true},
       {"the review mode", [&] { doc.Item(0).m_nReviewMode = 1; }, true},
-      {"the history", [&] { doc.Item(0).RestartTrace(CDate{2026, 12, 20}); }, true},
+      {"the history",
+       [&] {
+         doc.Item(0).RestartTrace(CDate{2026, 12, 20});
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

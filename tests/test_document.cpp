@@ -81,8 +81,10 @@ TEST(Document, LoadFailuresNameTheSituation) {
     EXPECT_EQ(result.m_strPath, c.path);
     EXPECT_TRUE(doc.GetPathName().empty());
   }
-  EXPECT_EQ(FormatFileMessage(EFileError::NotFound, "/a/b.scd"),
-            "/a/b.scd\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。");
+  EXPECT_EQ(
+      FormatFileMessage(EFileError::NotFound, "/a/b.scd"),
+      "/a/"
+      "b.scd\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。");
 }
 
 TEST(Document, UnreadableFileIsAccessDenied) {

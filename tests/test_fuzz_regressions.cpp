@@ -119,7 +119,8 @@ std::string DemoSchedule() {
 std::string SharedHistoryLists() {
   test::CBytes b;
   auto texts = [&b](const char* title) {
-    for (const char* text : {"A", "24", " 3", "15", "", "", "", title, "40", "", "Yamada", "24", " 3", "20", "60"}) {
+    for (const char* text :
+         {"A", "24", " 3", "15", "", "", "", title, "40", "", "Yamada", "24", " 3", "20", "60"}) {
       b.Str(text);
     }
   };

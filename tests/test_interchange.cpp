@@ -72,8 +72,8 @@ TEST(FieldMapping, PriorityLettersOntoRfc5545Levels) {
   const struct {
     const char* m_pszLetter;
     int m_nNumber;
-  } out[] = {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 5}, {"E", 6}, {"F", 7}, {"G", 9},
-             {"", 0},  {"H", 0}, {"a", 0}, {"AB", 0}};
+  } out[] = {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 5}, {"E", 6}, {"F", 7},
+             {"G", 9}, {"", 0},  {"H", 0}, {"a", 0}, {"AB", 0}};
   for (const auto& c : out) {
     SCOPED_TRACE(c.m_pszLetter);
     EXPECT_EQ(PriorityNumber(c.m_pszLetter), c.m_nNumber);
@@ -84,7 +84,7 @@ TEST(FieldMapping, PriorityLettersOntoRfc5545Levels) {
   const struct {
     int m_nNumber;
     const char* m_pszLetter;
-  } in[] = {{1, "A"}, {2, "B"}, {3, "C"}, {4, "C"}, {5, "D"}, {6, "E"},
+  } in[] = {{1, "A"}, {2, "B"}, {3, "C"}, {4, "C"}, {5, "D"},  {6, "E"},
             {7, "F"}, {8, "G"}, {9, "G"}, {0, "D"}, {10, "D"}, {-1, "D"}};
   for (const auto& c : in) {
     SCOPED_TRACE(c.m_nNumber);
@@ -100,9 +100,12 @@ TEST(FieldMapping, ProgressOntoPercentAndStatus) {
     std::string m_strProgress;
     CTodoProgress m_todo;
   } out[] = {
-      {kProgressDone, {100, ETodoStatus::Completed}}, {" 0", {0, ETodoStatus::NeedsAction}},
-      {" 5", {5, ETodoStatus::InProcess}},           {"95", {95, ETodoStatus::InProcess}},
-      {"", {0, ETodoStatus::NeedsAction}},           {"150", {100, ETodoStatus::InProcess}},
+      {kProgressDone, {100, ETodoStatus::Completed}},
+      {" 0", {0, ETodoStatus::NeedsAction}},
+      {" 5", {5, ETodoStatus::InProcess}},
+      {"95", {95, ETodoStatus::InProcess}},
+      {"", {0, ETodoStatus::NeedsAction}},
+      {"150", {100, ETodoStatus::InProcess}},
       {"-5", {0, ETodoStatus::NeedsAction}},
   };
   for (const auto& c : out) {
@@ -113,8 +116,8 @@ TEST(FieldMapping, ProgressOntoPercentAndStatus) {
     CTodoProgress m_todo;
     std::string m_strProgress;
   } back[] = {
-      {{0, ETodoStatus::NeedsAction}, " 0"},   {{5, ETodoStatus::InProcess}, " 5"},
-      {{37, ETodoStatus::InProcess}, "35"},    {{99, ETodoStatus::InProcess}, "95"},
+      {{0, ETodoStatus::NeedsAction}, " 0"},          {{5, ETodoStatus::InProcess}, " 5"},
+      {{37, ETodoStatus::InProcess}, "35"},           {{99, ETodoStatus::InProcess}, "95"},
       {{100, ETodoStatus::InProcess}, kProgressDone}, {{40, ETodoStatus::Completed}, kProgressDone},
       {{20, ETodoStatus::Cancelled}, "20"},
   };
@@ -195,9 +198,21 @@ TEST(FieldMapping, TextsAndTheirLineBreaks) {
 }
 
 TEST(FieldMapping, VerbatimFieldsGiveBackEveryByte) {
-  const std::string texts[] = {"", " 5", "  5", "-", "*", "#x", "a/b", "%41", "a b,c;d:e\\f\"g",
-                               Sjis("完"), Sjis("営業部 スケジュール一覧"), "a\x81", "\xFA\x5B",
-                               std::string("\0\x01\r\n", 4), std::string(300, 'x')};
+  const std::string texts[] = {"",
+                               " 5",
+                               "  5",
+                               "-",
+                               "*",
+                               "#x",
+                               "a/b",
+                               "%41",
+                               "a b,c;d:e\\f\"g",
+                               Sjis("完"),
+                               Sjis("営業部 スケジュール一覧"),
+                               "a\x81",
+                               "\xFA\x5B",
+                               std::string("\0\x01\r\n", 4),
+                               std::string(300, 'x')};
   for (const std::string& text : texts) {
     SCOPED_TRACE(testing::PrintToString(text));
     const std::string field = EncodeField(text);
@@ -317,9 +332,10 @@ TEST(IcsRoundTrip, ExportThenImportGivesTheSameBytes) {
   const CIcsImport result = ImportIcs(ics, kToday, back, options);
   ASSERT_TRUE(result.Ok());
   EXPECT_EQ(result.m_nTodos, doc.ItemCount());
-  EXPECT_EQ(result.m_vNotes, (std::vector<std::string>{
-                                 "2 番目の ToDo「年始の挨拶」: アプリケーション「/opt/tools/report」をパラメーター"
-                                 "「--calc \"売上 2025.ods\"」で関連付けました。ダブルクリックで起動します。"}))
+  EXPECT_EQ(result.m_vNotes,
+            (std::vector<std::string>{
+                "2 番目の ToDo「年始の挨拶」: アプリケーション「/opt/tools/report」をパラメーター"
+                "「--calc \"売上 2025.ods\"」で関連付けました。ダブルクリックで起動します。"}))
       << "its own export needs no notes beyond the application";
   EXPECT_EQ(Bytes(back), Bytes(doc));
   EXPECT_EQ(ExportIcs(back, kExportTime), ics) << "exporting again writes the same calendar";
@@ -334,10 +350,12 @@ TEST(IcsRoundTrip, ExportThenImportGivesTheSameBytes) {
   ASSERT_TRUE(safe.Ok());
   EXPECT_EQ(plain.Item(1).m_strAppPath, "");
   EXPECT_EQ(plain.Item(1).m_strAppParam, "");
-  EXPECT_EQ(safe.m_vNotes, (std::vector<std::string>{
-                               "2 番目の ToDo「年始の挨拶」: アプリケーション「/opt/tools/report」(パラメーター"
-                               "「--calc \"売上 2025.ods\"」) は取り込みませんでした。カレンダーはプログラムを起動できません。"
-                               "取り込むには --with-applications を付けてください。"}));
+  EXPECT_EQ(
+      safe.m_vNotes,
+      (std::vector<std::string>{
+          "2 番目の ToDo「年始の挨拶」: アプリケーション「/opt/tools/report」(パラメーター"
+          "「--calc \"売上 2025.ods\"」) は取り込みませんでした。カレンダーはプログラムを起動できません。"
+          "取り込むには --with-applications を付けてください。"}));
 }
 
 TEST(IcsRoundTrip, StandardPropertiesForOtherPrograms) {
@@ -345,22 +363,23 @@ TEST(IcsRoundTrip, StandardPropertiesForOtherPrograms) {
   CSceduleDoc doc;
   FillEveryField(doc);
   const std::string ics = Unfolded(ExportIcs(doc, kExportTime));
-  for (const char* line : {
-           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", "X-WR-CALNAME:開発部 スケジュール一覧\r\n",
-           "DTSTAMP:20250615T150640Z\r\n", "SUMMARY:見積書を作成する\r\n",
-           "DESCRIPTION:先方は小川様。\\n単価は前回と同じ。\\n\r\n", "CONTACT:山田\r\n",
-           "DUE;VALUE=DATE:20250630\r\n", "PRIORITY:1\r\n", "PERCENT-COMPLETE:40\r\nSTATUS:IN-PROCESS\r\n",
-           // The local zone, named, and its rules for other programs.
-           "BEGIN:VTIMEZONE\r\nTZID:Asia/Tokyo\r\n",
-           "X-HIBINOTE-REVIEW-MODE:1\r\nX-HIBINOTE-CHECKPOINT:25/%206/20/%20%205\r\n",
-           "X-HIBINOTE-TRACE:25/6/1/0/0\r\nX-HIBINOTE-TRACE:25/%206/20/%20%205/40\r\n",
-           "DUE;TZID=Asia/Tokyo:20260105T123000\r\nPRIORITY:9\r\nPERCENT-COMPLETE:100\r\nSTATUS:COMPLETED\r\n"
-           "COMPLETED:20250615T150640Z\r\n",
-           "DUE;TZID=Asia/Tokyo:19991231T000000\r\nPRIORITY:5\r\n", "PERCENT-COMPLETE:0\r\nSTATUS:NEEDS-ACTION\r\n",
-           "X-HIBINOTE-APP-PARAM:%2D%2Dcalc%20%22売上%202025.ods%22\r\n",
-           // 31 February is due on the 28th for other programs; the texts stay.
-           "DUE;VALUE=DATE:20250228\r\n", "X-HIBINOTE-DEADLINE:25/%202/31/AM/-/-\r\n",
-           "X-HIBINOTE-PRIORITY:-\r\n", "X-HIBINOTE-PROGRESS:100\r\n", "X-HIBINOTE-PERSON:#%FA%5B\r\n"}) {
+  for (const char* line :
+       {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", "X-WR-CALNAME:開発部 スケジュール一覧\r\n",
+        "DTSTAMP:20250615T150640Z\r\n", "SUMMARY:見積書を作成する\r\n",
+        "DESCRIPTION:先方は小川様。\\n単価は前回と同じ。\\n\r\n", "CONTACT:山田\r\n",
+        "DUE;VALUE=DATE:20250630\r\n", "PRIORITY:1\r\n", "PERCENT-COMPLETE:40\r\nSTATUS:IN-PROCESS\r\n",
+        // The local zone, named, and its rules for other programs.
+        "BEGIN:VTIMEZONE\r\nTZID:Asia/Tokyo\r\n",
+        "X-HIBINOTE-REVIEW-MODE:1\r\nX-HIBINOTE-CHECKPOINT:25/%206/20/%20%205\r\n",
+        "X-HIBINOTE-TRACE:25/6/1/0/0\r\nX-HIBINOTE-TRACE:25/%206/20/%20%205/40\r\n",
+        "DUE;TZID=Asia/Tokyo:20260105T123000\r\nPRIORITY:9\r\nPERCENT-COMPLETE:100\r\nSTATUS:COMPLETED\r\n"
+        "COMPLETED:20250615T150640Z\r\n",
+        "DUE;TZID=Asia/Tokyo:19991231T000000\r\nPRIORITY:5\r\n",
+        "PERCENT-COMPLETE:0\r\nSTATUS:NEEDS-ACTION\r\n",
+        "X-HIBINOTE-APP-PARAM:%2D%2Dcalc%20%22売上%202025.ods%22\r\n",
+        // 31 February is due on the 28th for other programs; the texts stay.
+        "DUE;VALUE=DATE:20250228\r\n", "X-HIBINOTE-DEADLINE:25/%202/31/AM/-/-\r\n",
+        "X-HIBINOTE-PRIORITY:-\r\n", "X-HIBINOTE-PROGRESS:100\r\n", "X-HIBINOTE-PERSON:#%FA%5B\r\n"}) {
     EXPECT_NE(ics.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(ics.find(Sjis("ひみつ1")), std::string::npos) << "the password stays scrambled";
@@ -374,8 +393,16 @@ TEST(IcsRoundTrip, StandardPropertiesForOtherPrograms) {
 // the verbatim copies must bring them back.
 TEST(IcsRoundTrip, EveryByteOfTheTextsComesBack) {
   const CZoneScope tokyo("Asia/Tokyo");
-  const std::string texts[] = {"  leading blanks", "trailing tab\t", " both ", "form\ffeed", "back\bspace",
-                               "\t", "a\tb", std::string("nul\0inside", 10), "\x1b[31mred", "del\x7f"};
+  const std::string texts[] = {"  leading blanks",
+                               "trailing tab\t",
+                               " both ",
+                               "form\ffeed",
+                               "back\bspace",
+                               "\t",
+                               "a\tb",
+                               std::string("nul\0inside", 10),
+                               "\x1b[31mred",
+                               "del\x7f"};
   CSceduleDoc doc;
   for (const std::string& text : texts) {
     doc.AddItem(Item("C", "25", " 6", "30", "", "", "", text, "10", "memo " + text, text.substr(0, 14), 0));
@@ -565,29 +592,30 @@ TEST_F(LocalZone, CalendarOfAnotherProgram) {
   EXPECT_EQ(DeadlineTexts(doc.Item(3)), (CDeadlineTexts{"25", " 5", " 1", "AM", "10", "15"}));
   EXPECT_EQ(DeadlineTexts(doc.Item(4)), CDeadlineTexts{});
 
-  EXPECT_EQ(result.m_vNotes, (std::vector<std::string>{
-                                 "1 番目の ToDo「Weekly report」: 期限 2025-03-07 17:00 (America/New_York) "
-                                 "をこのコンピューターの時刻 2025-03-08 07:00 に直しました。",
-                                 "1 番目の ToDo「Weekly report」: 繰り返し (RRULE) は保存できません。"
-                                 "記録されている期限の 1 回分だけを読み込みました。",
-                                 "1 番目の ToDo「Weekly report」: 開始日時 (DTSTART) は保存できないため、"
-                                 "読み込みませんでした。",
-                                 "2 番目の ToDo「Weekly report (moved)」: 繰り返しの 1 回分 (RECURRENCE-ID) です。"
-                                 "保存できないため、読み込みませんでした。",
-                                 "3 番目の ToDo「請求書を発行する」: 期限 2025-03-31 06:37 (UTC) "
-                                 "をこのコンピューターの時刻 2025-03-31 15:37 に直しました。",
-                                 "3 番目の ToDo「請求書を発行する」: 期限の時刻 15:37:12 を 5 分単位に切り捨てて "
-                                 "15:35 にしました。",
-                                 "3 番目の ToDo「請求書を発行する」: 進捗 33% を 5% 単位に切り捨てて 30% にしました。",
-                                 "4 番目の ToDo「Book the venue」: 優先度がありません。優先度 D にしました。",
-                                 "4 番目の ToDo「Book the venue」: COMPLETED は保存できないため、読み込みませんでした。",
-                                 "5 番目の ToDo「Someday」: 時間帯 Mars/Olympus が見つかりません。"
-                                 "期限 2025-05-01 10:15 をこのコンピューターの時刻として読み込みました。",
-                                 "5 番目の ToDo「Someday」: 優先度がありません。優先度 D にしました。",
-                                 "6 番目の ToDo「No date at all」: 期限がありません。期限は空のままです。",
-                                 "6 番目の ToDo「No date at all」: 優先度がありません。優先度 D にしました。",
-                                 "ToDo 以外の 1 件 (VEVENT) は読み込みませんでした。",
-                             }));
+  EXPECT_EQ(result.m_vNotes,
+            (std::vector<std::string>{
+                "1 番目の ToDo「Weekly report」: 期限 2025-03-07 17:00 (America/New_York) "
+                "をこのコンピューターの時刻 2025-03-08 07:00 に直しました。",
+                "1 番目の ToDo「Weekly report」: 繰り返し (RRULE) は保存できません。"
+                "記録されている期限の 1 回分だけを読み込みました。",
+                "1 番目の ToDo「Weekly report」: 開始日時 (DTSTART) は保存できないため、"
+                "読み込みませんでした。",
+                "2 番目の ToDo「Weekly report (moved)」: 繰り返しの 1 回分 (RECURRENCE-ID) です。"
+                "保存できないため、読み込みませんでした。",
+                "3 番目の ToDo「請求書を発行する」: 期限 2025-03-31 06:37 (UTC) "
+                "をこのコンピューターの時刻 2025-03-31 15:37 に直しました。",
+                "3 番目の ToDo「請求書を発行する」: 期限の時刻 15:37:12 を 5 分単位に切り捨てて "
+                "15:35 にしました。",
+                "3 番目の ToDo「請求書を発行する」: 進捗 33% を 5% 単位に切り捨てて 30% にしました。",
+                "4 番目の ToDo「Book the venue」: 優先度がありません。優先度 D にしました。",
+                "4 番目の ToDo「Book the venue」: COMPLETED は保存できないため、読み込みませんでした。",
+                "5 番目の ToDo「Someday」: 時間帯 Mars/Olympus が見つかりません。"
+                "期限 2025-05-01 10:15 をこのコンピューターの時刻として読み込みました。",
+                "5 番目の ToDo「Someday」: 優先度がありません。優先度 D にしました。",
+                "6 番目の ToDo「No date at all」: 期限がありません。期限は空のままです。",
+                "6 番目の ToDo「No date at all」: 優先度がありません。優先度 D にしました。",
+                "ToDo 以外の 1 件 (VEVENT) は読み込みませんでした。",
+            }));
   // The document takes its defaults; the schedule saves and reads back.
   EXPECT_EQ(doc.m_strSubTitle, kDefaultSubTitle);
   EXPECT_EQ(doc.m_strPassword, "");
@@ -615,20 +643,28 @@ TEST(IcsImport, StrictRefusesWhatTheScheduleCannotHold) {
     std::string m_strCalendar;
     std::vector<std::string> m_vRefusals;
   } cases[] = {
-      {"due after the window", Calendar(okTodo + Todo("late", "DUE;VALUE=DATE:20940101\r\n")),
+      {"due after the window",
+       Calendar(okTodo + Todo("late", "DUE;VALUE=DATE:20940101\r\n")),
        {"2 番目の ToDo「late」: 期限 2094-01-01 は保存できません。期限は 1994 年から 2093 年までです。"}},
-      {"due before the window", Calendar(Todo("early", "DUE:19931231T235500\r\n") + okTodo),
-       {"1 番目の ToDo「early」: 期限 1993-12-31 23:55 は保存できません。期限は 1994 年から 2093 年までです。"}},
-      {"summary CP932 cannot hold", Calendar(okTodo + Todo("Café", "")),
+      {"due before the window",
+       Calendar(Todo("early", "DUE:19931231T235500\r\n") + okTodo),
+       {"1 番目の ToDo「early」: 期限 1993-12-31 23:55 は保存できません。期限は 1994 年から 2093 "
+        "年までです。"}},
+      {"summary CP932 cannot hold",
+       Calendar(okTodo + Todo("Café", "")),
        {"2 番目の ToDo「Café」: SUMMARY の「é」はこのプログラムでは保存できない文字です。"}},
       {"memo and person CP932 cannot hold",
        Calendar(Todo("mixed", "DESCRIPTION:ok\\nnot 😀\r\nCONTACT:naïve\r\n")),
        {"1 番目の ToDo「mixed」: DESCRIPTION の「😀」はこのプログラムでは保存できない文字です。",
         "1 番目の ToDo「mixed」: CONTACT の「ï」はこのプログラムでは保存できない文字です。"}},
-      {"memo too long for the file", Calendar(Todo("long", "DESCRIPTION:" + std::string(65536, 'x') + "\r\n")),
-       {"1 番目の ToDo「long」: DESCRIPTION が長すぎます (65536 バイト)。65535 バイトまでしか保存できません。"}},
-      {"a property left out", Calendar(Todo("tagged", "CATEGORIES:work\r\nDUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n")),
-       {"1 番目の ToDo「tagged」: CATEGORIES は保存できないため、読み込みませんでした。 (--strict のため読み込みませんでした)"}},
+      {"memo too long for the file",
+       Calendar(Todo("long", "DESCRIPTION:" + std::string(65536, 'x') + "\r\n")),
+       {"1 番目の ToDo「long」: DESCRIPTION が長すぎます (65536 バイト)。65535 "
+        "バイトまでしか保存できません。"}},
+      {"a property left out",
+       Calendar(Todo("tagged", "CATEGORIES:work\r\nDUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n")),
+       {"1 番目の ToDo「tagged」: CATEGORIES は保存できないため、読み込みませんでした。 (--strict "
+        "のため読み込みませんでした)"}},
   };
   CIcsImportOptions strict;
   strict.m_bStrict = true;
@@ -647,22 +683,24 @@ TEST(IcsImport, DamagedValuesAreNotedAndLeftOut) {
       "X-HIBINOTE-COLORS:255/blue\r\nX-HIBINOTE-FONT:-14/0\r\nX-HIBINOTE-SUBTITLE:%ZZ\r\n" +
       Todo("month 13", "DUE;VALUE=DATE:20251340\r\nPRIORITY:1\r\n") +
       Todo("hour 25", "DUE:20250228T250000\r\nPRIORITY:1\r\n") +
-      Todo("ours", "DUE;VALUE=DATE:20250301\r\nPRIORITY:1\r\nX-HIBINOTE-REVIEW-MODE:1\r\n"
-                   "X-HIBINOTE-CHECKPOINT:25/3\r\nX-HIBINOTE-TRACE:25/3/1/0/0\r\nX-HIBINOTE-TRACE:25/*/2/0/0\r\n"
-                   "X-HIBINOTE-TRACE:25/3/3/0/0\r\n") +
+      Todo("ours",
+           "DUE;VALUE=DATE:20250301\r\nPRIORITY:1\r\nX-HIBINOTE-REVIEW-MODE:1\r\n"
+           "X-HIBINOTE-CHECKPOINT:25/3\r\nX-HIBINOTE-TRACE:25/3/1/0/0\r\nX-HIBINOTE-TRACE:25/*/2/0/0\r\n"
+           "X-HIBINOTE-TRACE:25/3/3/0/0\r\n") +
       "END:VCALENDAR\r\n";
   CSceduleDoc doc;
   const CIcsImport result = ImportIcs(calendar, kToday, doc);
   ASSERT_TRUE(result.Ok());
-  EXPECT_EQ(result.m_vNotes, (std::vector<std::string>{
-                                 "備忘録の設定 X-HIBINOTE-SUBTITLE が壊れているため、既定値にしました。",
-                                 "備忘録の設定 X-HIBINOTE-COLORS が壊れているため、既定値にしました。",
-                                 "備忘録の設定 X-HIBINOTE-FONT が壊れているため、既定値にしました。",
-                                 "1 番目の ToDo「month 13」: DUE が壊れているため、読み込みませんでした。",
-                                 "2 番目の ToDo「hour 25」: DUE が壊れているため、読み込みませんでした。",
-                                 "3 番目の ToDo「ours」: X-HIBINOTE-CHECKPOINT が壊れているため、読み込みませんでした。",
-                                 "3 番目の ToDo「ours」: X-HIBINOTE-TRACE が壊れているため、読み込みませんでした。",
-                             }));
+  EXPECT_EQ(result.m_vNotes,
+            (std::vector<std::string>{
+                "備忘録の設定 X-HIBINOTE-SUBTITLE が壊れているため、既定値にしました。",
+                "備忘録の設定 X-HIBINOTE-COLORS が壊れているため、既定値にしました。",
+                "備忘録の設定 X-HIBINOTE-FONT が壊れているため、既定値にしました。",
+                "1 番目の ToDo「month 13」: DUE が壊れているため、読み込みませんでした。",
+                "2 番目の ToDo「hour 25」: DUE が壊れているため、読み込みませんでした。",
+                "3 番目の ToDo「ours」: X-HIBINOTE-CHECKPOINT が壊れているため、読み込みませんでした。",
+                "3 番目の ToDo「ours」: X-HIBINOTE-TRACE が壊れているため、読み込みませんでした。",
+            }));
   EXPECT_EQ(DeadlineTexts(doc.Item(0)), CDeadlineTexts{});
   EXPECT_EQ(DeadlineTexts(doc.Item(1)), CDeadlineTexts{});
   EXPECT_EQ(doc.m_strSubTitle, kDefaultSubTitle);
@@ -689,9 +727,9 @@ TEST(IcsImport, ProgressFromStatusAndPercent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pszProperties);
     CSceduleDoc doc;
-    const CIcsImport result =
-        ImportIcs(Calendar(Todo("t", std::string("DUE;VALUE=DATE:20250101\r\nPRIORITY:2\r\n") + c.m_pszProperties)),
-                  kToday, doc);
+    const CIcsImport result = ImportIcs(
+        Calendar(Todo("t", std::string("DUE;VALUE=DATE:20250101\r\nPRIORITY:2\r\n") + c.m_pszProperties)),
+        kToday, doc);
     ASSERT_TRUE(result.Ok());
     EXPECT_EQ(doc.Item(0).m_strProgress, c.m_pszProgress);
     EXPECT_EQ(result.m_vNotes.size(), c.m_bCancelledNote ? 1u : 0u);
@@ -753,12 +791,14 @@ TEST(CsvExport, FieldsQuotedAsRfc4180Says) {
   doc.Item(1).m_pTraceActual.back() = kProgressDone;
   doc.Item(1).m_strAppPath = "/opt/tools/editor";
   bool damaged = true;
-  EXPECT_EQ(ExportCsv(doc, &damaged),
-            "\xEF\xBB\xBFtitle,due,time,priority,progress,status,memo,person,checkpoint,checkPlan,reviewMode,trace,appPath,"
-            "appParam\r\n"
-            "\"見積, \"\"至急\"\"\",2025-06-30,13:05,B,40,IN-PROCESS,\"一行目\r\n二行目\",山田,2025-06-20,50,1,"
-            "2025-06-01 0/0,,\r\n"
-            "plain,1999-12-31,,G,100,COMPLETED,,,2025-06-20,50,0,2025-06-01 0/100,/opt/tools/editor,\r\n");
+  EXPECT_EQ(
+      ExportCsv(doc, &damaged),
+      "\xEF\xBB\xBFtitle,due,time,priority,progress,status,memo,person,checkpoint,checkPlan,reviewMode,trace,"
+      "appPath,"
+      "appParam\r\n"
+      "\"見積, \"\"至急\"\"\",2025-06-30,13:05,B,40,IN-PROCESS,\"一行目\r\n二行目\",山田,2025-06-20,50,1,"
+      "2025-06-01 0/0,,\r\n"
+      "plain,1999-12-31,,G,100,COMPLETED,,,2025-06-20,50,0,2025-06-01 0/100,/opt/tools/editor,\r\n");
   EXPECT_FALSE(damaged);
   doc.Item(1).m_strTitle = "bad \x81";
   ExportCsv(doc, &damaged);
@@ -804,9 +844,8 @@ TEST(CsvExport, FormulaCellsAreDefused) {
     const size_t row = csv.find("\r\n") + 2;
     EXPECT_EQ(csv.substr(row, c.m_strCell.size() + 1), c.m_strCell + ",") << csv;
     EXPECT_NE(csv.find(",'=cmd|' /C calc'!A0,"), std::string::npos) << "every text cell: " << csv;
-    EXPECT_EQ(CsvCellText(c.m_strTitle), c.m_strCell.empty() || c.m_strCell[0] != '"'
-                                             ? c.m_strCell
-                                             : std::string("'") + c.m_strTitle);
+    EXPECT_EQ(CsvCellText(c.m_strTitle),
+              c.m_strCell.empty() || c.m_strCell[0] != '"' ? c.m_strCell : std::string("'") + c.m_strTitle);
   }
 }
 
@@ -818,7 +857,8 @@ class InterchangeCli : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-ics-XXXXXX";
+    std::string templ =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-ics-XXXXXX";
     ASSERT_NE(::mkdtemp(templ.data()), nullptr);
     m_strDir = templ;
   }
@@ -871,8 +911,8 @@ TEST_F(InterchangeCli, ExportImportRoundTripOfAProtectedSchedule) {
     EXPECT_FALSE(fs::exists(File("every.ics")));
   }
 
-  const CRun exported = Cli({"export", "--ics", "--password-stdin", File("every.scd"), "-o", File("every.ics")},
-                            "ひみつ1\n");
+  const CRun exported =
+      Cli({"export", "--ics", "--password-stdin", File("every.scd"), "-o", File("every.ics")}, "ひみつ1\n");
   ASSERT_EQ(exported.m_nExit, 0) << exported.m_strErr;
   EXPECT_EQ(exported.m_strOut, "");
   EXPECT_EQ(exported.m_strErr, "");
@@ -899,9 +939,11 @@ TEST_F(InterchangeCli, ImportOfAnotherProgramsCalendar) {
   const CRun run = Cli({"import", "--ics", File("other.ics"), File("tasks.scd")});
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
   EXPECT_EQ(run.m_strErr, "");
-  EXPECT_NE(run.m_strOut.find("をこのコンピューターの時刻 2025-03-08 07:00 に直しました。\n"), std::string::npos)
+  EXPECT_NE(run.m_strOut.find("をこのコンピューターの時刻 2025-03-08 07:00 に直しました。\n"),
+            std::string::npos)
       << run.m_strOut;
-  EXPECT_NE(run.m_strOut.find("5 件の ToDo を " + File("tasks.scd") + " に読み込みました。\n"), std::string::npos);
+  EXPECT_NE(run.m_strOut.find("5 件の ToDo を " + File("tasks.scd") + " に読み込みました。\n"),
+            std::string::npos);
   const CRun check = Cli({"check", File("tasks.scd")});
   EXPECT_EQ(check.m_strOut, "ok: 5 items\n");
 }
@@ -914,13 +956,16 @@ TEST_F(InterchangeCli, RefusedImportWritesNothing) {
     std::string m_strInput;  // empty: no input file
     std::string m_strErr;
   } cases[] = {
-      {"due outside the window, strict", Calendar(Todo("late", "DUE;VALUE=DATE:20940101\r\n") + Todo("Café", "")),
+      {"due outside the window, strict",
+       Calendar(Todo("late", "DUE;VALUE=DATE:20940101\r\n") + Todo("Café", "")),
        "1 番目の ToDo「late」: 期限 2094-01-01 は保存できません。期限は 1994 年から 2093 年までです。\n"
        "2 番目の ToDo「Café」: SUMMARY の「é」はこのプログラムでは保存できない文字です。\n"},
       {"not a calendar", "just some notes\n",
-       File("in.ics") + " は iCalendar (RFC 5545) のファイルではありません。BEGIN:VCALENDAR の行がありません。\n"},
+       File("in.ics") +
+           " は iCalendar (RFC 5545) のファイルではありません。BEGIN:VCALENDAR の行がありません。\n"},
       {"a calendar cut short", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nSUMMARY:x\r\n",
-       File("in.ics") + " は iCalendar (RFC 5545) のファイルではありません。3 行目の BEGIN:VTODO に対応する END:VTODO がありません。\n"},
+       File("in.ics") + " は iCalendar (RFC 5545) のファイルではありません。3 行目の BEGIN:VTODO に対応する "
+                        "END:VTODO がありません。\n"},
       {"Shift_JIS", sjis,
        "UTF-8 のテキストではありません (" + std::to_string(sjis.find('\x8C') + 1) +
            " バイト目)。iCalendar のファイルは UTF-8 で書かれています。"
@@ -931,7 +976,8 @@ TEST_F(InterchangeCli, RefusedImportWritesNothing) {
        "備忘録のパスワードがパスワード入力欄では入力できない文字を含むため、読み込めません。"
        "入力欄で入力できるのは英大文字・数字・記号・全角文字で 10 バイトまでです。\n"},
       {"missing input", "",
-       File("in.ics") + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。\n"},
+       File("in.ics") + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定して"
+                        "ください。\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pszName);
@@ -966,7 +1012,9 @@ TEST_F(InterchangeCli, NeverWritesOverTheFileItReads) {
     SCOPED_TRACE(testing::PrintToString(c.m_args));
     const CRun run = Cli(c.m_args);
     EXPECT_EQ(run.m_nExit, 1);
-    EXPECT_EQ(run.m_strErr, c.m_strFile + " は読み込むファイルそのものです。書き込み先には別のファイルを指定してください。\n");
+    EXPECT_EQ(
+        run.m_strErr,
+        c.m_strFile + " は読み込むファイルそのものです。書き込み先には別のファイルを指定してください。\n");
     EXPECT_TRUE(HasBytes(File("s.scd"), scd));
     EXPECT_TRUE(HasBytes(File("c.ics"), Calendar("")));
   }
@@ -991,7 +1039,8 @@ TEST_F(InterchangeCli, CommandLineIsCheckedBeforeAnyWork) {
   };
   const CRun help = Cli({"--help"});
   EXPECT_NE(help.m_strOut.find("export --ics|--csv"), std::string::npos) << help.m_strOut;
-  EXPECT_NE(help.m_strOut.find("import --ics [--with-applications] [--strict] IN.ics OUT.scd"), std::string::npos)
+  EXPECT_NE(help.m_strOut.find("import --ics [--with-applications] [--strict] IN.ics OUT.scd"),
+            std::string::npos)
       << help.m_strOut;
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -1016,7 +1065,8 @@ TEST_F(InterchangeCli, StandardStreamsHelpAndWriteErrors) {
   EXPECT_EQ(toDash.m_strOut.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
   EXPECT_FALSE(fs::exists(File("-"))) << "-o - is standard output, not a file named -";
 
-  const CRun fromStdin = Cli({"import", "--ics", "--with-applications", "-", File("back.scd")}, toDash.m_strOut);
+  const CRun fromStdin =
+      Cli({"import", "--ics", "--with-applications", "-", File("back.scd")}, toDash.m_strOut);
   ASSERT_EQ(fromStdin.m_nExit, 0) << fromStdin.m_strErr;
   CSceduleDoc back;
   ASSERT_TRUE(back.Load(File("back.scd")).Ok());
@@ -1054,10 +1104,12 @@ TEST_F(InterchangeCli, StandardStreamsHelpAndWriteErrors) {
       // The tool's standard output is /dev/full.
       std::string line = "exec";
       for (const std::string& arg : argv) line += " '" + arg + "'";
-      const CRun run = test::RunProgram({{"/bin/sh", "-c", line + " >/dev/full"}, m_strDir, m_strDir + "/.", {}});
+      const CRun run =
+          test::RunProgram({{"/bin/sh", "-c", line + " >/dev/full"}, m_strDir, m_strDir + "/.", {}});
       EXPECT_EQ(run.m_nExit, 1);
       const bool interchange = args[0] == "export";
-      EXPECT_NE(run.m_strErr.find(interchange ? "標準出力に書き込めませんでした (" : "cannot write to standard output ("),
+      EXPECT_NE(run.m_strErr.find(interchange ? "標準出力に書き込めませんでした ("
+                                              : "cannot write to standard output ("),
                 std::string::npos)
           << run.m_strErr;
     }
@@ -1070,8 +1122,8 @@ TEST_F(InterchangeCli, LimitsOfTheToolAreReported) {
   std::string todos;
   // 40 MB: more than the tool gets besides its own 50 MB of libraries.
   for (int i = 0; i < 5000; ++i) {
-    todos += Todo("t" + std::to_string(i), "DUE;VALUE=DATE:20250101\r\nPRIORITY:3\r\nDESCRIPTION:" +
-                                              std::string(8000, 'x') + "\r\n");
+    todos += Todo("t" + std::to_string(i),
+                  "DUE;VALUE=DATE:20250101\r\nPRIORITY:3\r\nDESCRIPTION:" + std::string(8000, 'x') + "\r\n");
   }
   WriteRaw(File("big.ics"), Calendar(todos));
   const std::string existing = "kept";
@@ -1101,7 +1153,8 @@ TEST_F(InterchangeCli, LimitsOfTheToolAreReported) {
   const CRun cpu =
       test::RunProgram({argv, m_strDir, m_strDir + "/.", {"TZ=UTC", "HIBINOTE_INTERCHANGE_CPU_SECONDS=1"}});
   EXPECT_EQ(cpu.m_nExit, 1);
-  EXPECT_EQ(cpu.m_strErr, "処理が CPU 時間の上限 (1 秒) に達したため中止しました。何も書き込んでいません。\n");
+  EXPECT_EQ(cpu.m_strErr,
+            "処理が CPU 時間の上限 (1 秒) に達したため中止しました。何も書き込んでいません。\n");
   EXPECT_TRUE(HasBytes(File("out.scd"), existing));
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 using EKind = CDrawOp::EKind;
 
-std::vector<CDrawOp> Build(const CSceduleDoc& doc, int h, bool timeInDeadline = false,
-                           int yTop = 0, int yBottom = 4000) {
+std::vector<CDrawOp> Build(const CSceduleDoc& doc, int h, bool timeInDeadline = false, int yTop = 0,
+                           int yBottom = 4000) {
   CListContext ctx;
   ctx.m_strToday = CListLayout::TodayText(2026, 12, 20);
   ctx.m_class.m_today = {2026, 12, 20};
@@ -64,7 +64,8 @@ std::unique_ptr<CSceduleData> Item(const char* progress = "10", const char* memo
 TEST(ListLayout, DefaultFontGridHeaderAndHeadings) {
   CSceduleDoc doc;
   const auto ops = Build(doc, 14);
-  EXPECT_EQ(Lines(ops, kDarkGrey, true), (std::vector<int>{35, 36, 93, 94, 235, 236, 277, 278, 314, 315, 435, 436}));
+  EXPECT_EQ(Lines(ops, kDarkGrey, true),
+            (std::vector<int>{35, 36, 93, 94, 235, 236, 277, 278, 314, 315, 435, 436}));
   EXPECT_EQ(Lines(ops, kWhite, true), (std::vector<int>{37, 95, 237, 279, 316, 437}));
   EXPECT_EQ(Lines(ops, kDarkGrey, false), (std::vector<int>{55, 56, 89, 90}));
   EXPECT_EQ(Lines(ops, kWhite, false), (std::vector<int>{57, 91}));
@@ -127,9 +128,8 @@ TEST(ListLayout, RowsTextsAndSelectionBar) {
     EXPECT_EQ(TextsAt(ops, 122)[1]->m_crColor, Rgb(0, 0, 128));  // normal, not selected
   }
   const auto ops = Build(doc, 14);
-  const auto bar = std::find_if(ops.begin(), ops.end(), [](const CDrawOp& op) {
-    return op.m_eKind == EKind::Fill && op.m_nX1 == 38;
-  });
+  const auto bar = std::find_if(
+      ops.begin(), ops.end(), [](const CDrawOp& op) { return op.m_eKind == EKind::Fill && op.m_nX1 == 38; });
   ASSERT_NE(bar, ops.end());
   EXPECT_EQ(*bar, (CDrawOp{EKind::Fill, 38, 96, 2000, 115, Rgb(0, 0, 128), 0, "", 0}));
   std::vector<std::pair<int, int>> marks;
@@ -165,8 +165,8 @@ TEST(ListLayout, HitTest) {
     int row;
   };
   const Case cases[] = {
-      {14, 90, -1}, {14, 96, -1}, {14, 97, 0}, {14, 121, 0}, {14, 122, 1}, {14, 147, 1},
-      {14, 148, 2}, {14, 200, -1},  // only three items
+      {14, 90, -1},  {14, 96, -1}, {14, 97, 0},  {14, 121, 0},
+      {14, 122, 1},  {14, 147, 1}, {14, 148, 2}, {14, 200, -1},  // only three items
       {24, 106, -1}, {24, 107, 0}, {24, 142, 1},
   };
   for (const Case& c : cases) {
@@ -199,18 +199,17 @@ TEST(ListLayout, FocusRectFramesTheSelectionBarOfAnExistingExposedRow) {
     int top, bottom;
   };
   const Case cases[] = {
-      {14, 0, 3, 0, 4000, true, 96, 115},     // the band of the first row's bar
-      {14, 2, 3, 0, 4000, true, 148, 167},
-      {24, 1, 3, 0, 4000, true, 142, 171},
-      {14, 3, 3, 0, 4000, false, 0, 0},       // past the last item
-      {14, -1, 3, 0, 4000, false, 0, 0},
-      {14, 0, 0, 0, 4000, false, 0, 0},       // empty list
-      {14, 0, 3, 0, 96, false, 0, 0},         // exposed area ends at its top
-      {14, 0, 3, 115, 200, false, 0, 0},      // starts below its bottom
-      {14, 0, 3, 114, 115, true, 96, 115},    // its last line is exposed
+      {14, 0, 3, 0, 4000, true, 96, 115},  // the band of the first row's bar
+      {14, 2, 3, 0, 4000, true, 148, 167}, {24, 1, 3, 0, 4000, true, 142, 171},
+      {14, 3, 3, 0, 4000, false, 0, 0},                                       // past the last item
+      {14, -1, 3, 0, 4000, false, 0, 0},   {14, 0, 0, 0, 4000, false, 0, 0},  // empty list
+      {14, 0, 3, 0, 96, false, 0, 0},                                         // exposed area ends at its top
+      {14, 0, 3, 115, 200, false, 0, 0},                                      // starts below its bottom
+      {14, 0, 3, 114, 115, true, 96, 115},                                    // its last line is exposed
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "h " << c.h << " row " << c.row << " [" << c.yTop << ", " << c.yBottom << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << "h " << c.h << " row " << c.row << " [" << c.yTop << ", " << c.yBottom << ")");
     std::vector<CDrawOp> ops;
     CListLayout(c.h).FocusRect(c.row, c.count, c.yTop, c.yBottom, ops);
     if (!c.drawn) {
@@ -227,9 +226,8 @@ TEST(ListLayout, FocusRectFramesTheSelectionBarOfAnExistingExposedRow) {
   const auto ops = Build(doc, 24);
   std::vector<CDrawOp> focus;
   CListLayout(24).FocusRect(2, 3, 0, 4000, focus);
-  const auto bar = std::find_if(ops.begin(), ops.end(), [](const CDrawOp& op) {
-    return op.m_eKind == EKind::Fill && op.m_nX1 == 38;
-  });
+  const auto bar = std::find_if(
+      ops.begin(), ops.end(), [](const CDrawOp& op) { return op.m_eKind == EKind::Fill && op.m_nX1 == 38; });
   ASSERT_NE(bar, ops.end());
   ASSERT_EQ(focus.size(), 1u);
   EXPECT_EQ(std::tie(bar->m_nX1, bar->m_nY1, bar->m_nX2, bar->m_nY2),

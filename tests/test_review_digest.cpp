@@ -67,7 +67,8 @@ TEST(ReviewDigest, RefusesWhatALoadRefuses) {
   const std::string bytes = Saved(doc);
   std::string why;
   for (size_t length = 0; length < bytes.size(); ++length) {
-    ASSERT_TRUE(DigestAgrees(std::string_view(bytes).substr(0, length), &why)) << "cut at " << length << ": " << why;
+    ASSERT_TRUE(DigestAgrees(std::string_view(bytes).substr(0, length), &why))
+        << "cut at " << length << ": " << why;
   }
   for (size_t at = 0; at < bytes.size(); ++at) {
     for (const unsigned char flip : {0x01, 0x80, 0xFF}) {
@@ -123,7 +124,8 @@ TEST(ReviewDigest, ClassifiesAsTheOpeningReview) {
   FillAwkwardSchedule(source);
   source.Item(1).m_strAmPm = "PM";
   const std::string bytes = Saved(source);
-  for (const CDate today : {test::kReviewToday, CDate{2026, 12, 15}, CDate{2026, 12, 24}, CDate{2027, 1, 31}}) {
+  for (const CDate today :
+       {test::kReviewToday, CDate{2026, 12, 15}, CDate{2026, 12, 24}, CDate{2027, 1, 31}}) {
     for (const bool timeOfDay : {false, true}) {
       SCOPED_TRACE(std::to_string(today.m_nMonth) + "/" + std::to_string(today.m_nDay));
       CProgramSettings settings;

@@ -61,19 +61,15 @@ std::vector<std::string> SavedNames(const std::string& folder) {
 std::string ExpectedMessage(EFileError error, const std::string& path) {
   switch (error) {
     case EFileError::NotFound:
-      return path + "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
+      return path +
+             "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
     case EFileError::AccessDeniedWrite:
       return "他のマシンがオープンしたか又は書き込み禁止のため、" + path + " へ書き込むことができません。";
-    case EFileError::DiskFull:
-      return "デスティネーション ディスクはいっぱいです。";
-    case EFileError::WriteFault:
-      return path + " へ書き込み中に予期しないエラーが発生しました。";
-    case EFileError::CreateFailed:
-      return "無効なファイル名です。";
-    case EFileError::SaveFailed:
-      return "ドキュメントの保存に失敗しました。";
-    default:
-      return "";
+    case EFileError::DiskFull: return "デスティネーション ディスクはいっぱいです。";
+    case EFileError::WriteFault: return path + " へ書き込み中に予期しないエラーが発生しました。";
+    case EFileError::CreateFailed: return "無効なファイル名です。";
+    case EFileError::SaveFailed: return "ドキュメントの保存に失敗しました。";
+    default: return "";
   }
 }
 
@@ -114,11 +110,8 @@ std::string BytesOf(void (*fill)(CSceduleDoc&)) {
   return bytes;
 }
 
-
-
-
 mode_t ModeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
   return st.st_mode & 07777;
 }
@@ -128,7 +121,8 @@ class CTempDir {
  public:
   CTempDir() {
     const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-save-XXXXXX";
+    std::string templ =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hibinote-save-XXXXXX";
     if (::mkdtemp(templ.data()) != nullptr) m_strPath = templ;
   }
   ~CTempDir() {
@@ -136,8 +130,8 @@ class CTempDir {
     // Folders made read-only by a test must be writable again to be emptied.
     std::error_code ec;
     ::chmod(m_strPath.c_str(), 0700);
-    for (auto it = fs::recursive_directory_iterator(m_strPath, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(m_strPath, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
     }
     fs::remove_all(m_strPath, ec);
@@ -162,7 +156,7 @@ CTree Snapshot(const std::string& root) {
        it.increment(ec)) {
     const std::string path = it->path().string();
     const std::string key = path.substr(root.size());
-    struct stat st{};
+    struct stat st {};
     ::lstat(path.c_str(), &st);
     std::ostringstream value;
     value << std::oct << (st.st_mode & 07777) << ' ';
@@ -401,8 +395,8 @@ struct CErrnoCase {
 
 TEST_F(SaveFailures, FailingWriteAtEveryCall) {
   const CErrnoCase cases[] = {
-      {EIO, EFileError::WriteFault},     {ENOSPC, EFileError::DiskFull}, {EDQUOT, EFileError::DiskFull},
-      {EFBIG, EFileError::DiskFull},     {EINTR, EFileError::None},
+      {EIO, EFileError::WriteFault}, {ENOSPC, EFileError::DiskFull}, {EDQUOT, EFileError::DiskFull},
+      {EFBIG, EFileError::DiskFull}, {EINTR, EFileError::None},
   };
   const std::string path = m_dir / "old.scd";
   CSeam count;
@@ -454,7 +448,8 @@ TEST_F(SaveFailures, FailingFsync) {
   const std::string path = m_dir / "old.scd";
   for (const bool oldPresent : {true, false}) {
     for (const CErrnoCase& c : cases) {
-      SCOPED_TRACE(::testing::Message() << "errno " << c.m_nErrno << (oldPresent ? ", replacing" : ", new file"));
+      SCOPED_TRACE(::testing::Message()
+                   << "errno " << c.m_nErrno << (oldPresent ? ", replacing" : ", new file"));
       fs::remove(path);
       if (oldPresent) WriteRaw(path, m_strOld);
       const CTree before = Snapshot(m_dir.Path());
@@ -490,7 +485,7 @@ TEST_F(SaveFailures, FileSizeLimitAtEveryByte) {
       const CTree before = Snapshot(m_dir.Path());
       const int status = RunInChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl{};
+        struct rlimit rl {};
         ::getrlimit(RLIMIT_FSIZE, &rl);
         rl.rlim_cur = limit;
         if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) return 99;
@@ -501,8 +496,8 @@ TEST_F(SaveFailures, FileSizeLimitAtEveryByte) {
         if (!chunked) seam.m_nChunk = m_strNew.size();
         const CFileResult result = doc.Save(path, seam.Ops());
         if (!result.Ok() && result.m_nErrno != EFBIG) return kWrongErrno;
-        if (result.m_eError == EFileError::DiskFull &&
-            FormatFileMessage(result.m_eError, result.m_strPath) != ExpectedMessage(EFileError::DiskFull, path)) {
+        if (result.m_eError == EFileError::DiskFull && FormatFileMessage(result.m_eError, result.m_strPath) !=
+                                                           ExpectedMessage(EFileError::DiskFull, path)) {
           return kWrongErrno + 1;
         }
         return static_cast<int>(result.m_eError);
@@ -650,7 +645,7 @@ TEST_F(SaveFailures, TemporaryFileIsPrivateWhileWritten) {
       seam.m_bUnnamedTemp = unnamed;
       std::vector<std::string> seen;
       seam.m_fnWatch = [&](int fd) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::fstat(fd, &st), 0);
         if ((st.st_mode & 07777) != 0600) seen.push_back("mode " + std::to_string(st.st_mode & 07777));
         for (const std::string& name : SavedNames(m_dir.Path())) {
@@ -734,7 +729,7 @@ TEST_F(SaveFailures, OwnerAndGroupAreKeptWherePermitted) {
       return doc.Save(path).Ok() ? 0 : 1;
     });
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, c.m_nExpectUid);
     EXPECT_EQ(st.st_gid, c.m_nExpectGid);
@@ -773,7 +768,8 @@ void ExpectWriteProtected(const CTempDir& dir, const std::string& old, mode_t fo
     ASSERT_EQ(::chmod(cli.c_str(), 0755), 0);
     const std::string io = dir / "io";
     ASSERT_EQ(::mkdir(io.c_str(), 0700), 0);
-    const CRun run = RunProgram({setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", cli, "new", path}, io);
+    const CRun run =
+        RunProgram({setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", cli, "new", path}, io);
     ASSERT_TRUE(WIFEXITED(run.m_nStatus)) << "status " << run.m_nStatus;
     EXPECT_EQ(WEXITSTATUS(run.m_nStatus), 1) << run.m_strErr;
     EXPECT_EQ(run.m_strErr, ExpectedMessage(EFileError::AccessDeniedWrite, path) + "\n");
@@ -854,7 +850,7 @@ TEST_F(SaveFailures, SavesUnderAnyValidFileName) {
 
 struct CLinkCase {
   const char* m_pszName;
-  const char* m_pszLink;     // the path saved to, relative to the test folder
+  const char* m_pszLink;      // the path saved to, relative to the test folder
   const char* m_pszPointsTo;  // the link's text
   const char* m_pszChain;     // a second link that the first one names, or null
 };

@@ -19,7 +19,9 @@ class CBytes {
     return *this;
   }
   CBytes& Word(uint16_t v) { return Byte(static_cast<uint8_t>(v & 0xFF)).Byte(static_cast<uint8_t>(v >> 8)); }
-  CBytes& DWord(uint32_t v) { return Word(static_cast<uint16_t>(v & 0xFFFF)).Word(static_cast<uint16_t>(v >> 16)); }
+  CBytes& DWord(uint32_t v) {
+    return Word(static_cast<uint16_t>(v & 0xFFFF)).Word(static_cast<uint16_t>(v >> 16));
+  }
   CBytes& Raw(std::string_view s) {
     m_str.append(s);
     return *this;

@@ -72,7 +72,7 @@ constexpr double kColumnSteps[4] = {14.0, 4.0, 3.5, 11.5};
 uint32_t ColorAt(const CSceduleDoc& doc, int index) {
   const auto& table = doc.m_pColorArray;
   return static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)]
-                                                    : DefaultColors()[static_cast<size_t>(index)];
+                                                   : DefaultColors()[static_cast<size_t>(index)];
 }
 
 }  // namespace
@@ -121,8 +121,7 @@ int CListLayout::HitTest(double canvasY, int itemCount) const {
   return i >= 0 && i < itemCount ? i : -1;
 }
 
-void CListLayout::FocusRect(int i, int itemCount, int yTop, int yBottom,
-                            std::vector<CDrawOp>& ops) const {
+void CListLayout::FocusRect(int i, int itemCount, int yTop, int yBottom, std::vector<CDrawOp>& ops) const {
   if (i < 0 || i >= itemCount) return;
   const int top = RowTop(i);
   const int bottom = RowTop(i + 1) - 7;
@@ -143,8 +142,8 @@ std::string CListLayout::TodayText(int year, int month, int day) {
     return era * 146097 + doe - 719468;
   };
   const int weekday = ((daysFromCivil(year, month, day) + 4) % 7 + 7) % 7;
-  const std::string text = std::to_string(year) + "年" + std::to_string(month) + "月" +
-                           std::to_string(day) + "日 " + kWeekdays[weekday] + "曜日";
+  const std::string text = std::to_string(year) + "年" + std::to_string(month) + "月" + std::to_string(day) +
+                           "日 " + kWeekdays[weekday] + "曜日";
   return Cp932FromLiteral(text);
 }
 
@@ -224,7 +223,8 @@ void CListLayout::Build(const CSceduleDoc& doc, const CListContext& ctx, int yTo
   for (int y : {57, Trunc(m_nH + 77.0)}) ops.push_back(Line(0, y, kCanvasWidth, y, kWhite));
 
   const uint32_t titleColor = ColorAt(doc, kColorTitle);
-  ops.push_back(Text(41, 15, doc.m_strSubTitle + std::string(10, ' ') + ctx.m_strToday, titleColor, kLightGrey));
+  ops.push_back(
+      Text(41, 15, doc.m_strSubTitle + std::string(10, ' ') + ctx.m_strToday, titleColor, kLightGrey));
   const std::string* headings = Texts().m_strHeadings;
   double hx = 41;
   ops.push_back(Text(40, 64, headings[0], titleColor, kLightGrey));
@@ -236,7 +236,8 @@ void CListLayout::Build(const CSceduleDoc& doc, const CListContext& ctx, int yTo
   }
 
   if (n == 0) {
-    ops.push_back(Text(Trunc(4.75 * m_nH + 47.5), Trunc(m_nH + 82.0), Texts().m_strEmpty, kDarkRed, background));
+    ops.push_back(
+        Text(Trunc(4.75 * m_nH + 47.5), Trunc(m_nH + 82.0), Texts().m_strEmpty, kDarkRed, background));
     return;
   }
 

@@ -84,9 +84,8 @@ class CListLayout {
 
   // The texts of one row with their top at y, in the given colours; w and
   // left are the column unit and offset (the printer passes its own).
-  static void RowTexts(const CSceduleData& item, const std::string& dateSep, bool timeInDeadline,
-                       int y, double w, int left, uint32_t color, uint32_t back,
-                       std::vector<CDrawOp>& ops);
+  static void RowTexts(const CSceduleData& item, const std::string& dateSep, bool timeInDeadline, int y,
+                       double w, int left, uint32_t color, uint32_t back, std::vector<CDrawOp>& ops);
 
   // The same texts by column of the heading (priority, deadline, progress,
   // memo mark, person, title), as they stand in the row; the deadline's

@@ -56,8 +56,7 @@ QFont MakeListFont(const CListFont& font) {
   return made;
 }
 
-CListView::CListView(CSceduleDoc* doc, const CProgramSettings* settings, const CClock* clock,
-                     QWidget* parent)
+CListView::CListView(CSceduleDoc* doc, const CProgramSettings* settings, const CClock* clock, QWidget* parent)
     : QAbstractScrollArea(parent), m_pDoc(doc), m_pSettings(settings), m_pClock(clock) {
   setObjectName("listView");
   setFrameShape(QFrame::NoFrame);
@@ -101,7 +100,9 @@ CListContext CListView::Context() const {
   return ctx;
 }
 
-int CListView::CanvasHeight() const { return Layout().CanvasHeight(m_pDoc->ItemCount(), m_pDoc->m_sizeDoc.cy); }
+int CListView::CanvasHeight() const {
+  return Layout().CanvasHeight(m_pDoc->ItemCount(), m_pDoc->m_sizeDoc.cy);
+}
 
 void CListView::UpdateScrollRanges() {
   const QSize view = viewport()->size();
@@ -127,7 +128,8 @@ int CListView::HitTest(const QPoint& windowPos) const {
 }
 
 void CListView::PostCommand(int id) {
-  QMetaObject::invokeMethod(this, [this, id] { Q_EMIT commandPosted(id); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, id] { Q_EMIT commandPosted(id); }, Qt::QueuedConnection);
 }
 
 void CListView::mousePressEvent(QMouseEvent* event) {
@@ -284,12 +286,8 @@ void CListView::PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops) {
         painter.drawText(op.m_nX1, op.m_nY1 + metrics.ascent(), text);
         break;
       }
-      case CDrawOp::EKind::Bitmap:
-        painter.drawPixmap(op.m_nX1, op.m_nY1, RowMark(op.m_nBitmap));
-        break;
-      case CDrawOp::EKind::FocusRect:
-        PaintFocusRect(painter, op);
-        break;
+      case CDrawOp::EKind::Bitmap: painter.drawPixmap(op.m_nX1, op.m_nY1, RowMark(op.m_nBitmap)); break;
+      case CDrawOp::EKind::FocusRect: PaintFocusRect(painter, op); break;
     }
   }
 }
@@ -307,7 +305,8 @@ bool CListView::CheckPassword() {
   // Locked before the message, so that nothing is drawn or reviewed
   // meanwhile; the document is neither changed nor saved.
   m_bLocked = 1;
-  CMessageBox::Show(owner, U(kMsgPasswordRefused), U(kAppTitle), EMsgIcon::Stop, EMsgButtons::Ok, m_pSettings);
+  CMessageBox::Show(owner, U(kMsgPasswordRefused), U(kAppTitle), EMsgIcon::Stop, EMsgButtons::Ok,
+                    m_pSettings);
   PostCommand(ID_FILE_CLOSE);
   return false;
 }
@@ -344,7 +343,8 @@ int CListView::OnFilePrintPreview(QPrinter& printer, int pages) {
   });
   auto* preview = dialog.findChild<QPrintPreviewWidget*>();
   if (preview != nullptr) {
-    preview->setViewMode(pages >= 2 ? QPrintPreviewWidget::FacingPagesView : QPrintPreviewWidget::SinglePageView);
+    preview->setViewMode(pages >= 2 ? QPrintPreviewWidget::FacingPagesView
+                                    : QPrintPreviewWidget::SinglePageView);
   }
   dialog.exec();
   if (preview != nullptr) {

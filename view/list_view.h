@@ -105,7 +105,7 @@ class CListView : public QAbstractScrollArea {
   const CProgramSettings* m_pSettings;
   const CClock* m_pClock;
   std::string m_strTodayCp932;
-  CDate m_today;  // captured once, with its four-digit year
+  CDate m_today;              // captured once, with its four-digit year
   CClassifyContext m_review;  // the open-time review's context, made at its start
   QFont m_font;
   unsigned m_nFontGeneration = ~0u;

@@ -95,8 +95,8 @@ int CPrintJob::PrintPage(int page, const CPageRect& pageRect, const CSceduleDoc&
     for (int r = 0; RowTop(rect, r) < rect.m_nBottom && item < n; ++r, ++item) {
       m_nPrintLeft = left;
       if (doc.m_pItemArray[static_cast<size_t>(item)] != nullptr) {
-        CListLayout::RowTexts(doc.Item(item), doc.m_strDateSep, ctx.m_class.m_bTimeInDeadline, RowTop(rect, r), w,
-                              m_nPrintLeft, kBlack, kWhite, ops);
+        CListLayout::RowTexts(doc.Item(item), doc.m_strDateSep, ctx.m_class.m_bTimeInDeadline,
+                              RowTop(rect, r), w, m_nPrintLeft, kBlack, kWhite, ops);
       }
       ++printed;
     }

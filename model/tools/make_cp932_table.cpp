@@ -44,7 +44,8 @@ uint32_t Ask(iconv_t cd, const char* bytes, size_t size, bool allowLead) {
   // One character of at most three bytes; anything else begins none.
   if (inLeft != 0 || length == 0 || length > 3) return kInvalid;
   uint32_t code = static_cast<uint32_t>(length) << 24;
-  for (size_t k = 0; k < length; ++k) code |= static_cast<uint32_t>(static_cast<unsigned char>(buffer[k])) << (8 * k);
+  for (size_t k = 0; k < length; ++k)
+    code |= static_cast<uint32_t>(static_cast<unsigned char>(buffer[k])) << (8 * k);
   return code;
 }
 

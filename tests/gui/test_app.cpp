@@ -76,9 +76,10 @@ TEST_F(AppTest, NoSettingsFileGivesTheDefaults) {
 TEST_F(AppTest, ExitWritesLiteralSectionsAndMaximizeSkipsThePlace) {
   QFile ini(IniPath());
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[Window Locate]\nMaximize=1\nx=5000\ny=5000\nwidth=1\nheight=1\n"
-            "[Sound Setting]\nBeep=1\n[Time Setting]\nTime=1\n[Mdi Setting]\nMax=1\n"
-            "[Recent File List]\nFile1=/tmp/a.scd\nFile2=/tmp/b.scd\n");
+  ini.write(
+      "[Window Locate]\nMaximize=1\nx=5000\ny=5000\nwidth=1\nheight=1\n"
+      "[Sound Setting]\nBeep=1\n[Time Setting]\nTime=1\n[Mdi Setting]\nMax=1\n"
+      "[Recent File List]\nFile1=/tmp/a.scd\nFile2=/tmp/b.scd\n");
   ini.close();
   CSceduleApp& app = Start();
   EXPECT_EQ(app.Placement().m_bMaximize, 1);
@@ -93,8 +94,8 @@ TEST_F(AppTest, ExitWritesLiteralSectionsAndMaximizeSkipsThePlace) {
   ASSERT_TRUE(app.OnAppExit());
   app.ExitInstance();
   const QByteArray text = ReadAll(IniPath());
-  for (const char* section : {"[Window Locate]", "[Sound Setting]", "[Time Setting]", "[Mdi Setting]",
-                              "[Recent File List]"}) {
+  for (const char* section :
+       {"[Window Locate]", "[Sound Setting]", "[Time Setting]", "[Mdi Setting]", "[Recent File List]"}) {
     EXPECT_TRUE(text.contains(section)) << section << "\n" << text.constData();
   }
   EXPECT_FALSE(text.contains("%20"));
@@ -152,7 +153,8 @@ TEST_F(AppTest, SettingsFileFailuresAreReportedAndLoseNothing) {
   ASSERT_TRUE(app.OnAppExit());
   app.ExitInstance();
   ASSERT_EQ(CMessageBox::Shown().size(), 2u);  // the settings, then the recent files
-  EXPECT_TRUE(CMessageBox::Shown()[0].m_strText.contains(IniPath())) << CMessageBox::Shown()[0].m_strText.toStdString();
+  EXPECT_TRUE(CMessageBox::Shown()[0].m_strText.contains(IniPath()))
+      << CMessageBox::Shown()[0].m_strText.toStdString();
   EXPECT_EQ(CMessageBox::Shown()[0].m_eIcon, EMsgIcon::Exclamation);
   EXPECT_TRUE(QFileInfo(IniPath()).isDir());
   m_app.reset();
@@ -192,7 +194,9 @@ TEST_F(AppTest, DamagedAndMissingFilesOpenNoWindow) {
   const QString damaged = Dir("damaged.scd");
   QFile file(damaged);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("\x01.\xFF\xFF\x00\x00\x08\x00" "CObArra");
+  file.write(
+      "\x01.\xFF\xFF\x00\x00\x08\x00"
+      "CObArra");
   file.close();
   CSceduleApp& app = Start();
   struct Case {
@@ -201,7 +205,8 @@ TEST_F(AppTest, DamagedAndMissingFilesOpenNoWindow) {
   };
   const Case cases[] = {
       {damaged, U("予期しないファイル フォーマットです。")},
-      {Dir("missing.scd"), Dir("missing.scd") + U("\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。")},
+      {Dir("missing.scd"), Dir("missing.scd") + U("\nこのファイルは見つかりません。\nパスとファイル名が正しい"
+                                                  "ことを確認してから設定してください。")},
   };
   for (const Case& c : cases) {
     CMessageBox::ClearShown();

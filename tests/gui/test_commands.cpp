@@ -79,12 +79,18 @@ TEST_F(CommandTest, EnablingFollowsTheSelection) {
     bool none, one, two;
   };
   const Case cases[] = {
-      {ID_ADD, true, true, true},        {ID_UPDATE, false, true, true},
-      {ID_DELETE, false, true, true},    {ID_EXECUTE, false, true, false},
-      {ID_SELECT_ALL, true, true, true}, {ID_FONT, true, true, true},
-      {ID_MEMO_SET, false, true, false}, {ID_MEMO_VIEW, false, true, false},
-      {ID_PROGRESS_CHART, false, true, true}, {ID_PREDICT, false, true, false},
-      {ID_SORT, true, true, true},       {ID_CARD, true, true, true},
+      {ID_ADD, true, true, true},
+      {ID_UPDATE, false, true, true},
+      {ID_DELETE, false, true, true},
+      {ID_EXECUTE, false, true, false},
+      {ID_SELECT_ALL, true, true, true},
+      {ID_FONT, true, true, true},
+      {ID_MEMO_SET, false, true, false},
+      {ID_MEMO_VIEW, false, true, false},
+      {ID_PROGRESS_CHART, false, true, true},
+      {ID_PREDICT, false, true, false},
+      {ID_SORT, true, true, true},
+      {ID_CARD, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -196,7 +202,8 @@ TEST_F(CommandTest, StartApplication) {
   const Case cases[] = {
       {"no path", "", "", U("この処理事項にはアプリケーションが関連付けられていません。")},
       {"executable", "/bin/echo", "-n \"two words\" x", QString()},
-      {"missing", "/no/such/program", "", U("/no/such/program\nこのファイルは見つかりません。\nパスを確認してください。")},
+      {"missing", "/no/such/program", "",
+       U("/no/such/program\nこのファイルは見つかりません。\nパスを確認してください。")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,8 +235,8 @@ TEST_F(CommandTest, ClicksSelectRowsByTheHitTest) {
     int y;
     int row;  // -1: nothing happens
   };
-  for (const Case& c : {Case{90, -1}, Case{96, -1}, Case{97, 0}, Case{121, 0}, Case{122, 1}, Case{300, 7},
-                        Case{310, -1}}) {
+  for (const Case& c :
+       {Case{90, -1}, Case{96, -1}, Case{97, 0}, Case{121, 0}, Case{122, 1}, Case{300, 7}, Case{310, -1}}) {
     SCOPED_TRACE(c.y);
     ClearSelection(Doc());
     QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, At(c.y));
@@ -260,7 +267,8 @@ TEST_F(CommandTest, DoubleAndRightClicksSelectAloneAndPostTheirCommand) {
   EXPECT_EQ(posted.at(0).at(0).toInt(), ID_EXECUTE);
   // The posted execute ran on row 3, which has no application.
   HIBINOTE_WAIT_EQ(CMessageBox::Shown().size(), size_t{1});
-  EXPECT_EQ(CMessageBox::Shown()[0].m_strText, U("この処理事項にはアプリケーションが関連付けられていません。"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strText,
+            U("この処理事項にはアプリケーションが関連付けられていません。"));
 
   // The right click opens the item dialog on row 5 alone.
   ToggleSelection(Doc(), 0);
