@@ -14,7 +14,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb x11-utils imagemagick
   desktop-file-utils shared-mime-info
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format git
   util-linux
   poppler-utils
   openssl
