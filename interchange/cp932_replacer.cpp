@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "interchange/field_mapping.h"
 #include "model/cp932.h"
 
 namespace hibinote {
@@ -145,17 +146,7 @@ const std::string* CCp932Replacer::Encode(uint32_t cp, std::string_view utf8) {
 }
 
 std::string CCp932Replacer::Store(std::string_view utf8, bool memo, std::vector<CReplacement>& replaced) {
-  std::string text;
-  text.reserve(utf8.size() + 8);
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-      text += memo ? "\r\n" : "\n";
-    } else {
-      text.push_back(c);
-    }
-  }
+  const std::string text = StoredLineBreaks(utf8, memo);
   CCodecResult whole = Utf8ToCp932(text);
   if (whole.m_bOk) return std::move(whole.m_strText);
 

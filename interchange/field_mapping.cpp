@@ -173,7 +173,7 @@ std::string CalendarText(std::string_view cp932) {
   return text;
 }
 
-CTextBack StoredText(std::string_view utf8, bool memo) {
+std::string StoredLineBreaks(std::string_view utf8, bool memo) {
   std::string text;
   text.reserve(utf8.size() + 8);
   for (size_t i = 0; i < utf8.size(); ++i) {
@@ -185,6 +185,11 @@ CTextBack StoredText(std::string_view utf8, bool memo) {
       text.push_back(c);
     }
   }
+  return text;
+}
+
+CTextBack StoredText(std::string_view utf8, bool memo) {
+  const std::string text = StoredLineBreaks(utf8, memo);
   CTextBack back;
   CCodecResult converted = Utf8ToCp932(text);
   if (converted.m_bOk) {

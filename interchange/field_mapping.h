@@ -98,6 +98,9 @@ struct CTextBack {
 };
 // The stored text for a calendar text; memos get CR LF line breaks.
 CTextBack StoredText(std::string_view utf8, bool memo);
+// A calendar text's line breaks (CR LF, CR or LF) as a schedule keeps them:
+// CR LF in a memo, LF elsewhere.
+std::string StoredLineBreaks(std::string_view utf8, bool memo);
 
 // True when the standard form gives back exactly these bytes.
 bool TextIsCanonical(std::string_view cp932, bool memo);
