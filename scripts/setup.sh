@@ -15,7 +15,7 @@ packages=(
   xvfb x11-utils imagemagick
   desktop-file-utils shared-mime-info
   clang libclang-rt-14-dev clang-format git
-  util-linux
+  util-linux systemd
   poppler-utils
   openssl
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
