@@ -84,8 +84,9 @@ bool ReadRequests(std::vector<CRequest>& requests, bool serve) {
 
 // Starts the window program on the file, as a list of arguments, in a
 // session of its own so that it outlives this program; it is not waited for.
+// "--" keeps a file name that starts with '-' from being read as an option.
 void Open(const std::string& program, const std::string& file) {
-  std::vector<std::string> argv = {program, file};
+  std::vector<std::string> argv = {program, "--", file};
   std::vector<char*> argp;
   for (std::string& arg : argv) argp.push_back(arg.data());
   argp.push_back(nullptr);
