@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,28 @@ inline std::vector<std::string> Names(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The files of a fuzzer's regression folder, sorted; "README" among them
+// only when withReadme.
+inline std::vector<std::filesystem::path> RegressionFiles(const std::string& folder, bool withReadme) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file() && (withReadme || entry.path().filename() != "README"))
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A replayed file's name as a test name: letters and digits kept, '_' for the rest.
+inline std::string RegressionCaseName(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
 }
 
 // Runs fn in a forked child whose address space is limited to limitBytes,

@@ -37,27 +37,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> RegressionFiles() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(HIBINOTE_FUZZ_REGRESSIONS_DIR, error)) {
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::vector<fs::path> RegressionFiles() { return test::RegressionFiles(HIBINOTE_FUZZ_REGRESSIONS_DIR, true); }
 
 // A wrong folder would make the replay below pass with nothing replayed.
 TEST(FuzzRegressions, FolderHoldsInputs) {
   const std::vector<fs::path> files = RegressionFiles();
   ASSERT_FALSE(files.empty()) << HIBINOTE_FUZZ_REGRESSIONS_DIR;
   const bool hasInput = std::any_of(files.begin(), files.end(), [](const fs::path& path) {
-    return path.filename() != "README" && !ReadBytes(path).empty();
+    return path.filename() != "README" && !test::ReadRaw(path.string()).empty();
   });
   EXPECT_TRUE(hasInput);
 }
@@ -67,7 +54,7 @@ class FuzzRegressionReplay : public ::testing::TestWithParam<fs::path> {};
 // Each input runs in a child with limited memory: an input that makes the
 // reader build far more than it holds fails here rather than passing slowly.
 TEST_P(FuzzRegressionReplay, RoundTripHolds) {
-  const std::string bytes = ReadBytes(GetParam());
+  const std::string bytes = test::ReadRaw(GetParam().string());
   const int status = test::RunWithMemoryLimit(size_t{512} << 20, [&] {
     std::string why;
     if (RoundTripHolds(bytes, &why)) return 0;
@@ -79,7 +66,7 @@ TEST_P(FuzzRegressionReplay, RoundTripHolds) {
 }
 
 TEST_P(FuzzRegressionReplay, DigestAgrees) {
-  const std::string bytes = ReadBytes(GetParam());
+  const std::string bytes = test::ReadRaw(GetParam().string());
   const int status = test::RunWithMemoryLimit(size_t{512} << 20, [&] {
     std::string why;
     if (DigestAgrees(bytes, &why)) return 0;
@@ -91,11 +78,7 @@ TEST_P(FuzzRegressionReplay, DigestAgrees) {
 }
 
 std::string TestName(const ::testing::TestParamInfo<fs::path>& info) {
-  std::string name = info.param.filename().string();
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name + "_" + std::to_string(info.index);
+  return test::RegressionCaseName(info.param) + "_" + std::to_string(info.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FuzzRegressionReplay, ::testing::ValuesIn(RegressionFiles()), TestName);

@@ -23,20 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> RegressionFiles() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(HIBINOTE_ICS_REGRESSIONS_DIR, error)) {
-    if (entry.is_regular_file() && entry.path().filename() != "README") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::vector<fs::path> RegressionFiles() { return test::RegressionFiles(HIBINOTE_ICS_REGRESSIONS_DIR, false); }
 
 // A wrong folder would make the replay below pass with nothing replayed.
 TEST(IcsFuzzRegressions, FolderHoldsInputs) {
@@ -46,7 +33,7 @@ TEST(IcsFuzzRegressions, FolderHoldsInputs) {
 class IcsFuzzRegressionReplay : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(IcsFuzzRegressionReplay, ImportHolds) {
-  const std::string text = ReadBytes(GetParam());
+  const std::string text = test::ReadRaw(GetParam().string());
   const int status = test::RunWithMemoryLimit(size_t{512} << 20, [&] {
     // A stall shows as a death by SIGXCPU rather than a slow pass.
     const rlimit cpu{20, 21};
@@ -63,11 +50,7 @@ TEST_P(IcsFuzzRegressionReplay, ImportHolds) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<fs::path>& info) {
-  std::string name = info.param.filename().string();
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
+  return test::RegressionCaseName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, IcsFuzzRegressionReplay, ::testing::ValuesIn(RegressionFiles()), CaseName);
