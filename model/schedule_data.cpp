@@ -50,9 +50,20 @@ bool CSceduleData::SameBody(const CSceduleData& o) const {
   for (const CItemText& text : kItemTexts) {
     if (this->*text.m_pMember != o.*text.m_pMember) return false;
   }
-  return m_nReviewMode == o.m_nReviewMode && m_pTraceYear == o.m_pTraceYear &&
-         m_pTraceMonth == o.m_pTraceMonth && m_pTraceDay == o.m_pTraceDay && m_pTracePlan == o.m_pTracePlan &&
-         m_pTraceActual == o.m_pTraceActual;
+  return m_nReviewMode == o.m_nReviewMode && SameTrace(o);
+}
+
+bool CSceduleData::SameTrace(const CSceduleData& o) const {
+  return m_pTraceYear == o.m_pTraceYear && m_pTraceMonth == o.m_pTraceMonth && m_pTraceDay == o.m_pTraceDay &&
+         m_pTracePlan == o.m_pTracePlan && m_pTraceActual == o.m_pTraceActual;
+}
+
+void CSceduleData::CopyTrace(const CSceduleData& o) {
+  m_pTraceYear = o.m_pTraceYear;
+  m_pTraceMonth = o.m_pTraceMonth;
+  m_pTraceDay = o.m_pTraceDay;
+  m_pTracePlan = o.m_pTracePlan;
+  m_pTraceActual = o.m_pTraceActual;
 }
 
 void CopyDialogFields(const CSceduleData& from, CSceduleData& to) {
