@@ -64,6 +64,12 @@ EHttpFailure FailureOf(CURLcode code) {
 
 }  // namespace
 
+void CHttpClient::WipePassword() {
+  // explicit_bzero: a store the compiler may not drop as dead.
+  explicit_bzero(m_settings.m_login.m_strPassword.data(), m_settings.m_login.m_strPassword.size());
+  m_settings.m_login.m_strPassword.clear();
+}
+
 bool InitHttp() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
 
 CHttpClient::CHttpClient(CHttpSettings settings)
@@ -71,7 +77,7 @@ CHttpClient::CHttpClient(CHttpSettings settings)
 
 CHttpClient::~CHttpClient() {
   if (m_pCurl != nullptr) curl_easy_cleanup(static_cast<CURL*>(m_pCurl));
-  std::memset(m_settings.m_login.m_strPassword.data(), 0, m_settings.m_login.m_strPassword.size());
+  WipePassword();
 }
 
 CHttpResponse CHttpClient::Send(const CHttpRequest& request) {

@@ -55,6 +55,8 @@ class CHttpClient {
   CHttpResponse Send(const CHttpRequest& request);
   long TimeoutSeconds() const { return m_settings.m_nTimeoutSeconds; }
   bool HasLogin() const { return m_settings.m_login.m_bFound; }
+  // Overwrites the password in memory once no request needs it any more.
+  void WipePassword();
 
  private:
   CHttpSettings m_settings;

@@ -2,6 +2,10 @@
 // Two-way sync of a schedule with a CalDAV collection, one to-do resource
 // per item, items and to-dos matched by UID.
 //
+// Items are merged field by field against the version both sides last
+// agreed on (model/item_merge.h), and an upload patches the server's last
+// copy of the to-do, so that what other programs keep in it stays.
+//
 // Order of work, so that a sync stopped at any point loses nothing and the
 // next one finishes without duplicates: list the server's changes, fetch
 // them, keep the server's side of every conflict in NAME.conflicts.ics,
@@ -26,6 +30,9 @@ struct CSyncRequest {
   std::string m_strCaFile;
   bool m_bAllowHttp = false;
   bool m_bPasswordStdin = false;
+  // Lets a sync go on when one side holds none of the items the last sync
+  // saw (which deletes them all on the other side).
+  bool m_bAllowMassDelete = false;
   long m_nTimeoutSeconds = 30;
 };
 

@@ -221,6 +221,15 @@ TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
   state.m_strSyncToken = "tok\twith\nbreaks";
   state.m_mapItems["uid 1"] = {"/t/uid%201.ics", "\"e 1\"", 0x0123456789abcdefULL};
   state.m_mapItems["ü"] = {"/t/x.ics", "", 0};
+  // The base of a merge and of an upload: an item with odd texts and history, and the member's text.
+  CSceduleData& base = state.m_mapItems["uid 1"].m_base;
+  state.m_mapItems["uid 1"].m_bHasBase = true;
+  base.m_strTitle = "two  blanks\tand % and =";
+  base.m_strMemo = "line\r\nline";
+  base.m_nReviewMode = -3;
+  base.m_pTraceYear = {"27", ""};
+  base.m_pTraceMonth = {" 1", "= x"};
+  state.m_mapItems["uid 1"].m_strText = "BEGIN:VCALENDAR\r\n folded\tline %41\r\nEND:VCALENDAR\r\n";
   state.m_mapOthers["/t/event.ics"] = "\"e2\"";
   ASSERT_EQ(SaveSyncState(path, state), "");
   struct stat st {};
@@ -234,10 +243,15 @@ TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
   ASSERT_EQ(back.m_mapItems.size(), 2u);
   EXPECT_EQ(back.m_mapItems["uid 1"].m_strEtag, "\"e 1\"");
   EXPECT_EQ(back.m_mapItems["uid 1"].m_nDigest, 0x0123456789abcdefULL);
+  EXPECT_TRUE(back.m_mapItems["uid 1"].m_bHasBase);
+  EXPECT_TRUE(back.m_mapItems["uid 1"].m_base == base);
+  EXPECT_EQ(back.m_mapItems["uid 1"].m_strText, state.m_mapItems["uid 1"].m_strText);
+  EXPECT_FALSE(back.m_mapItems["ü"].m_bHasBase);
   EXPECT_EQ(back.m_mapOthers, state.m_mapOthers);
 
   for (const char* damaged : {"", "hibinote-sync-state 1\nitem\tu\t/p\te\txyz\n", "other state\n",
-                              "hibinote-sync-state 1\nurl\tx"}) {
+                              "hibinote-sync-state 1\nurl\tx", "hibinote-sync-state 2\nbase\tnobody\tx\n",
+                              "hibinote-sync-state 2\nitem\tu\t/p\te\t0000000000000000\nbase\tu\tshort\n"}) {
     std::ofstream(path, std::ios::trunc) << damaged;
     EXPECT_FALSE(LoadSyncState(path, back, complaint)) << damaged;
   }
