@@ -934,6 +934,32 @@ TEST_F(SyncFailureTest, AnswersOfAFaultyServerAreRefused) {
   }
 }
 
+// --timeout bounds each request as a whole: a server that trickles a
+// well-formed answer (faster than any stall limit) is given up at the
+// timeout, not when it has finished.
+TEST_F(SyncFailureTest, ATricklingServerIsGivenUpAtTheTimeout) {
+  Prepare();
+  const std::string body =
+      "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+      "<d:response><d:href>/anna/tasks/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/>"
+      "<c:calendar/></d:resourcetype></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+      "</d:response></d:multistatus>";
+  CFixedAnswerServer server("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body,
+                            true);
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/anna/tasks/";
+  ExpectRefused(Sync({"--timeout", "2"}, url), {url, "did not answer within 2 seconds"});
+}
+
+// The netrc file must be a regular file: a FIFO in its place (which would
+// block a reader for ever) is refused at once.
+TEST_F(SyncFailureTest, ANetrcThatIsNoRegularFileIsRefused) {
+  Prepare();
+  const std::string fifo = m_dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ExpectRefused(Sync({"--netrc-file", fifo}), {fifo, "not a regular file"});
+}
+
 TEST_F(SyncFailureTest, AMalformedCommandLineIsAUsageError) {
   Prepare();
   const std::vector<std::vector<std::string>> lines = {
