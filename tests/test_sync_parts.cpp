@@ -210,6 +210,38 @@ TEST(MultiStatus, AnswersThatCouldCostMoreThanTheirSizeAreRefused) {
   }
 }
 
+// libxml2 speaks through the message, never on standard error, and a
+// value past its limits is named as too large, not as malformed.
+TEST(MultiStatus, TheParsersComplaintsGoIntoTheMessage) {
+  const std::string head =
+      "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+      "<d:response><d:href>/c/a.ics</d:href><d:propstat><d:prop><c:calendar-data>";
+  const std::string tail =
+      "</c:calendar-data></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+      "</d:multistatus>";
+  // As a server sends a calendar: lines, with escaped characters.
+  std::string big;
+  while (big.size() < size_t{50} << 20) big += "DESCRIPTION:this &amp; that&#13;\n";
+  const struct {
+    const char* m_pszName;
+    std::string m_strText;
+    const char* m_pszWords;
+  } cases[] = {
+      {"50 MB of calendar data", head + big + tail, "larger than a sync accepts"},
+      {"cut off", head + "BEGIN:VCALENDAR", "not well-formed XML (line 1: "},
+      {"unclosed", "<d:multistatus xmlns:d=\"DAV:\">\n<d:response>\n</d:multistatus>",
+       "not well-formed XML (line 3: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CMultiStatus status;
+    ::testing::internal::CaptureStderr();
+    const std::string complaint = ParseMultiStatus(c.m_strText, 10, status);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(complaint.find(c.m_pszWords), std::string::npos) << complaint;
+  }
+}
+
 TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
   const std::string dir = fs::temp_directory_path() / ("hibinote-state-" + std::to_string(::getpid()));
   const std::string path = SyncStatePath(dir + "/a/b", "/home/u/work\tplan.scd", "https://x/t/");
