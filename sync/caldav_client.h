@@ -6,6 +6,7 @@
 // as a message that names the address, never the login.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sync/collection_url.h"
@@ -64,6 +65,9 @@ class CCalDavClient {
   CWriteOutcome Delete(const std::string& path, const std::string& etag);
 
   int WriteCount() const { return m_nWrites; }
+  // The hrefs of answers that named no member of the collection (and so
+  // were left out), as the server wrote them; taken by the caller.
+  std::vector<std::string> TakeIgnored() { return std::exchange(m_vIgnored, {}); }
 
   // The bounds on what a server's answer may cost.
   static constexpr size_t kMaxMembers = 100000;
@@ -80,8 +84,11 @@ class CCalDavClient {
 
   CHttpClient& m_http;
   CCollectionUrl m_url;
+  void Ignore(const std::string& href);
+
   int m_nWrites = 0;
   size_t m_nFetchedBytes = 0;
+  std::vector<std::string> m_vIgnored;
 };
 
 }  // namespace hibinote

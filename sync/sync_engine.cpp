@@ -428,6 +428,9 @@ int CSyncRun::Run() {
   CRemoteListing listing;
   if (const std::string bad = m_pDav->List(info, m_state.m_strSyncToken, listing); !bad.empty())
     return Fail(bad);
+  for (const std::string& href : m_pDav->TakeIgnored()) {
+    Note(shown + ": the server named " + href + ", which is no member of the collection; ignored");
+  }
   const CFetchPlan plan = PlanFetch(m_state, listing);
   std::vector<CRemoteData> fetched;
   if (const std::string bad = m_pDav->Fetch(plan.m_vFetch, fetched); !bad.empty()) return Fail(bad);

@@ -951,6 +951,31 @@ TEST_F(SyncFailureTest, ATricklingServerIsGivenUpAtTheTimeout) {
   ExpectRefused(Sync({"--timeout", "2"}, url), {url, "did not answer within 2 seconds"});
 }
 
+// A server that names something other than a member of the collection (a
+// backslash path that some servers read as a way out of it) has it left
+// out, with a note.
+TEST_F(SyncFailureTest, AnHrefThatIsNoMemberIsIgnoredWithANote) {
+  Prepare();
+  const std::string body =
+      "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+      "<d:response><d:href>/anna/tasks/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/>"
+      "<c:calendar/></d:resourcetype></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+      "<d:response><d:href>/anna/tasks/..\\other\\j.ics</d:href><d:propstat><d:prop><d:getetag>\"e\"</"
+      "d:getetag>"
+      "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>";
+  CFixedAnswerServer server("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/anna/tasks/";
+  const CCliRun run = Sync({}, url);
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_NE(run.m_strOut.find("the server named /anna/tasks/..\\other\\j.ics, which is no member of the "
+                              "collection; ignored"),
+            std::string::npos)
+      << run.m_strOut;
+  EXPECT_EQ(run.m_strOut.find("anna/tasks/\","), std::string::npos) << run.m_strOut;  // the collection itself
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"one", "two"}));
+}
+
 // The netrc file must be a regular file: a FIFO in its place (which would
 // block a reader for ever) is refused at once.
 TEST_F(SyncFailureTest, ANetrcThatIsNoRegularFileIsRefused) {

@@ -134,11 +134,23 @@ TEST(CollectionUrl, ResourcesOfTheServerStayInTheCollection) {
       {"/dav/tasks/%2E%2E/x.ics", ""},
       {"/dav/tasks/a b.ics", ""},
       {"/dav/tasks/a.ics\r\nX: y", ""},
+      // Backslashes, which some servers take for slashes, and names that
+      // decode to something other than a member.
+      {"/dav/tasks/..\\other\\j.ics", ""},
+      {"/dav/tasks/a%5C..%5Cb.ics", ""},
+      {"/dav/tasks/sub%2Fa.ics", ""},
+      {"/dav/tasks/sub/a.ics", ""},
+      {"/dav/tasks/%2E%2E", ""},
+      {"/dav/tasks/a%0Ab.ics", ""},
+      {"/dav/%74asks/a.ics", "/dav/%74asks/a.ics"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pszHref);
     EXPECT_EQ(ResourcePath(url, c.m_pszHref), c.m_pszPath);
   }
+  EXPECT_TRUE(IsCollectionHref(url, "/dav/tasks/"));
+  EXPECT_TRUE(IsCollectionHref(url, "https://cloud.example/dav/tasks"));
+  EXPECT_FALSE(IsCollectionHref(url, "/dav/tasks/a.ics"));
   EXPECT_EQ(NewResourcePath(url, "0b1c-2d@host/x y"), "/dav/tasks/0b1c-2d%40host%2Fx%20y.ics");
   EXPECT_EQ(NewResourcePath(url, ".hidden"), "/dav/tasks/%2Ehidden.ics");
 }
