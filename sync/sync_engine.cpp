@@ -145,7 +145,8 @@ class CSyncRun {
   void KeepConflict(const CRemoteItem& remote);
   void TakeOwnChanges(const CCollectionInfo& info);
   std::string WriteConflicts();
-  void RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids);
+  // Returns the number of items that took their UIDs back.
+  int RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids);
 
   const CSyncRequest& m_request;
   CDate m_today;
@@ -318,7 +319,7 @@ std::string CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, cons
 // Items whose identity file was lost or damaged got fresh UIDs at the
 // load. Those the state recognises, by their whole fingerprint or else by
 // their title, take back the UIDs they have on the server.
-void CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids) {
+int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids) {
   std::set<std::string> held;
   for (int i = 0; i < doc.ItemCount(); ++i) held.insert(doc.Item(i).m_strUid);
   std::unordered_multimap<uint64_t, std::string> byDigest;
@@ -328,7 +329,7 @@ void CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& 
     byDigest.emplace(entry.m_nDigest, uid);
     if (entry.m_bHasBase) byTitle.emplace(TitleFingerprint(entry.m_base), uid);
   }
-  if (byDigest.empty()) return;
+  if (byDigest.empty()) return 0;
   std::set<std::string> taken;
   int recovered = 0;
   for (const bool byWhole : {true, false}) {
@@ -346,10 +347,11 @@ void CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& 
       }
     }
   }
-  if (recovered == 0) return;
+  if (recovered == 0) return 0;
   Note(std::to_string(recovered) + (recovered == 1 ? " item" : " items") +
        " without their identities (the file " + ItemIdentityPath(m_request.m_strSchedule) +
        " was missing or damaged) keep the UIDs the server knows them by");
+  return recovered;
 }
 
 int CSyncRun::Run() {
@@ -468,9 +470,9 @@ int CSyncRun::Run() {
   }
 
   // 2. Each item by UID: what changed on either side, and what to do.
-  const CIdentityMatch& identity = doc.IdentityMatch();
-  if (identity.m_nMade > 0 || identity.m_bDamaged) {
-    RecoverIdentities(doc, fetchedUids);
+  // Whoever loaded the schedule since its identities were lost (this sync,
+  // the window program) gave its items fresh UIDs.
+  if (RecoverIdentities(doc, fetchedUids) > 0) {
     if (const CFileResult kept = SaveItemIdentity(schedule, doc); !kept.Ok())
       return Fail(FormatFileMessage(kept.m_eError, kept.m_strPath));
   }

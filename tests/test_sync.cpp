@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -787,6 +788,20 @@ TEST_P(SyncTest, ALostIdentityFileChangesNothingOnTheServer) {
   EXPECT_EQ(SyncToken(), token);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "beta edited there", "gamma"}));
   EXPECT_NE(Sync().m_strOut.find("in step"), std::string::npos);
+
+  // Lost again, and the schedule saved meanwhile (which keeps the fresh
+  // UIDs its load gave): the items still take back the server's.
+  ASSERT_TRUE(fs::remove(m_dir + "/home/.work.scd.uids"));
+  Edit([](CSceduleDoc& doc) { doc.Item(IndexOf(doc, "gamma")).m_strMemo = "changed after the loss"; });
+  std::set<std::string> paths;
+  for (const auto& [member, ics] : ServerMembers()) paths.insert(member);
+  const CCliRun again = Sync();
+  ASSERT_EQ(again.m_nExit, 0) << again.m_strErr;
+  EXPECT_NE(again.m_strOut.find("to the server 0 added, 1 changed, 0 deleted"), std::string::npos)
+      << again.m_strOut;
+  std::set<std::string> after;
+  for (const auto& [member, ics] : ServerMembers()) after.insert(member);
+  EXPECT_EQ(after, paths);
 }
 
 // Two syncs of a new schedule at once (a timer's and one started by hand)
