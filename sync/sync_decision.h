@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sync/caldav_client.h"
+#include "sync/collection.h"
 #include "sync/sync_state.h"
 
 namespace hibinote {

@@ -110,9 +110,9 @@ std::string ItemName(const CSceduleData& item) {
 
 class CSyncRun {
  public:
-  CSyncRun(const CSyncRequest& request, const CDate& today, std::time_t now, std::ostream& out,
-           std::ostream& err)
-      : m_request(request), m_today(today), m_now(now), m_out(out), m_err(err) {}
+  CSyncRun(const CSyncRequest& request, CCollection* collection, const CDate& today, std::time_t now,
+           std::ostream& out, std::ostream& err)
+      : m_request(request), m_pDav(collection), m_today(today), m_now(now), m_out(out), m_err(err) {}
 
   int Run();
 
@@ -149,12 +149,12 @@ class CSyncRun {
   int RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids);
 
   const CSyncRequest& m_request;
+  CCollection* m_pDav;  // given, or the CalDAV client made by Run
   CDate m_today;
   std::time_t m_now;
   std::ostream& m_out;
   std::ostream& m_err;
 
-  std::unique_ptr<CCalDavClient> m_pDav;
   CSyncState m_state;
   std::string m_strConflicts;  // VTODO blocks to keep
   int m_nConflicts = 0;
@@ -357,8 +357,10 @@ int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& f
 int CSyncRun::Run() {
   const std::string& schedule = m_request.m_strSchedule;
   CCollectionUrl url;
-  if (const std::string bad = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url);
-      !bad.empty()) {
+  if (m_pDav != nullptr) {
+    url = m_pDav->Url();
+  } else if (const std::string bad = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url);
+             !bad.empty()) {
     return Fail(bad);
   }
   const std::string shown = url.Display();
@@ -400,19 +402,24 @@ int CSyncRun::Run() {
     }
   }
 
-  const bool netrcGiven = !m_request.m_strNetrcFile.empty();
-  CHttpSettings settings;
-  settings.m_strCaFile = m_request.m_strCaFile;
-  settings.m_nTimeoutSeconds = m_request.m_nTimeoutSeconds;
-  const std::string netrc = netrcGiven ? m_request.m_strNetrcFile : DefaultNetrcPath();
-  if (const std::string bad = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login);
-      !bad.empty()) {
-    return Fail(bad);
+  std::optional<CHttpClient> http;
+  std::unique_ptr<CCalDavClient> dav;
+  if (m_pDav == nullptr) {
+    const bool netrcGiven = !m_request.m_strNetrcFile.empty();
+    CHttpSettings settings;
+    settings.m_strCaFile = m_request.m_strCaFile;
+    settings.m_nTimeoutSeconds = m_request.m_nTimeoutSeconds;
+    const std::string netrc = netrcGiven ? m_request.m_strNetrcFile : DefaultNetrcPath();
+    if (const std::string bad = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login);
+        !bad.empty()) {
+      return Fail(bad);
+    }
+    http.emplace(settings);
+    // The client holds the one copy it needs; this one goes.
+    explicit_bzero(settings.m_login.m_strPassword.data(), settings.m_login.m_strPassword.size());
+    dav = std::make_unique<CCalDavClient>(*http, url);
+    m_pDav = dav.get();
   }
-  CHttpClient http(settings);
-  // The client holds the one copy it needs; this one goes.
-  explicit_bzero(settings.m_login.m_strPassword.data(), settings.m_login.m_strPassword.size());
-  m_pDav = std::make_unique<CCalDavClient>(http, url);
 
   const std::string statePath = SyncStatePath(folder, absolute, shown);
   std::string complaint;
@@ -747,7 +754,13 @@ std::string ConflictsPath(const std::string& schedule) {
 
 int RunSync(const CSyncRequest& request, const CDate& today, std::time_t now, std::ostream& out,
             std::ostream& err) {
-  CSyncRun run(request, today, now, out, err);
+  CSyncRun run(request, nullptr, today, now, out, err);
+  return run.Run();
+}
+
+int RunSync(const CSyncRequest& request, CCollection& collection, const CDate& today, std::time_t now,
+            std::ostream& out, std::ostream& err) {
+  CSyncRun run(request, &collection, today, now, out, err);
   return run.Run();
 }
 

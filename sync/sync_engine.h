@@ -42,6 +42,13 @@ struct CSyncRequest {
 int RunSync(const CSyncRequest& request, const CDate& today, std::time_t now, std::ostream& out,
             std::ostream& err);
 
+class CCollection;
+
+// The same with a collection given (the sync's model tests hold one in
+// memory): the request's URL, netrc and TLS settings are not used.
+int RunSync(const CSyncRequest& request, CCollection& collection, const CDate& today, std::time_t now,
+            std::ostream& out, std::ostream& err);
+
 // NAME.conflicts.ics beside NAME.scd.
 std::string ConflictsPath(const std::string& schedule);
 
