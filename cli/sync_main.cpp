@@ -2,6 +2,7 @@
 // for it; it alone links the HTTP and XML libraries.
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -47,6 +48,7 @@ int Run(const std::vector<std::string>& args) {
   request.m_bPasswordStdin = line.Has("--password-stdin");
   request.m_bAllowHttp = line.Has("--allow-http");
   request.m_bAllowMassDelete = line.Has("--allow-mass-delete");
+  request.m_bShowProgress = ::isatty(STDERR_FILENO) == 1;
   if (line.Has("--netrc-file")) {
     request.m_strNetrcFile = line.m_options.at("--netrc-file");
     if (request.m_strNetrcFile.empty()) return Usage("--netrc-file needs a file");

@@ -1,6 +1,7 @@
 #include "sync/sync_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -527,7 +528,15 @@ int CSyncRun::Run() {
   std::vector<int> drop;
   std::vector<std::unique_ptr<CSceduleData>> add;
 
+  const bool progress = m_request.m_bShowProgress && uids.size() >= 20;
+  auto shownAt = std::chrono::steady_clock::now();
+  size_t done = 0;
   for (const std::string& uid : uids) {
+    if (progress && std::chrono::steady_clock::now() - shownAt > std::chrono::milliseconds(250)) {
+      shownAt = std::chrono::steady_clock::now();
+      m_err << "\r" << done << "/" << uids.size() << " to-dos" << std::flush;
+    }
+    ++done;
     const auto s = m_state.m_mapItems.find(uid);
     const auto l = local.find(uid);
     const auto r = sides.m_mapFetched.find(uid);
@@ -686,6 +695,8 @@ int CSyncRun::Run() {
       case ESyncAction::Forget: m_state.m_mapItems.erase(uid); break;
     }
   }
+
+  if (progress) m_err << "\r" << uids.size() << "/" << uids.size() << " to-dos\n" << std::flush;
 
   // 3. The schedule, when the server changed it, and only if it is still
   // the file that was loaded.

@@ -33,6 +33,9 @@ struct CSyncRequest {
   // Lets a sync go on when one side holds none of the items the last sync
   // saw (which deletes them all on the other side).
   bool m_bAllowMassDelete = false;
+  // Shows "n/N to-dos" on err while the items are gone through (for a
+  // terminal: a long first sync says how far it is).
+  bool m_bShowProgress = false;
   long m_nTimeoutSeconds = 30;
 };
 

@@ -1196,6 +1196,29 @@ TEST_F(LimitedServerSyncTest, AnItemTheServerRefusesStopsNoOther) {
   }
 }
 
+// A long sync on a terminal says how far it is on standard error; into a
+// file or a pipe it says nothing of the kind.
+TEST_F(RadicaleSyncTest, ProgressIsShownOnATerminalOnly) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < 30; ++i) titles.push_back("task " + std::to_string(100 + i));
+  Schedule(titles);
+  CCliProcess process = Process({});
+  std::string line;
+  for (const std::string& arg : process.m_argv) line += (line.empty() ? "" : " ") + arg;
+  // script(1) gives the sync a terminal of its own.
+  process.m_argv = {"/usr/bin/script", "-qec", line, "/dev/null"};
+  const CCliRun run = RunProgram(process);
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strOut << run.m_strErr;
+  EXPECT_NE(run.m_strOut.find("30/30 to-dos"), std::string::npos) << run.m_strOut;
+  Edit([](CSceduleDoc& doc) {
+    for (int i = 0; i < doc.ItemCount(); ++i) doc.Item(i).m_strMemo = "again";
+  });
+  const CCliRun plain = Sync();
+  ASSERT_EQ(plain.m_nExit, 0) << plain.m_strErr;
+  EXPECT_EQ(plain.m_strErr.find("to-dos"), std::string::npos) << plain.m_strErr;
+  EXPECT_EQ(plain.m_strOut.find("30/30"), std::string::npos) << plain.m_strOut;
+}
+
 // Killed at some point while it uploads, the sync leaves the schedule
 // whole; the next one finishes without duplicates.
 TEST_F(RadicaleSyncTest, AKilledSyncIsFinishedByTheNextWithoutDuplicates) {
