@@ -69,10 +69,11 @@ mkcal "$url"
 "$make" "$work/big.scd" "$items" "$(date +%Y-%m-%d)"
 export HOME=$work XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work
 start=$(date +%s.%N)
-"$cli" sync "$work/big.scd" "$url" > "$work/first.out" 2>&1 || { cat "$work/first.out"; exit 1; }
+/usr/bin/time -f "client cpu: %U s user, %S s system" -o "$work/time.out" "$cli" sync "$work/big.scd" "$url" > "$work/first.out" 2>&1 || { cat "$work/first.out"; exit 1; }
 end=$(date +%s.%N)
 echo "$kind: hibinote first sync of $items items: $(python3 -c "print(round($end - $start, 1))") s"
 tail -n 1 "$work/first.out"
+cat "$work/time.out"
 
 if [ "${VDIRSYNCER:-1}" = 1 ] && command -v vdirsyncer > /dev/null; then
   # The same to-dos, one file each, as vdirsyncer's filesystem storage keeps them.
