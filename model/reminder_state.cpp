@@ -20,14 +20,6 @@ bool IsDayText(std::string_view text) {
   return true;
 }
 
-// Makes each missing folder of path's parent, private to the user.
-void MakeParentFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
-  }
-}
-
 }  // namespace
 
 std::string IsoDayText(const CDate& day) {
@@ -53,15 +45,16 @@ std::optional<CDate> ParseIsoDay(std::string_view text) {
 
 CFileResult CReminderState::Load(const std::string& path) {
   std::string text;
-  CFileResult result = ReadWholeFile(path, text, kStateMaxBytes);
+  CFileResult result = ReadSideFile(path, text, kStateMaxBytes);
   if (result.m_eError == EFileError::NotFound) return CFileResult{};
   if (result.Ok()) Parse(text);
   return result;
 }
 
 CFileResult CReminderState::Save(const std::string& path) const {
-  MakeParentFolders(path);
-  return WriteFileAtomically(path, Text());
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) MakePrivateFolders(path.substr(0, slash));
+  return WriteSideFile(path, Text(), PrivateFileMode());
 }
 
 void CReminderState::Parse(std::string_view text) {

@@ -5,6 +5,7 @@
 // for the notification to be closed.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +133,33 @@ TEST_F(NotifyTest, EachScheduleIsShownOnceADayUntilForced) {
   EXPECT_EQ(calls[3].m_strSummary, "review.scd");
   EXPECT_EQ(test::ReadRaw(m_strDir + "/state/hibinote/reminders"),
             "2026-12-21\t" + fs::canonical(m_strReview).string() + "\n");
+}
+
+// A link planted where the state belongs (aimed at /etc/passwd, say): the
+// reminders are shown all the same, the link is named, and nothing is
+// written through it.
+TEST_F(NotifyTest, ALinkInTheStatesPlaceIsNamedAndLeftAlone) {
+  StartDesktop();
+  const std::string victim = m_strDir + "/passwd";
+  const std::string content = "root:x:0:0:root:/root:/bin/bash\nnobody:x:65534:65534::/:/bin/false\n";
+  test::WriteRaw(victim, content, 0644);
+  const std::string state = m_strDir + "/state/hibinote/reminders";
+  fs::create_directories(m_strDir + "/state/hibinote");
+  fs::create_symlink(victim, state);
+  const test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20", m_strReview});
+  EXPECT_EQ(run.m_nExit, 1);
+  const std::string named = state + " はシンボリック リンクです。";
+  EXPECT_NE(run.m_strErr.find(named), std::string::npos) << run.m_strErr;
+  EXPECT_NE(run.m_strErr.find(named, run.m_strErr.find(named) + 1), std::string::npos)
+      << "read and write both refused: " << run.m_strErr;
+  const std::vector<CNotifyCall> calls = NotifiesAfter(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].m_strBody, kReviewBody);
+  EXPECT_TRUE(test::HasBytes(victim, content));
+  EXPECT_TRUE(fs::is_symlink(state));
+  struct stat st {};
+  ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(NotifyTest, EmptyDayShowsNothingAndIsNotRemembered) {

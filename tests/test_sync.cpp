@@ -341,6 +341,8 @@ TEST_P(SyncTest, AToDoAndAnItemWithTheSameUidAreOne) {
   ASSERT_FALSE(uid.empty());
   // The server holds the same to-do, as another organiser wrote it, under another name.
   ASSERT_EQ(PutForeign("elsewhere.ics", uid, "shared task renamed there"), 201);
+  // A private schedule: its conflicts (whole texts of its items) are as private.
+  ASSERT_EQ(::chmod(m_file.c_str(), 0600), 0);
 
   const CCliRun run = Sync();
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
@@ -351,6 +353,9 @@ TEST_P(SyncTest, AToDoAndAnItemWithTheSameUidAreOne) {
   EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"shared task"}));
   const std::string conflicts = ReadConflicts();
   EXPECT_NE(conflicts.find("shared task renamed there"), std::string::npos) << conflicts;
+  struct stat st {};
+  ASSERT_EQ(::stat((m_dir + "/home/work.conflicts.ics").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_P(SyncTest, AMemberOfAnotherToDoUnderTheItemsNameStays) {
