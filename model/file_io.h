@@ -76,7 +76,7 @@ CSideFileMode NeighbourFileMode(const std::string& schedulePath);
 // In the state folder: the saver's alone.
 CSideFileMode PrivateFileMode();
 
-CFileResult ReadSideFile(const std::string& path, std::string& out, uint64_t maxBytes = uint64_t{16} << 20);
+CFileResult ReadSideFile(const std::string& path, std::string& out, uint64_t maxBytes = uint64_t{256} << 20);
 CFileResult WriteSideFile(const std::string& path, std::string_view data, const CSideFileMode& mode,
                           const CFileOps& ops = CFileOps::Posix());
 
