@@ -941,6 +941,11 @@ std::vector<CSideCase> SideFiles() {
          EnsureItemUids(doc);
          return SaveItemIdentity(folder + "/s.scd", doc);
        }},
+      {"conflicts calendar", "s.conflicts.ics",
+       [](const std::string& folder) {
+         return WriteSideFile(folder + "/s.conflicts.ics", "BEGIN:VCALENDAR\r\n",
+                              NeighbourFileMode(folder + "/s.scd"));
+       }},
       {"reminders state", "reminders",
        [](const std::string& folder) {
          CReminderState state;
@@ -1223,6 +1228,7 @@ TEST_F(SaveFailures, SavingThroughSymbolicLinkReplacesItsFile) {
     ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
     EXPECT_TRUE(HasBytes(real, m_strNew));
     EXPECT_EQ(ModeOf(real), 0640u);
+    EXPECT_EQ(ModeOf(dir / "real/.old.scd.uids"), 0640u) << "as open as the file itself";
     // Only the file's contents changed: links, folders and names stay.
     const CTree after = Snapshot(dir.Path());
     before.erase("/real/old.scd");
