@@ -423,7 +423,7 @@ CFileResult ReadOpened(const CInputFile& file, CFileResult result, std::string& 
 CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes) {
   out.clear();
   CInputFile file;
-  const CFileResult result = file.Open(path);
+  const CFileResult result = file.OpenOther(path);
   if (!result.Ok()) return result;
   return ReadOpened(file, result, out, maxBytes);
 }

@@ -26,11 +26,14 @@ CInputFile::~CInputFile() {
   if (m_nFd >= 0) ::close(m_nFd);
 }
 
-CFileResult CInputFile::Open(const std::string& path) { return OpenWith(path, false); }
+CFileResult CInputFile::Open(const std::string& path) { return OpenWith(path, EKind::Schedule); }
 
-CFileResult CInputFile::OpenSideFile(const std::string& path) { return OpenWith(path, true); }
+CFileResult CInputFile::OpenOther(const std::string& path) { return OpenWith(path, EKind::Other); }
 
-CFileResult CInputFile::OpenWith(const std::string& path, bool sideFile) {
+CFileResult CInputFile::OpenSideFile(const std::string& path) { return OpenWith(path, EKind::SideFile); }
+
+CFileResult CInputFile::OpenWith(const std::string& path, EKind kind) {
+  const bool sideFile = kind == EKind::SideFile;
   if (m_nFd >= 0) ::close(m_nFd);
   m_nFd = -1;
   m_nSize = 0;
@@ -43,13 +46,13 @@ CFileResult CInputFile::OpenWith(const std::string& path, bool sideFile) {
       return {EFileError::IsLink, err, path};
     }
     // A socket cannot be opened at all.
-    if (sideFile && err == ENXIO) return {EFileError::NotRegular, err, path};
+    if (kind != EKind::Schedule && err == ENXIO) return {EFileError::NotRegular, err, path};
     return {OpenReadError(err), err, path};
   }
   struct stat st {};
   if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return {sideFile ? EFileError::NotRegular : EFileError::OpenFailed, EINVAL, path};
+    return {kind != EKind::Schedule ? EFileError::NotRegular : EFileError::OpenFailed, EINVAL, path};
   }
   if (!S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
     const int err = errno;

@@ -928,6 +928,20 @@ TEST_F(InterchangeCli, AnOddIdentityFileIsNamedAndTheExportGoesOn) {
   }
 }
 
+// A calendar to import that is no regular file is refused at once as what
+// it is, never waited on or read without end.
+TEST_F(InterchangeCli, ACalendarThatIsNoRegularFileIsNamed) {
+  const std::string pipe = File("pipe.ics");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& in : {pipe, std::string("/dev/zero"), File("")}) {
+    SCOPED_TRACE(in);
+    const CRun run = Cli({"import", "--ics", in, File("out.scd")});
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_EQ(run.m_strErr, in + " は通常のファイルではありません。\n");
+    EXPECT_FALSE(fs::exists(File("out.scd")));
+  }
+}
+
 TEST_F(InterchangeCli, ExportImportRoundTripOfAProtectedSchedule) {
   CSceduleDoc doc;
   FillEveryField(doc);
