@@ -1187,6 +1187,36 @@ TEST_F(SaveFailures, SideFilesGetTheSchedulesOwner) {
   EXPECT_EQ(uids.m_nMode, 0640u);
 }
 
+// A read-only schedule gives a read-only identity file; made writable
+// again, the schedule saves with its identities, and the user's own
+// read-only settings stay as they are.
+TEST_F(SaveFailures, AReadOnlyScheduleDoesNotLockItsIdentities) {
+  const uid_t owner = ::geteuid() == 0 ? kNobody : ::geteuid();
+  ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0711), 0);
+  const std::string folder = m_dir / "mine";
+  MakeOwnedFolder(folder, owner);
+  const std::string path = folder + "/s.scd";
+  const int status = RunAs(owner, [&] {
+    CSceduleDoc doc;
+    FillNew(doc);
+    if (!doc.Save(path).Ok() || ::chmod(path.c_str(), 0444) != 0) return 10;
+    if (doc.Save(path).Ok()) return 11;  // the schedule itself stays protected
+    CSceduleDoc reread;
+    if (!reread.Load(path).Ok()) return 12;
+    if (!SaveItemIdentity(path, reread).Ok() || ModeOf(folder + "/.s.scd.uids") != 0444) return 13;
+    if (::chmod(path.c_str(), 0644) != 0 || !reread.Save(path).Ok()) return 14;
+    if (!reread.IdentityResult().Ok()) return 15;
+    if (ModeOf(folder + "/.s.scd.uids") != 0644) return 16;
+    CIniFile ini;
+    if (!ini.Save(folder + "/hibinote.ini").Ok() || ::chmod((folder + "/hibinote.ini").c_str(), 0444) != 0)
+      return 17;
+    if (ini.Save(folder + "/hibinote.ini").m_eError != EFileError::AccessDeniedWrite) return 18;
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 struct CLinkCase {
   const char* m_pszName;
   const char* m_pszLink;      // the path saved to, relative to the test folder
