@@ -486,8 +486,9 @@ CFileResult WriteSideFile(const std::string& path, std::string_view data, const 
   // A file that keeps its mode is kept read-only if the user made it so;
   // one whose mode follows a schedule is the programs' to replace (a
   // read-only schedule must not lock its identities once it is writable).
-  if (exists && !mode.m_mode && ::access(path.c_str(), W_OK) != 0)
+  if (exists && !mode.m_mode && ::access(path.c_str(), W_OK) != 0) {
     return Error(CreateError(errno), errno, path);
+  }
   plan.m_nMode = mode.m_mode ? (*mode.m_mode & 0777)
                  : exists    ? (old.st_mode & 0777)
                              : (0666 & ~CurrentUmask());

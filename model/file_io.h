@@ -38,7 +38,8 @@ struct CFileOps {
 };
 
 // For files of moderate size (settings, calendars to import): one larger
-// than maxBytes is refused (OpenFailed, EFBIG) rather than swallowed.
+// than maxBytes is refused (OpenFailed, EFBIG) rather than swallowed, and
+// what is not a regular file is refused as NotRegular.
 CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes = uint64_t{256} << 20);
 
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data,
