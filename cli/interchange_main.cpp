@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "model/command_line.h"
 #include "cli/interchange_command.h"
 #include "resources/file_messages.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/agenda_command.h"
-#include "cli/command_line.h"
+#include "model/command_line.h"
 #include "cli/interchange_launch.h"
 #include "cli/notify_command.h"
 #include "cli/predict_command.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "model/command_line.h"
 #include "model/calendar.h"
 #include "resources/file_messages.h"
 #include "sync/http_client.h"

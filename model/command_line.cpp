@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "model/command_line.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
-// What every sub-command of hibinote-cli shares: its command line taken
-// apart by the options it declares, and the way file errors are reported.
+// What the sub-commands of hibinote-cli and its tools share: a command line
+// taken apart by the options it declares, and the way file errors are reported.
 
 #include <map>
 #include <span>
