@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/command_line.h"
-#include "cli/interchange_command.h"
+#include "interchange/interchange_command.h"
 #include "resources/file_messages.h"
 
 using namespace hibinote;
