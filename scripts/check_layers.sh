@@ -3,7 +3,7 @@
 # Layers, lowest first: resources (data for all), model, dialogs, view, app;
 # interchange sits on model and resources, sync on those and interchange,
 # cli on all of those; notify (the one program on the session bus) on
-# resources alone. A bare "name.h" means the file's own
+# resources and model (for the tools' shared main). A bare "name.h" means the file's own
 # folder when it exists there, else model/ (whose folder is on the path).
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -19,7 +19,7 @@ allowed() {  # allowed FROM TO
     interchange) [[ $2 =~ ^(resources|model|interchange)$ ]] ;;
     sync) [[ $2 =~ ^(resources|model|interchange|sync)$ ]] ;;
     cli) [[ $2 =~ ^(resources|model|interchange|sync|cli)$ ]] ;;
-    notify) [[ $2 =~ ^(resources|notify)$ ]] ;;
+    notify) [[ $2 =~ ^(resources|model|notify)$ ]] ;;
     *) return 0 ;;
   esac
 }
