@@ -286,6 +286,7 @@ void CListView::PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops) {
         painter.drawText(op.m_nX1, op.m_nY1 + metrics.ascent(), text);
         break;
       }
+      case CDrawOp::EKind::Highlight: break;  // the view asks for none
       case CDrawOp::EKind::Bitmap: painter.drawPixmap(op.m_nX1, op.m_nY1, RowMark(op.m_nBitmap)); break;
       case CDrawOp::EKind::FocusRect: PaintFocusRect(painter, op); break;
     }
