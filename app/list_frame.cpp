@@ -4,14 +4,18 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "app/doc_undo_command.h"
 #include "app/document_commands.h"
 #include "app/split_box.h"
 #include "app/schedule_app.h"
 #include "dialogs/qt_text.h"
+#include "model/doc_change.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
+#include "resources/commands.h"
 #include "view/list_view.h"
 
 namespace hibinote {
@@ -28,12 +32,16 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
       m_pDoc(std::move(doc)),
       m_pApp(app),
       m_pCommands(new CDocumentCommands(this, &app->Settings(), &app->Clock())),
-      m_strTitle(std::move(title)) {
+      m_strTitle(std::move(title)),
+      m_pUndoStack(new QUndoStack(this)) {
   connect(m_pCommands, &CDocumentCommands::changed, this, [this] {
     UpdateAllViews();
     Q_EMIT documentChanged();
   });
-  connect(this, &CListFrame::documentChanged, this, &CListFrame::UpdateEditMarker);
+  connect(this, &CListFrame::documentChanged, this, &CListFrame::OnModifiedChanged);
+  connect(m_pUndoStack, &QUndoStack::indexChanged, this, &CListFrame::OnHistoryMoved);
+  // A document that starts modified (an import) has no saved state to go back to.
+  if (m_pDoc->IsModified()) m_pUndoStack->resetClean();
   setObjectName("listFrame");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
@@ -42,7 +50,11 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
   setWindowTitle(m_strTitle);
 }
 
-CListFrame::~CListFrame() = default;
+CListFrame::~CListFrame() {
+  // The history, a child, is emptied after the document is gone: it has
+  // nothing to tell this window then.
+  disconnect(m_pUndoStack, nullptr, this, nullptr);
+}
 
 void CListFrame::UpdateEditMarker() {
   if (m_pDoc->IsModified() && !m_pDoc->GetPathName().empty()) {
@@ -50,6 +62,32 @@ void CListFrame::UpdateEditMarker() {
   } else {
     m_editMarker.Release();
   }
+}
+
+void CListFrame::OnModifiedChanged() { UpdateEditMarker(); }
+
+bool CListFrame::RecordChange(uint16_t id, const std::function<void()>& run) {
+  const CDocRecorder recorder(*m_pDoc);
+  run();
+  CDocChange change = recorder.Finish(*m_pDoc);
+  if (change.IsEmpty()) return false;
+  const char* name = UndoName(id);
+  m_pUndoStack->push(
+      new CDocUndoCommand(m_pDoc.get(), name != nullptr ? U(name) : QString(), std::move(change)));
+  return true;
+}
+
+void CListFrame::DocumentSaved() {
+  m_pUndoStack->setClean();
+  OnModifiedChanged();
+}
+
+void CListFrame::OnHistoryMoved() {
+  // Back at the saved state the document is unmodified again; anywhere
+  // else it differs from the file.
+  m_pDoc->SetModifiedFlag(!m_pUndoStack->isClean());
+  UpdateAllViews();
+  Q_EMIT documentChanged();
 }
 
 void CListFrame::SetTitle(const QString& title) {
@@ -78,6 +116,8 @@ CListView* CListFrame::MakeView() {
     Q_EMIT documentChanged();
   });
   connect(view, &CListView::commandPosted, this, &CListFrame::commandRequested);
+  view->SetChangeRecorder(
+      [this](uint16_t name, const std::function<void()>& run) { RecordChange(name, run); });
   connect(rowBox, &QToolButton::clicked, this, [this] { Split(Rows() == 1 ? 2 : 1, Cols()); });
   connect(colBox, &QToolButton::clicked, this, [this] { Split(Rows(), Cols() == 1 ? 2 : 1); });
   connect(rowBox, &CSplitBox::dropped, this, [this](QPoint at) { SplitAt(Qt::Vertical, at); });

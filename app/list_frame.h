@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 class QSplitter;
 class QToolButton;
+class QUndoStack;
 
 namespace hibinote {
 
@@ -54,6 +56,19 @@ class CListFrame : public QWidget {
   // leaves it alone (after every change and every save).
   void UpdateEditMarker();
 
+  // ---- undo ----
+  // The document's history, one entry per command; it ends with the window.
+  QUndoStack* UndoStack() const { return m_pUndoStack; }
+  // Runs a change of the document and keeps it in the history under the
+  // name of command id (resources kUndoNames); nothing is kept when the
+  // document came out as it was. True when kept.
+  bool RecordChange(uint16_t id, const std::function<void()>& run);
+  // A save wrote the document: the history's present state is the saved one.
+  void DocumentSaved();
+  // The one place that follows the document's modified state: called
+  // whenever it may have changed (a command, undo, redo, a save).
+  void OnModifiedChanged();
+
  Q_SIGNALS:
   void titleChanged();
   // The document or its selection changed (commands re-enable).
@@ -68,6 +83,7 @@ class CListFrame : public QWidget {
   CListView* MakeView();
   void Rebuild(int rows, int cols);
   void OnSplitterMoved();
+  void OnHistoryMoved();
 
   std::unique_ptr<CSceduleDoc> m_pDoc;
   CSceduleApp* m_pApp;
@@ -77,6 +93,7 @@ class CListFrame : public QWidget {
   std::vector<std::vector<CListView*>> m_views;
   CFileStamp m_fileStamp;
   CEditMarker m_editMarker;
+  QUndoStack* m_pUndoStack;
 };
 
 }  // namespace hibinote

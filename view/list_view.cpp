@@ -170,22 +170,34 @@ void CListView::ShowNotices() {
     CMessageBox::Show(this, U(kMsgAutoDeleted), U(kAppTitle), EMsgIcon::Information, EMsgButtons::Ok,
                       m_pSettings);
   }
-  if (doc.m_bOverdue) {
-    COverdueDlg notice(m_pSettings, m_pClock, this);
-    notice.m_pListItems = doc.m_pOverdueItems;
-    if (notice.exec() == kReviewReplanned) {
-      doc.SetModifiedFlag();
-      m_bNeedUpdate = 1;
+  // What the user confirms here can be taken back as a command can.
+  const auto record = [this](uint16_t name, const std::function<void()>& run) {
+    if (m_fnRecordChange) {
+      m_fnRecordChange(name, run);
+    } else {
+      run();
     }
+  };
+  if (doc.m_bOverdue) {
+    record(kUndoReplan, [&] {
+      COverdueDlg notice(m_pSettings, m_pClock, this);
+      notice.m_pListItems = doc.m_pOverdueItems;
+      if (notice.exec() == kReviewReplanned) {
+        doc.SetModifiedFlag();
+        m_bNeedUpdate = 1;
+      }
+    });
   }
   if (doc.m_bCheckPoint) {
-    // Opening the notice traces every listed item, reviewed or not.
-    AddCheckPointTracePoints(doc.m_pCheckPointItems);
-    CCheckPointDlg notice(m_pClock, this);
-    notice.m_pListItems = doc.m_pCheckPointItems;
-    notice.exec();
-    doc.SetModifiedFlag();
-    m_bNeedUpdate = 1;
+    record(kUndoCheckPoint, [&] {
+      // Opening the notice traces every listed item, reviewed or not.
+      AddCheckPointTracePoints(doc.m_pCheckPointItems);
+      CCheckPointDlg notice(m_pClock, this);
+      notice.m_pListItems = doc.m_pCheckPointItems;
+      notice.exec();
+      doc.SetModifiedFlag();
+      m_bNeedUpdate = 1;
+    });
   }
   if (doc.m_bDueToday) {
     CMessageBox::Beep(EMsgIcon::Information, m_pSettings);

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPixmap>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "model/calendar.h"
@@ -52,6 +53,12 @@ class CListView : public QAbstractScrollArea {
   // the focus; -1 when the list is empty.
   int FocusRow() const;
   void SetFocusRow(int row, bool scrollIntoView);
+
+  // How a change of the document that the view makes (the open-time
+  // review's) is recorded for undo: run runs the change. Without one the
+  // change just runs.
+  using FRecordChange = std::function<void(uint16_t name, const std::function<void()>& run)>;
+  void SetChangeRecorder(FRecordChange record) { m_fnRecordChange = std::move(record); }
 
   // The open-time review's notices (the rules are model/review.h), with
   // the redraw and the save that follow them.
@@ -113,6 +120,7 @@ class CListView : public QAbstractScrollArea {
   QPixmap m_markNormal;
   std::vector<CDrawOp> m_ops;  // reused between paints
   int m_nFocusRow = 0;         // kept within the items by FocusRow()
+  FRecordChange m_fnRecordChange;
 };
 
 // A colour value of the document (red in the low byte) as a QColor.

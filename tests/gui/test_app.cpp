@@ -115,7 +115,10 @@ TEST_F(AppTest, NoDocumentEnablesOnlyExitNewOpenAbout) {
     if (!action->isSeparator() && action->isEnabled()) enabled.push_back(action->data().toInt());
   }
   EXPECT_EQ(enabled, (std::vector<int>{ID_APP_EXIT_SAVE, ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT}));
-  EXPECT_EQ(bar->actions().size(), 22);
+  // Every button and gap of the table, undo and redo among them.
+  EXPECT_EQ(bar->actions().size(), static_cast<qsizetype>(std::size(kToolbarButtons)));
+  EXPECT_NE(bar->widgetForAction(app.MainFrame()->Action(ID_EDIT_UNDO)), nullptr);
+  EXPECT_NE(bar->widgetForAction(app.MainFrame()->Action(ID_EDIT_REDO)), nullptr);
   // Menu 2: three menus; a document brings menu 3.
   EXPECT_EQ(app.MainFrame()->menuBar()->actions().size(), 3);
   app.OnFileNew();
