@@ -71,6 +71,9 @@ bool CDocumentCommands::OnCommand(int id) {
     case ID_PREDICT: OnPredict(); break;
     case ID_SORT: OnSort(); break;
     case ID_CARD: OnCard(); break;
+    case ID_EDIT_FIND: m_pFrame->OpenFind(); break;
+    case ID_EDIT_REPEAT: m_pFrame->FindAgain(true); break;
+    case ID_EDIT_FIND_PREV: m_pFrame->FindAgain(false); break;
     default: break;
   }
   return true;

@@ -2,8 +2,8 @@
 // The commands of the item and settings menus on one document window:
 // their enabling by the selection, and add, update, delete, start
 // application, select all, the memo, chart, forecast, sort and card
-// dialogs, and the list font. Each change of the document is one entry of
-// the window's undo history.
+// dialogs, the list font, and the find bar's commands. Each change of the
+// document is one entry of the window's undo history.
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "list_frame.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
@@ -9,9 +10,11 @@
 
 #include "app/doc_undo_command.h"
 #include "app/document_commands.h"
+#include "app/find_bar.h"
 #include "app/split_box.h"
 #include "app/schedule_app.h"
 #include "dialogs/qt_text.h"
+#include "model/cp932.h"
 #include "model/doc_change.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
@@ -46,6 +49,11 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  m_pFindBar = new CFindBar(this);
+  layout->addWidget(m_pFindBar);
+  connect(m_pFindBar, &CFindBar::textEdited, this, &CListFrame::OnFindTextEdited);
+  connect(m_pFindBar, &CFindBar::findRequested, this, &CListFrame::FindAgain);
+  connect(m_pFindBar, &CFindBar::closeRequested, this, &CListFrame::CloseFind);
   Rebuild(1, 1);
   setWindowTitle(m_strTitle);
 }
@@ -90,6 +98,72 @@ void CListFrame::OnHistoryMoved() {
   Q_EMIT documentChanged();
 }
 
+bool CListFrame::IsFindOpen() const { return m_pFindBar->isVisible(); }
+
+CListView* CListFrame::FindView() const { return m_pFindView != nullptr ? m_pFindView.data() : View(0, 0); }
+
+void CListFrame::OpenFind() {
+  if (!IsFindOpen()) {
+    m_pFindView = ActiveView();
+    for (CListView* view : Views()) view->SetFind(&m_finder.Pattern(), view == m_pFindView);
+  }
+  m_pFindBar->Open();
+}
+
+void CListFrame::CloseFind() {
+  if (!IsFindOpen()) return;
+  CListView* target = FindView();
+  m_pFindBar->hide();
+  m_pFindBar->SetNotFound(false);
+  for (CListView* view : Views()) view->SetFind(nullptr, false);
+  // The pane takes the keyboard with its focus row on the last match.
+  if (target != nullptr) target->setFocus(Qt::OtherFocusReason);
+}
+
+void CListFrame::OnFindTextEdited(const QString& text) {
+  const CCodecResult coded = Utf8ToCp932(text.toStdString());
+  // A character CP932 cannot hold is in no item.
+  m_bPatternValid = coded.m_bOk;
+  m_finder.SetPattern(coded.m_bOk ? coded.m_strText : std::string());
+  for (CListView* view : Views()) view->viewport()->update();
+  if (text.isEmpty()) {
+    m_pFindBar->SetNotFound(false);
+    Q_EMIT statusNote(QString());
+    return;
+  }
+  CListView* view = FindView();
+  if (view == nullptr) return;
+  // As the text grows, the row that matched so far stays while it still does.
+  ShowFound(m_bPatternValid ? m_finder.Find(*m_pDoc, view->FocusRow(), true) : CItemFinder::CFound{}, text,
+            true);
+}
+
+void CListFrame::FindAgain(bool forward) {
+  if (!IsFindOpen()) {
+    OpenFind();
+    if (m_pFindBar->Edit()->text().isEmpty()) return;
+  }
+  const QString text = m_pFindBar->Edit()->text();
+  CListView* view = FindView();
+  if (text.isEmpty() || view == nullptr) return;
+  const int from = view->FocusRow() + (forward ? 1 : -1);
+  ShowFound(m_bPatternValid ? m_finder.Find(*m_pDoc, from, forward) : CItemFinder::CFound{}, text, forward);
+}
+
+void CListFrame::ShowFound(const CItemFinder::CFound& found, const QString& text, bool forward) {
+  m_pFindBar->SetNotFound(found.m_nIndex < 0);
+  if (found.m_nIndex < 0) {
+    Q_EMIT statusNote(U(kFindNotFound).replace("%1", text));
+    return;
+  }
+  FindView()->SetFocusRow(found.m_nIndex, true);
+  if (found.m_bWrapped) {
+    Q_EMIT statusNote(U(forward ? kFindWrappedToTop : kFindWrappedToBottom));
+  } else {
+    Q_EMIT statusNote(QString());
+  }
+}
+
 void CListFrame::SetTitle(const QString& title) {
   m_strTitle = title;
   setWindowTitle(title);
@@ -118,6 +192,7 @@ CListView* CListFrame::MakeView() {
   connect(view, &CListView::commandPosted, this, &CListFrame::commandRequested);
   view->SetChangeRecorder(
       [this](uint16_t name, const std::function<void()>& run) { RecordChange(name, run); });
+  if (m_pFindBar != nullptr && IsFindOpen()) view->SetFind(&m_finder.Pattern(), false);
   connect(rowBox, &QToolButton::clicked, this, [this] { Split(Rows() == 1 ? 2 : 1, Cols()); });
   connect(colBox, &QToolButton::clicked, this, [this] { Split(Rows(), Cols() == 1 ? 2 : 1); });
   connect(rowBox, &CSplitBox::dropped, this, [this](QPoint at) { SplitAt(Qt::Vertical, at); });

@@ -2,6 +2,7 @@
 // A document window: owns one schedule document and shows it in a
 // splitter of up to 2 x 2 list panes, all views of the same document.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "model/edit_marker.h"
 #include "model/file_stamp.h"
+#include "model/find_text.h"
 
 class QSplitter;
 class QToolButton;
@@ -18,6 +20,7 @@ class QUndoStack;
 namespace hibinote {
 
 class CDocumentCommands;
+class CFindBar;
 class CListView;
 class CSceduleApp;
 class CSceduleDoc;
@@ -69,12 +72,24 @@ class CListFrame : public QWidget {
   // whenever it may have changed (a command, undo, redo, a save).
   void OnModifiedChanged();
 
+  // ---- find ----
+  CFindBar* FindBar() const { return m_pFindBar; }
+  bool IsFindOpen() const;
+  // Ctrl+F: opens the bar (or goes back to its field) for the active pane.
+  void OpenFind();
+  // F3 / Shift+F3, Enter / Shift+Enter: the next or previous match.
+  void FindAgain(bool forward);
+  // Esc: the bar closes, the pane gets the keyboard, its focus row stays.
+  void CloseFind();
+
  Q_SIGNALS:
   void titleChanged();
   // The document or its selection changed (commands re-enable).
   void documentChanged();
   // A command posted by a pane (mouse), to run through the main window.
   void commandRequested(int id);
+  // A short note for the status bar (the find's wrap and misses).
+  void statusNote(const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -84,6 +99,9 @@ class CListFrame : public QWidget {
   void Rebuild(int rows, int cols);
   void OnSplitterMoved();
   void OnHistoryMoved();
+  void OnFindTextEdited(const QString& text);
+  void ShowFound(const CItemFinder::CFound& found, const QString& text, bool forward);
+  CListView* FindView() const;
 
   std::unique_ptr<CSceduleDoc> m_pDoc;
   CSceduleApp* m_pApp;
@@ -94,6 +112,10 @@ class CListFrame : public QWidget {
   CFileStamp m_fileStamp;
   CEditMarker m_editMarker;
   QUndoStack* m_pUndoStack;
+  CFindBar* m_pFindBar = nullptr;
+  CItemFinder m_finder;
+  QPointer<CListView> m_pFindView;  // the pane the bar finds in
+  bool m_bPatternValid = true;      // the text is one CP932 can hold
 };
 
 }  // namespace hibinote

@@ -307,6 +307,13 @@ void CMainFrame::AddFrame(CListFrame* frame) {
   }
   window->resize(std::max(300, m_pMdiArea->width() * 3 / 4), std::max(200, m_pMdiArea->height() * 3 / 4));
   connect(frame, &CListFrame::documentChanged, this, &CMainFrame::UpdateCommandUI);
+  connect(frame, &CListFrame::statusNote, this, [this](const QString& text) {
+    if (text.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(text);
+    }
+  });
   connect(frame, &CListFrame::commandRequested, this, [this, window](int id) {
     m_pMdiArea->setActiveSubWindow(window);
     OnCommand(id);

@@ -30,6 +30,8 @@ enum ECommand : uint16_t {
   ID_FILE_EXPORT_ICS = 32830,
   ID_FILE_EXPORT_CSV = 32831,
   ID_FILE_IMPORT_ICS = 32832,
+  // The find bar's step back to the previous match.
+  ID_EDIT_FIND_PREV = 32833,
   ID_FILE_NEW = 57600,
   ID_FILE_OPEN = 57601,
   ID_FILE_CLOSE = 57602,
@@ -44,7 +46,9 @@ enum ECommand : uint16_t {
   ID_FILE_MRU_FILE4 = 57619,
   ID_EDIT_COPY = 57634,
   ID_EDIT_CUT = 57635,
+  ID_EDIT_FIND = 57636,
   ID_EDIT_PASTE = 57637,
+  ID_EDIT_REPEAT = 57640,  // the find bar's next match
   ID_EDIT_UNDO = 57643,
   ID_EDIT_REDO = 57644,
   ID_WINDOW_ARRANGE = 57649,
@@ -108,6 +112,9 @@ inline constexpr CCommandPrompt kCommandPrompts[] = {
     // these are their prompts while there is none.
     {ID_EDIT_UNDO, "元に戻せる操作はありません。"},
     {ID_EDIT_REDO, "やり直せる操作はありません。"},
+    {ID_EDIT_FIND, "題名・メモ・責任者の文字で処理事項を検索します。"},
+    {ID_EDIT_REPEAT, "次に一致する処理事項へ移ります。"},
+    {ID_EDIT_FIND_PREV, "前に一致する処理事項へ移ります。"},
 };
 
 inline const char* CommandPrompt(uint16_t id) {
@@ -224,6 +231,10 @@ inline constexpr CMenuEntry kMenuDocument[] = {
     {EMenuKind::Command, ID_EXECUTE, "実行(&X)\tCtrl+R"},
     {EMenuKind::Command, ID_SELECT_ALL, "全選択(&L)\tCtrl+L"},
     HIBINOTE_SEP,
+    {EMenuKind::Command, ID_EDIT_FIND, "検索(&F)\tCtrl+F"},
+    {EMenuKind::Command, ID_EDIT_REPEAT, "次を検索(&N)\tF3"},
+    {EMenuKind::Command, ID_EDIT_FIND_PREV, "前を検索(&B)\tShift+F3"},
+    HIBINOTE_SEP,
     {EMenuKind::Command, ID_MEMO_SET, "メモの設定(&M)\tCtrl+M"},
     {EMenuKind::Command, ID_MEMO_VIEW, "メモの表示(&V)"},
     {EMenuKind::Command, ID_PROGRESS_CHART, "進捗経過の表示(&P)\tCtrl+P"},
@@ -329,6 +340,9 @@ inline constexpr CAccelerator kAccelerators[] = {
     {"Ctrl+Z", ID_EDIT_UNDO},
     {"Ctrl+Y", ID_EDIT_REDO},
     {"Ctrl+Shift+Z", ID_EDIT_REDO},
+    {"Ctrl+F", ID_EDIT_FIND},
+    {"F3", ID_EDIT_REPEAT},
+    {"Shift+F3", ID_EDIT_FIND_PREV},
 };
 
 // When the document commands are enabled (n items, s selected).
@@ -352,6 +366,9 @@ inline constexpr CCommandRule kDocumentCommands[] = {
     {ID_OPTIONS, EEnable::Always},
     {ID_COLORS, EEnable::Always},
     {ID_FONT, EEnable::Always},
+    {ID_EDIT_FIND, EEnable::Always},
+    {ID_EDIT_REPEAT, EEnable::HasItems},
+    {ID_EDIT_FIND_PREV, EEnable::HasItems},
 };
 
 inline const CCommandRule* DocumentCommandRule(uint16_t id) {

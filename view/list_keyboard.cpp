@@ -33,6 +33,12 @@ void CListView::SetFocusRow(int row, bool scrollIntoView) {
   NotifyListAccessible(*this);
 }
 
+void CListView::SetFind(const CFoldedText* pattern, bool target) {
+  m_pHighlight = pattern;
+  m_bFindTarget = target;
+  viewport()->update();
+}
+
 void CListView::EnsureRowVisible(int row) {
   const CListLayout layout = Layout();
   QScrollBar* bar = verticalScrollBar();

@@ -241,8 +241,10 @@ void CListView::OnDraw(QPainter& painter, int canvasTop, int canvasBottom) {
     if (m_bAutoDeleted) UpdateScrollRanges();
   }
   m_ops.clear();
-  Layout().Build(*m_pDoc, Context(), canvasTop, canvasBottom, m_ops);
-  if (hasFocus()) Layout().FocusRect(FocusRow(), m_pDoc->ItemCount(), canvasTop, canvasBottom, m_ops);
+  CListContext ctx = Context();
+  ctx.m_pHighlight = m_pHighlight;
+  Layout().Build(*m_pDoc, ctx, canvasTop, canvasBottom, m_ops);
+  if (ShowsFocusRow()) Layout().FocusRect(FocusRow(), m_pDoc->ItemCount(), canvasTop, canvasBottom, m_ops);
   PaintOps(painter, m_ops);
   // Commands and the other panes change the list without telling the view.
   NotifyListAccessible(*this);
@@ -298,7 +300,20 @@ void CListView::PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops) {
         painter.drawText(op.m_nX1, op.m_nY1 + metrics.ascent(), text);
         break;
       }
-      case CDrawOp::EKind::Highlight: break;  // the view asks for none
+      case CDrawOp::EKind::Highlight: {
+        if (op.m_nY1 >= clip.bottom() + 1 || op.m_nY1 + metrics.height() <= clip.top()) break;
+        const std::string_view bytes(op.m_strText);
+        const auto begin = static_cast<size_t>(op.m_nX2);
+        const auto end = static_cast<size_t>(op.m_nY2);
+        const QString before = QString::fromStdString(Cp932ToUtf8Lossy(bytes.substr(0, begin)));
+        const QString match = QString::fromStdString(Cp932ToUtf8Lossy(bytes.substr(begin, end - begin)));
+        const int x = op.m_nX1 + metrics.horizontalAdvance(before);
+        painter.fillRect(x, op.m_nY1, metrics.horizontalAdvance(match), metrics.height(),
+                         ToQColor(op.m_crBack));
+        painter.setPen(ToQColor(op.m_crColor));
+        painter.drawText(x, op.m_nY1 + metrics.ascent(), match);
+        break;
+      }
       case CDrawOp::EKind::Bitmap: painter.drawPixmap(op.m_nX1, op.m_nY1, RowMark(op.m_nBitmap)); break;
       case CDrawOp::EKind::FocusRect: PaintFocusRect(painter, op); break;
     }

@@ -54,6 +54,15 @@ class CListView : public QAbstractScrollArea {
   int FocusRow() const;
   void SetFocusRow(int row, bool scrollIntoView);
 
+  // While the find bar works on this view: the matches of its folded text
+  // are highlighted in the titles, and the rows it finds are told to a
+  // screen reader as the focus row is, though the bar has the keyboard.
+  void SetFind(const CFoldedText* pattern, bool target);
+  bool IsFindTarget() const { return m_bFindTarget; }
+  // Whether the focus row is outlined and told to a screen reader: the
+  // view has the focus, or the find bar finds rows in it.
+  bool ShowsFocusRow() const { return hasFocus() || m_bFindTarget; }
+
   // How a change of the document that the view makes (the open-time
   // review's) is recorded for undo: run runs the change. Without one the
   // change just runs.
@@ -120,6 +129,8 @@ class CListView : public QAbstractScrollArea {
   QPixmap m_markNormal;
   std::vector<CDrawOp> m_ops;  // reused between paints
   int m_nFocusRow = 0;         // kept within the items by FocusRow()
+  const CFoldedText* m_pHighlight = nullptr;
+  bool m_bFindTarget = false;
   FRecordChange m_fnRecordChange;
 };
 
