@@ -72,7 +72,12 @@ void CListFrame::UpdateEditMarker() {
   }
 }
 
-void CListFrame::OnModifiedChanged() { UpdateEditMarker(); }
+void CListFrame::OnModifiedChanged() {
+  // A change outside the history (a review's deletion, a failed save after
+  // it) leaves no state in the history that is the file's.
+  if (m_pDoc->IsModified() && m_pUndoStack->isClean()) m_pUndoStack->resetClean();
+  UpdateEditMarker();
+}
 
 bool CListFrame::RecordChange(uint16_t id, const std::function<void()>& run) {
   const CDocRecorder recorder(*m_pDoc);

@@ -35,6 +35,7 @@
 #include "gui_wait.h"
 #include "modal_helper.h"
 #include "modal_sequence.h"
+#include "screenshot.h"
 #include "model/cp932.h"
 #include "model/doc_change.h"
 #include "model/doc_commands.h"
@@ -352,6 +353,29 @@ TEST_F(UndoTest, TheSavedStateIsUnmodifiedWhereverItIsInTheHistory) {
   EXPECT_EQ(CMessageBox::Shown().size(), 1u);
 }
 
+// A schedule that was never saved as it stands (an import) has no state in
+// its history that is the file's: undoing everything leaves it modified.
+TEST_F(UndoTest, AScheduleThatStartsModifiedIsNeverUndoneToUnmodified) {
+  auto doc = std::make_unique<CSceduleDoc>();
+  Fill(*doc);
+  doc->m_bFirstDraw = 0;
+  doc->SetModifiedFlag(true);
+  m_frame = m_app->AddUntitledDocument(std::move(doc));
+  ASSERT_NE(m_frame, nullptr);
+  ToggleSelection(Doc(), 2);
+  m_app->MainFrame()->OnCommand(ID_DELETE);
+  ASSERT_EQ(Doc().ItemCount(), 7);
+  m_app->MainFrame()->OnCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(Doc().ItemCount(), 8);
+  EXPECT_TRUE(Doc().IsModified());
+  // Saved, it has one.
+  m_app->MainFrame()->OnCommand(ID_FILE_SAVE);
+  ASSERT_FALSE(Doc().IsModified());
+  m_app->MainFrame()->OnCommand(ID_EDIT_REDO);
+  m_app->MainFrame()->OnCommand(ID_EDIT_UNDO);
+  EXPECT_FALSE(Doc().IsModified());
+}
+
 TEST_F(UndoTest, KeysAndToolbarButtonsUndoAndRedo) {
   Open();
   for (int row : {1, 3, 6}) ToggleSelection(Doc(), row);
@@ -364,6 +388,8 @@ TEST_F(UndoTest, KeysAndToolbarButtonsUndoAndRedo) {
   QTest::keyClick(View(), Qt::Key_Delete);
   HIBINOTE_WAIT_EQ(Doc().ItemCount(), 5);
   const CState after = StateOf(Doc());
+  m_app->MainFrame()->UpdateCommandUI();
+  test::SaveScreenshot(m_app->MainFrame(), QStringLiteral("undo_after_delete"));
   // One Ctrl+Z takes back the whole command, however many items it touched.
   QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
   HIBINOTE_WAIT_EQ(Doc().ItemCount(), 8);
