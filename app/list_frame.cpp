@@ -198,6 +198,12 @@ CListView* CListFrame::MakeView() {
   view->SetChangeRecorder(
       [this](uint16_t name, const std::function<void()>& run) { RecordChange(name, run); });
   if (m_pFindBar != nullptr && IsFindOpen()) view->SetFind(&m_finder.Pattern(), false);
+  // The pane the user works in is the one the bar finds in.
+  connect(view, &CListView::focused, this, [this, view] {
+    if (!IsFindOpen() || view == m_pFindView) return;
+    m_pFindView = view;
+    for (CListView* other : Views()) other->SetFind(&m_finder.Pattern(), other == view);
+  });
   connect(rowBox, &QToolButton::clicked, this, [this] { Split(Rows() == 1 ? 2 : 1, Cols()); });
   connect(colBox, &QToolButton::clicked, this, [this] { Split(Rows(), Cols() == 1 ? 2 : 1); });
   connect(rowBox, &CSplitBox::dropped, this, [this](QPoint at) { SplitAt(Qt::Vertical, at); });
@@ -253,6 +259,11 @@ void CListFrame::Rebuild(int rows, int cols) {
     view->OnInitialUpdate();
     view->horizontalScrollBar()->setValue(scrollX);
     view->verticalScrollBar()->setValue(scrollY);
+  }
+  // The pane the bar found in may be gone: the first pane takes its place.
+  if (m_pFindBar != nullptr && IsFindOpen() && m_pFindView == nullptr) {
+    m_pFindView = View(0, 0);
+    m_pFindView->SetFind(&m_finder.Pattern(), true);
   }
 }
 

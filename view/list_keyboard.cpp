@@ -122,6 +122,7 @@ void CListView::keyPressEvent(QKeyEvent* event) {
 void CListView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   UpdateRowBand(FocusRow());
+  Q_EMIT focused();
   // After the toolkit has told the reader of the list's own focus.
   QMetaObject::invokeMethod(
       this, [this] { NotifyListAccessible(*this, true); }, Qt::QueuedConnection);

@@ -98,6 +98,8 @@ class CListView : public QAbstractScrollArea {
   void selectionChanged();
   // A command the mouse asks for, sent after the mouse event is finished.
   void commandPosted(int id);
+  // The view took the keyboard (a click, Tab, F6).
+  void focused();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -224,6 +224,31 @@ TEST_F(FindBarTest, EscClosesLeavingTheRowOnTheMatchAndTheMarksGo) {
   EXPECT_TRUE(View()->hasFocus());
 }
 
+TEST_F(FindBarTest, ThePaneTheUserWorksInIsTheOneFoundIn) {
+  m_frame->Split(2, 1);
+  CListView* top = m_frame->View(0, 0);
+  CListView* bottom = m_frame->View(1, 0);
+  top->setFocus();
+  HIBINOTE_WAIT_TRUE(top->hasFocus());
+  OpenByKeys();
+  Type(U("abc"));
+  EXPECT_EQ(top->FocusRow(), 3);
+  EXPECT_TRUE(top->IsFindTarget());
+  // A click in the other pane: the next match is found there.
+  bottom->setFocus();
+  HIBINOTE_WAIT_TRUE(bottom->hasFocus());
+  EXPECT_TRUE(bottom->IsFindTarget());
+  EXPECT_FALSE(top->IsFindTarget());
+  QTest::keyClick(bottom, Qt::Key_F3);
+  EXPECT_EQ(bottom->FocusRow(), 3);
+  QTest::keyClick(bottom, Qt::Key_F3);
+  EXPECT_EQ(bottom->FocusRow(), 6);
+  EXPECT_EQ(top->FocusRow(), 3);
+  // Joined again, the remaining pane is the one found in.
+  m_frame->Split(1, 1);
+  EXPECT_TRUE(m_frame->View(0, 0)->IsFindTarget());
+}
+
 TEST_F(FindBarTest, TheBarsWidgetsAreNamedAndReachedByTab) {
   OpenByKeys();
   EXPECT_EQ(Edit()->accessibleName(), U("検索"));
