@@ -59,11 +59,9 @@ CFindBar::CFindBar(QWidget* parent)
   setTabOrder(m_pEdit, m_pNext);
   setTabOrder(m_pNext, m_pPrev);
   setTabOrder(m_pPrev, m_pClose);
-  connect(m_pEdit, &QLineEdit::textEdited, this, &CFindBar::textEdited);
-  // The clear button empties the field without an edit signal.
-  connect(m_pEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (text.isEmpty()) Q_EMIT textEdited(text);
-  });
+  // Every change of the text: typed, pasted, cleared by the field's
+  // button or set by an assistive tool through the field's interface.
+  connect(m_pEdit, &QLineEdit::textChanged, this, &CFindBar::textEdited);
   connect(m_pNext, &QPushButton::clicked, this, [this] { Q_EMIT findRequested(true); });
   connect(m_pPrev, &QPushButton::clicked, this, [this] { Q_EMIT findRequested(false); });
   connect(m_pClose, &QToolButton::clicked, this, &CFindBar::closeRequested);
