@@ -61,7 +61,7 @@ CFindBar::CFindBar(QWidget* parent)
   setTabOrder(m_pPrev, m_pClose);
   // Every change of the text: typed, pasted, cleared by the field's
   // button or set by an assistive tool through the field's interface.
-  connect(m_pEdit, &QLineEdit::textChanged, this, &CFindBar::textEdited);
+  connect(m_pEdit, &QLineEdit::textChanged, this, &CFindBar::findTextChanged);
   connect(m_pNext, &QPushButton::clicked, this, [this] { Q_EMIT findRequested(true); });
   connect(m_pPrev, &QPushButton::clicked, this, [this] { Q_EMIT findRequested(false); });
   connect(m_pClose, &QToolButton::clicked, this, &CFindBar::closeRequested);

@@ -26,7 +26,7 @@ class CFindBar : public QWidget {
   bool IsNotFound() const { return m_bNotFound; }
 
  Q_SIGNALS:
-  void textEdited(const QString& text);
+  void findTextChanged(const QString& text);
   void findRequested(bool forward);
   void closeRequested();
 

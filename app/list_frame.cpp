@@ -51,7 +51,7 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
   layout->setContentsMargins(0, 0, 0, 0);
   m_pFindBar = new CFindBar(this);
   layout->addWidget(m_pFindBar);
-  connect(m_pFindBar, &CFindBar::textEdited, this, &CListFrame::OnFindTextEdited);
+  connect(m_pFindBar, &CFindBar::findTextChanged, this, &CListFrame::OnFindTextChanged);
   connect(m_pFindBar, &CFindBar::findRequested, this, &CListFrame::FindAgain);
   connect(m_pFindBar, &CFindBar::closeRequested, this, &CListFrame::CloseFind);
   Rebuild(1, 1);
@@ -121,11 +121,12 @@ void CListFrame::CloseFind() {
   m_pFindBar->hide();
   m_pFindBar->SetNotFound(false);
   for (CListView* view : Views()) view->SetFind(nullptr, false);
+  Q_EMIT statusNote(QString());
   // The pane takes the keyboard with its focus row on the last match.
   if (target != nullptr) target->setFocus(Qt::OtherFocusReason);
 }
 
-void CListFrame::OnFindTextEdited(const QString& text) {
+void CListFrame::OnFindTextChanged(const QString& text) {
   const CCodecResult coded = Utf8ToCp932(text.toStdString());
   // A character CP932 cannot hold is in no item.
   m_bPatternValid = coded.m_bOk;

@@ -99,7 +99,7 @@ class CListFrame : public QWidget {
   void Rebuild(int rows, int cols);
   void OnSplitterMoved();
   void OnHistoryMoved();
-  void OnFindTextEdited(const QString& text);
+  void OnFindTextChanged(const QString& text);
   void ShowFound(const CItemFinder::CFound& found, const QString& text, bool forward);
   CListView* FindView() const;
 

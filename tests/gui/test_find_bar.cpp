@@ -206,8 +206,14 @@ TEST_F(FindBarTest, EscClosesLeavingTheRowOnTheMatchAndTheMarksGo) {
   test::SaveScreenshot(m_app->MainFrame(), QStringLiteral("find_bar_open"));
   QTest::keyClick(Edit(), Qt::Key_F3);
   ASSERT_EQ(View()->FocusRow(), 5);
+  QTest::keyClick(Edit(), Qt::Key_F3);
+  ASSERT_EQ(Note(), U("末尾まで検索しました。先頭から続けます。"));
+  ASSERT_EQ(View()->FocusRow(), 1);
+  QTest::keyClick(Edit(), Qt::Key_F3);
+  ASSERT_EQ(View()->FocusRow(), 5);
   QTest::keyClick(Edit(), Qt::Key_Escape);
   HIBINOTE_WAIT_TRUE(!Bar()->isVisible());
+  EXPECT_EQ(Note(), QString());  // the bar's notes go with it
   HIBINOTE_WAIT_TRUE(View()->hasFocus());
   EXPECT_EQ(View()->FocusRow(), 5);
   EXPECT_FALSE(HighlightShown(5));
