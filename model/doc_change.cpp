@@ -23,6 +23,15 @@ void ApplySelection(const CSelectionState& state, CSceduleDoc& doc) {
   doc.m_nSelLast = state.m_nSelLast;
 }
 
+// An item takes its recorded state, but keeps an identity it was given
+// since (a save gives one to an item that had none): identities are made
+// once and kept.
+void Restore(CSceduleData& item, const CSceduleData& state) {
+  std::string uid = std::move(item.m_strUid);
+  item = state;
+  if (item.m_strUid.empty()) item.m_strUid = std::move(uid);
+}
+
 void Insert(CSceduleDoc& doc, int index, const CSceduleData& item) {
   auto& items = doc.m_pItemArray;
   const auto at = std::min<size_t>(static_cast<size_t>(index), items.size());
@@ -95,7 +104,7 @@ void CDocChange::Redo(CSceduleDoc& doc) const {
   Reorder(doc, m_order, false);
   for (const auto& [index, item] : m_added) Insert(doc, index, item);
   for (const CEdit& edit : m_edited) {
-    if (edit.m_nIndex < doc.ItemCount()) doc.Item(edit.m_nIndex) = edit.m_after;
+    if (edit.m_nIndex < doc.ItemCount()) Restore(doc.Item(edit.m_nIndex), edit.m_after);
   }
   if (m_settingsAfter) ApplySettings(*m_settingsAfter, doc);
   ApplySelection(m_selectAfter, doc);
@@ -104,7 +113,7 @@ void CDocChange::Redo(CSceduleDoc& doc) const {
 
 void CDocChange::Undo(CSceduleDoc& doc) const {
   for (const CEdit& edit : m_edited) {
-    if (edit.m_nIndex < doc.ItemCount()) doc.Item(edit.m_nIndex) = edit.m_before;
+    if (edit.m_nIndex < doc.ItemCount()) Restore(doc.Item(edit.m_nIndex), edit.m_before);
   }
   for (auto it = m_added.rbegin(); it != m_added.rend(); ++it) doc.RemoveItem(it->first);
   Reorder(doc, m_order, true);

@@ -230,6 +230,30 @@ TEST(DocChange, AFontUndoneIsMadeAnewForTheViews) {
   EXPECT_EQ(doc.m_bFontChanged, 1);
 }
 
+// A save gives an identity to an item that had none; taking back an edit
+// made before it keeps that identity, so that a calendar still knows it.
+TEST(DocChange, AnIdentityMadeSinceTheCommandIsKept) {
+  CSceduleDoc doc;
+  Fill(doc, 3);
+  doc.Item(1).m_strUid.clear();
+  const CDocRecorder recorder(doc);
+  doc.Item(1).m_strProgress = "70";
+  const CDocChange change = recorder.Finish(doc);
+  doc.Item(1).m_strUid = "made-at-save";
+  change.Undo(doc);
+  EXPECT_EQ(doc.Item(1).m_strProgress, "13");
+  EXPECT_EQ(doc.Item(1).m_strUid, "made-at-save");
+  change.Redo(doc);
+  EXPECT_EQ(doc.Item(1).m_strProgress, "70");
+  EXPECT_EQ(doc.Item(1).m_strUid, "made-at-save");
+  // An identity the state holds is the one it takes.
+  doc.Item(0).m_strUid = "other";
+  const CDocRecorder again(doc);
+  doc.Item(0).m_strUid = "uid-0";
+  again.Finish(doc).Undo(doc);
+  EXPECT_EQ(doc.Item(0).m_strUid, "other");
+}
+
 TEST(DocChange, NothingChangedIsEmpty) {
   CSceduleDoc doc;
   Fill(doc, 5);
