@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include <functional>
 
 #include "../review_fixture.h"
+#include "app/find_bar.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
 #include "app/schedule_app.h"
@@ -427,6 +429,84 @@ TEST_F(UndoTest, EachWindowHasItsOwnHistory) {
   m_app->MainFrame()->OnCommand(ID_EDIT_UNDO);
   EXPECT_EQ(first->Document().ItemCount(), 8);
   second->Document().SetModifiedFlag(false);
+}
+
+// A user opens a schedule, deletes two rows by mouse and key, takes it
+// back with Ctrl+Z, deletes one of them alone, finds a row with Ctrl+F,
+// saves with Ctrl+S; the file read back is the model's delete of that row.
+TEST_F(UndoTest, EndToEndDeleteUndoFindSaveAndReload) {
+  const QString path = m_files.filePath("e2e.scd");
+  const auto seed = [](CSceduleDoc& doc) {
+    for (const char* title : {"報告書", "見積書", "会議室の予約", "議事録", "来年の計画", "出張の精算"}) {
+      auto item = std::make_unique<CSceduleData>();
+      item->m_strTitle = Cp932FromLiteral(title);
+      item->m_strPriority = "B";
+      item->m_strYear = "27";
+      item->m_strMonth = " 2";
+      item->m_strDay = "10";
+      item->m_strProgress = "20";
+      item->m_strCheckYear = "27";
+      item->m_strCheckMonth = " 1";
+      item->m_strCheckDay = "15";
+      item->m_nReviewMode = 1;  // nothing to review today
+      item->RestartTrace({2026, 12, 1});
+      doc.AddItem(std::move(item));
+    }
+  };
+  {
+    CSceduleDoc doc;
+    seed(doc);
+    ASSERT_TRUE(doc.Save(path.toStdString()).Ok());
+  }
+  m_app->MainFrame()->show();
+  m_frame = m_app->OpenDocumentFile(path);
+  ASSERT_NE(m_frame, nullptr);
+  m_frame->parentWidget()->showMaximized();
+  HIBINOTE_WAIT_TRUE(Doc().m_bFirstDraw == 0);
+  QApplication::processEvents();
+  const std::vector<std::string> uids = [this] {
+    std::vector<std::string> all;
+    for (int i = 0; i < Doc().ItemCount(); ++i) all.push_back(Doc().Item(i).m_strUid);
+    return all;
+  }();
+  const auto click = [this](int row) {
+    QApplication::setActiveWindow(m_app->MainFrame());
+    View()->setFocus();
+    const int y = View()->Layout().RowTop(row) + 5 - View()->verticalScrollBar()->value();
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, QPoint(300, y));
+  };
+  click(1);
+  click(3);
+  QTest::keyClick(View(), Qt::Key_Delete);
+  HIBINOTE_WAIT_EQ(Doc().ItemCount(), 4);
+  QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+  HIBINOTE_WAIT_EQ(Doc().ItemCount(), 6);
+  EXPECT_FALSE(Doc().IsModified());  // the file as opened
+  EXPECT_TRUE(Doc().IsSelected(1) && Doc().IsSelected(3));
+  click(1);  // row 1 alone leaves the selection
+  QTest::keyClick(View(), Qt::Key_Delete);
+  HIBINOTE_WAIT_EQ(Doc().ItemCount(), 5);
+  // Ctrl+F: half-width kana would do as well; the row is found, Esc keeps it.
+  QTest::keyClick(View(), Qt::Key_F, Qt::ControlModifier);
+  HIBINOTE_WAIT_TRUE(m_frame->FindBar()->Edit()->hasFocus());
+  TypeText(m_frame->FindBar()->Edit(), U("計画"));
+  EXPECT_EQ(View()->FocusRow(), 3);
+  QTest::keyClick(m_frame->FindBar()->Edit(), Qt::Key_Escape);
+  HIBINOTE_WAIT_TRUE(View()->hasFocus());
+  QTest::keyClick(View(), Qt::Key_S, Qt::ControlModifier);
+  HIBINOTE_WAIT_TRUE(!Doc().IsModified());
+
+  CSceduleDoc reread;
+  ASSERT_TRUE(reread.Load(path.toStdString()).Ok());
+  CSceduleDoc expected;
+  seed(expected);
+  ToggleSelection(expected, 3);
+  DeleteSelectedItems(expected);
+  EXPECT_TRUE(reread.SameContent(expected));
+  ASSERT_EQ(reread.ItemCount(), 5);
+  // Each item kept its identity through the delete, its undo and the save.
+  const std::vector<std::string> kept = {uids[0], uids[1], uids[2], uids[4], uids[5]};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(reread.Item(i).m_strUid, kept[static_cast<size_t>(i)]) << i;
 }
 
 // The open-time review's changes that the user confirms (a re-plan, the
