@@ -15,7 +15,7 @@
 #include "app/schedule_app.h"
 #include "dialogs/qt_text.h"
 #include "model/cp932.h"
-#include "model/doc_change.h"
+#include "model/doc_recorder.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
 #include "resources/commands.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "model/doc_change.h"
+#include "model/doc_recorder.h"
 #include "model/doc_commands.h"
 #include "model/schedule_doc.h"
 #include "model/sort.h"

@@ -7,7 +7,8 @@
 // state the command left or found.
 //
 // A change applies to the state it was recorded from (Redo) or to (Undo);
-// the document's undo history keeps them in order, so that holds.
+// the document's undo history keeps them in order, so that holds. The
+// recorder (doc_recorder.h) makes one.
 
 #include <optional>
 #include <string>
@@ -48,6 +49,7 @@ struct CSelectionState {
   int m_nSelCount = 0;
   int m_nSelLast = 0;
 };
+CSelectionState SelectionOf(const CSceduleDoc& doc);
 
 class CDocChange {
  public:
@@ -76,23 +78,6 @@ class CDocChange {
   std::optional<CDocSettings> m_settingsAfter;
   CSelectionState m_selectBefore;
   CSelectionState m_selectAfter;
-};
-
-// Taken before a command runs: Finish then tells what it changed. Items
-// are known by their objects, so a command that edits in place, deletes,
-// adds or reorders is told apart from one that replaces items (a new item
-// made where a removed one was freed is told as an edit); either way the
-// change is exact.
-class CDocRecorder {
- public:
-  explicit CDocRecorder(const CSceduleDoc& doc);
-  CDocChange Finish(const CSceduleDoc& doc) const;
-
- private:
-  std::vector<const CSceduleData*> m_pItems;
-  std::vector<CSceduleData> m_items;
-  CDocSettings m_settings;
-  CSelectionState m_select;
 };
 
 }  // namespace hibinote

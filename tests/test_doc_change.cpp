@@ -8,7 +8,7 @@
 
 #include "model/color_table.h"
 #include "model/cp932.h"
-#include "model/doc_change.h"
+#include "model/doc_recorder.h"
 #include "model/doc_commands.h"
 #include "model/options.h"
 #include "model/review.h"
