@@ -2,7 +2,7 @@
 # valid desktop entry that names the schedule type, a type package that
 # shared-mime-info accepts and that matches *.scd, and the reminders'
 # systemd user units and autostart entry, valid and naming the installed
-# tool.
+# tool, and the manual pages when they are built.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_QUIET)
@@ -25,6 +25,13 @@ foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+if(MAN_PAGES)
+  foreach(file share/man/man1/hibinote.1 share/man/man1/hibinote-cli.1)
+    if(NOT EXISTS "${PREFIX}/${file}")
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+endif()
 foreach(program hibinote hibinote-cli hibinote-notify)
   execute_process(COMMAND test -x "${PREFIX}/bin/${program}" RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
