@@ -17,7 +17,7 @@ packages=(
   clang libclang-rt-14-dev clang-format git
   util-linux systemd
   poppler-utils
-  scdoc groff-base man-db bsdextrautils bash-completion
+  scdoc groff-base man-db bsdextrautils bash-completion appstream
   openssl
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
