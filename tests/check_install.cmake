@@ -29,7 +29,8 @@ foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote
   endif()
 endforeach()
 if(MAN_PAGES)
-  foreach(file share/man/man1/hibinote.1 share/man/man1/hibinote-cli.1)
+  foreach(file share/man/man1/hibinote.1 share/man/man1/hibinote-cli.1 share/man/man1/hibinote-interchange.1
+               share/man/man1/hibinote-notify.1 share/man/man1/hibinote-sync.1)
     if(NOT EXISTS "${PREFIX}/${file}")
       message(FATAL_ERROR "not installed: ${file}")
     endif()

@@ -8,7 +8,7 @@ man_dir=$1 cli=$2 app=$3
 failed=0
 fail() { echo "$*" >&2; failed=1; }
 
-for page in "$man_dir/hibinote.1" "$man_dir/hibinote-cli.1"; do
+for page in "$man_dir/hibinote.1" "$man_dir/hibinote-cli.1" "$man_dir/hibinote-interchange.1"; do
   [ -s "$page" ] || { fail "missing: $page"; continue; }
   # -k reads the UTF-8 input, -ww turns on every warning, -z formats only.
   out=$(groff -k -ww -z -man "$page" 2>&1) || fail "groff failed on $page"
@@ -39,4 +39,10 @@ done
 for option in $("$app" --help | grep -oE -- '--[a-z][a-z-]*'); do
   grep -qF -- "$option" <<<"$app_text" || fail "hibinote.1 does not name $option"
 done
+# The tools hibinote-cli starts share one page, which names them all.
+for tool in hibinote-notify hibinote-sync; do
+  grep -qx '.so man1/hibinote-interchange.1' "$man_dir/$tool.1" || fail "$tool.1 does not lead to hibinote-interchange.1"
+done
+grep -q '^hibinote-interchange, hibinote-notify, hibinote-sync - ' <<<"$(text "$man_dir/hibinote-interchange.1" | sed -n '/^NAME/{n;s/^ *//;p}')" ||
+  fail "hibinote-interchange.1 does not name the three tools"
 exit $failed
