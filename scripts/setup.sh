@@ -18,7 +18,7 @@ packages=(
   util-linux systemd
   poppler-utils
   scdoc groff-base man-db bsdextrautils bash-completion appstream
-  debhelper dpkg-dev lintian xdg-utils
+  debhelper dpkg-dev lintian xdg-utils zsh
   openssl
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )

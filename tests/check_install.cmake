@@ -2,7 +2,7 @@
 # valid desktop entry that names the schedule type, a type package that
 # shared-mime-info accepts and that matches *.scd, and the reminders'
 # systemd user units and autostart entry, valid and naming the installed
-# tool, the bash completion, the software-centre data, and the manual
+# tool, the bash and zsh completion, the software-centre data, and the manual
 # pages when they are built.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -22,7 +22,7 @@ foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote
              share/systemd/user/hibinote-remind.service share/systemd/user/hibinote-remind.timer
              share/hibinote/autostart/hibinote-remind.desktop
              share/systemd/user/hibinote-sync@.service share/systemd/user/hibinote-sync@.timer
-             share/bash-completion/completions/hibinote-cli
+             share/bash-completion/completions/hibinote-cli share/zsh/vendor-completions/_hibinote-cli
              share/metainfo/io.github.hibinote.hibinote.metainfo.xml)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")

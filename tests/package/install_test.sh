@@ -46,6 +46,7 @@ step "the package holds the manual pages and the completion"
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/hibinote ./usr/bin/hibinote-cli ./usr/share/man/man1/hibinote.1.gz \
   ./usr/share/man/man1/hibinote-cli.1.gz ./usr/share/bash-completion/completions/hibinote-cli \
+  ./usr/share/zsh/vendor-completions/_hibinote-cli \
   ./usr/share/metainfo/io.github.hibinote.hibinote.metainfo.xml ./usr/share/applications/hibinote.desktop \
   ./usr/share/mime/packages/hibinote.xml ./usr/share/icons/hicolor/scalable/apps/hibinote.svg \
   ./usr/share/systemd/user/hibinote-remind.timer ./usr/share/hibinote/autostart/hibinote-remind.desktop; do
