@@ -28,7 +28,8 @@ fi
 
 (
   cd "$out/hibinote-$version"
-  DEB_BUILD_OPTIONS="parallel=${JOBS:-$(nproc)} ${DEB_BUILD_OPTIONS:-}" \
+  # terse: the compiler's messages without every command line.
+  DEB_BUILD_OPTIONS="parallel=${JOBS:-$(nproc)} terse ${DEB_BUILD_OPTIONS:-}" \
     dpkg-buildpackage -us -uc -b
 )
 rm -rf "${out:?}/hibinote-$version"
