@@ -95,7 +95,8 @@ void KeepOwner(int fd, const struct stat& old) {
   struct stat now {};
   if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
   if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
-  if (now.st_gid != old.st_gid) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  // A group the saver is not a member of is refused: the file stays the saver's.
+  if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return;
 }
 
 // ---- the temporary name a signal must not leave behind ---------------------
