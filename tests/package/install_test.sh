@@ -120,6 +120,12 @@ completed=$(bash -c 'source /usr/share/bash-completion/bash_completion
   _hibinote_cli hibinote-cli ch hibinote-cli; echo "${COMPREPLY[*]}"')
 echo "hibinote-cli ch<TAB>: $completed"
 [ "$completed" = check ] || fail "completion offered '$completed'"
+# The installed files, through the project's own completion checks.
+tests/check_bash_completion.sh /usr/share/bash-completion/completions/hibinote-cli /usr/bin/hibinote-cli ||
+  fail "the installed bash completion"
+zsh -f tests/check_zsh_completion.zsh /usr/share/zsh/vendor-completions /usr/bin/hibinote-cli ||
+  fail "the installed zsh completion"
+echo "ok: the installed bash and zsh completion pass their checks"
 
 step "the user units are installed and off"
 for unit in hibinote-remind.timer hibinote-remind.service hibinote-sync@.timer hibinote-sync@.service; do
