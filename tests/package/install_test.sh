@@ -131,6 +131,8 @@ step "the user units are installed and off"
 for unit in hibinote-remind.timer hibinote-remind.service hibinote-sync@.timer hibinote-sync@.service; do
   [ -f "/usr/share/systemd/user/$unit" ] || fail "no user unit $unit"
 done
+grep -qx 'ExecStart=/usr/bin/hibinote-cli notify' /usr/share/systemd/user/hibinote-remind.service ||
+  fail "the reminder service does not start /usr/bin/hibinote-cli"
 if find /etc/systemd/user -name 'hibinote*' 2>/dev/null | grep -q .; then
   fail "a hibinote unit is enabled for every user: $(find /etc/systemd/user -name 'hibinote*')"
 fi
