@@ -16,6 +16,10 @@ for page in "$man_dir/hibinote.1" "$man_dir/hibinote-cli.1" "$man_dir/hibinote-i
   if command -v man >/dev/null; then
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
     [ -z "$out" ] || fail "man -l warns on $page: $out"
+    # No word is split by hyphenation (a break at a word's own hyphen is
+    # left to the formatter).
+    split=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -m3 $'\xe2\x80\x90$')
+    [ -z "$split" ] || fail "$page hyphenates: $split"
   fi
 done
 
