@@ -1,6 +1,6 @@
 #include "cli/agenda_command.h"
 
-#include "cli/command_line.h"
+#include "model/command_line.h"
 #include "cli/process_arena.h"
 
 #include <cstdio>
