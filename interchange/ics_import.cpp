@@ -16,6 +16,7 @@
 
 #include "cp932_replacer.h"
 #include "field_mapping.h"
+#include "ics_exact_text.h"
 #include "ics_names.h"
 #include "ics_scan.h"
 #include "ics_zones.h"
@@ -120,9 +121,9 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
-// What a calendar reader gets back of a text: no control characters but
-// line breaks and tabs, no blanks or tabs at either end.
-std::string AsRead(std::string_view utf8) {
+// A text without the control characters calendar readers drop: all but
+// line breaks and tabs.
+std::string WithoutControls(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (const char c : utf8) {
@@ -130,6 +131,13 @@ std::string AsRead(std::string_view utf8) {
     if ((b < 0x20 && c != '\n' && c != '\t') || b == 0x7F) continue;
     out.push_back(c);
   }
+  return out;
+}
+
+// What a calendar reader gets back of a text: no control characters but
+// line breaks and tabs, no blanks or tabs at either end.
+std::string AsRead(std::string_view utf8) {
+  const std::string out = WithoutControls(utf8);
   const size_t first = out.find_first_not_of(" \t");
   if (first == std::string::npos) return std::string();
   const size_t last = out.find_last_not_of(" \t");
@@ -163,14 +171,19 @@ bool IsHandledProperty(icalproperty_kind kind) {
   }
 }
 
+// The text properties read from their lines, for the blanks at their ends.
+constexpr const char* kExactTexts[] = {"SUMMARY", "DESCRIPTION", "CONTACT"};
+
 class CTodoReader {
  public:
-  CTodoReader(icalcomponent* todo, const CIcsBlock& block, int number, const CDate& today,
-              const CIcsImportOptions& options, CIcsZones& zones, CCp932Replacer& replacer,
-              CIcsImport& result)
+  // component: the to-do's lines as the library read them.
+  CTodoReader(icalcomponent* todo, std::string_view component, const CIcsBlock& block, int number,
+              const CDate& today, const CIcsImportOptions& options, CIcsZones& zones,
+              CCp932Replacer& replacer, CIcsImport& result)
       : m_todo(todo),
         m_block(block),
         m_x(XProperties(todo)),
+        m_vLines(IcsPropertyValues(component, {std::begin(kExactTexts), std::end(kExactTexts)})),
         m_today(today),
         m_options(options),
         m_zones(zones),
@@ -194,12 +207,11 @@ class CTodoReader {
     auto item = std::make_unique<CSceduleData>();
     const CDeadlineTexts deadline = Deadline();
     if (m_bSkip) return nullptr;
-    item->m_strTitle = Text(ICAL_SUMMARY_PROPERTY, "SUMMARY", ics::kRawTitle, false);
-    if (!m_bOurs && icalcomponent_get_first_property(m_todo, ICAL_SUMMARY_PROPERTY) == nullptr) {
-      Note(kNoteNoSummary, {});
-    }
-    item->m_strMemo = Text(ICAL_DESCRIPTION_PROPERTY, "DESCRIPTION", ics::kRawMemo, true);
-    item->m_strPerson = Text(ICAL_CONTACT_PROPERTY, "CONTACT", ics::kRawPerson, false);
+    bool hasSummary = false;
+    item->m_strTitle = Text(ICAL_SUMMARY_PROPERTY, 0, ics::kRawTitle, false, &hasSummary);
+    if (!m_bOurs && !hasSummary) Note(kNoteNoSummary, {});
+    item->m_strMemo = Text(ICAL_DESCRIPTION_PROPERTY, 1, ics::kRawMemo, true);
+    item->m_strPerson = Text(ICAL_CONTACT_PROPERTY, 2, ics::kRawPerson, false);
     SetDeadlineTexts(*item, deadline);
     item->m_strPriority = Priority();
     item->m_strProgress = Progress();
@@ -251,15 +263,21 @@ class CTodoReader {
   }
   std::string XText(const char* name) { return Raw(name).value_or(std::string()); }
 
-  std::string Text(icalproperty_kind kind, const char* what, const char* rawName, bool memo) {
+  // The text of kExactTexts[exact]; present tells whether the to-do has it.
+  std::string Text(icalproperty_kind kind, size_t exact, const char* rawName, bool memo,
+                   bool* present = nullptr) {
+    const char* what = kExactTexts[exact];
     icalproperty* prop = icalcomponent_get_first_property(m_todo, kind);
     const char* value = prop != nullptr ? icalvalue_get_text(icalproperty_get_value(prop)) : nullptr;
-    const std::string text = ValidUtf8(value != nullptr ? value : "");
+    const CExactText line = ExactText(value, m_vLines[exact]);
+    if (present != nullptr) *present = line.m_oText.has_value();
+    const std::string text = ValidUtf8(line.m_oText.value_or(""));
     if (const std::optional<std::string> raw = Raw(rawName);
         raw && AsRead(CalendarText(*raw)) == AsRead(text)) {
       CheckLength(*raw, what);
       return *raw;
     }
+    if (line.m_bBlanksLost) Loss(kNoteBlanksLost, {what});
     if (m_options.m_bStrict) {
       CTextBack back = StoredText(text, memo);
       if (!back.m_bOk) {
@@ -509,6 +527,7 @@ class CTodoReader {
   icalcomponent* m_todo;
   const CIcsBlock& m_block;
   CXProperties m_x;
+  std::vector<std::vector<std::string>> m_vLines;  // of kExactTexts
   const CDate& m_today;
   const CIcsImportOptions& m_options;
   CIcsZones& m_zones;
@@ -641,15 +660,22 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
   }
 
   CCp932Replacer replacer;
-  {
-    CComponentPtr own(icalparser_parse_string(outline.m_vCalendars.front().m_strOwn.c_str()));
+  // The settings are the first calendar's own.
+  const auto first = std::find_if(outline.m_vCalendars.begin(), outline.m_vCalendars.end(),
+                                  [](const CIcsCalendarOutline& c) { return !c.m_bImplicit; });
+  if (first != outline.m_vCalendars.end()) {
+    CComponentPtr own(icalparser_parse_string(first->m_strOwn.c_str()));
     if (own != nullptr) {
       ReadSettings(own.get(), doc, result);
       // Another program's calendar name becomes the subtitle.
       const CXProperties x = XProperties(own.get());
-      const std::string* name = First(x, ics::kCalName);
-      if (First(x, ics::kSubTitle) == nullptr && name != nullptr && !AsRead(*name).empty()) {
-        std::string line = ValidUtf8(AsRead(*name));
+      const std::string* parsed = First(x, ics::kCalName);
+      const std::optional<std::string> name =
+          ExactText(parsed != nullptr ? parsed->c_str() : nullptr,
+                    IcsPropertyValues(first->m_strOwn, {ics::kCalName}).front())
+              .m_oText;
+      if (First(x, ics::kSubTitle) == nullptr && name && !AsRead(*name).empty()) {
+        std::string line = ValidUtf8(WithoutControls(*name));
         std::replace(line.begin(), line.end(), '\n', ' ');
         std::vector<CReplacement> replaced;
         std::string subtitle = replacer.Store(line, false, replaced);
@@ -667,6 +693,10 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
     }
   }
   if (!result.m_vRefusals.empty()) return result;
+  if (outline.m_nOutside > 0) {
+    result.m_vNotes.push_back(FormatInterchangeMessage(
+        kNoteOutsideCalendar, {std::to_string(outline.m_nOutside), std::to_string(outline.m_nOutsideLine)}));
+  }
 
   // Counted before any to-do is built: a calendar of a million to-dos is
   // refused at the first one too many.
@@ -676,13 +706,14 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
       for (const CIcsBlock& block : calendar.m_vTodos) {
         if (block.m_nNumber != outline.m_nFirstTooMany) continue;
         const int number = static_cast<int>(block.m_nNumber);
-        const std::string component(text.substr(block.m_nOffset, block.m_nLength));
+        const std::string component = IcsBlockText(text, block);
         CComponentPtr todo(icalparser_parse_string(component.c_str()));
         std::string name = FormatInterchangeMessage(kTodoName, {Str(number), ""});
         if (todo != nullptr && icalcomponent_isa(todo.get()) == ICAL_VTODO_COMPONENT) {
           CIcsZones none(text, {});
           CIcsImport ignored;
-          name = CTodoReader(todo.get(), block, number, today, options, none, replacer, ignored).Name();
+          name = CTodoReader(todo.get(), component, block, number, today, options, none, replacer, ignored)
+                     .Name();
         }
         result.m_vRefusals.push_back(
             FormatInterchangeMessage(kMsgTooManyTodos, {name, std::to_string(total)}));
@@ -699,14 +730,14 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
     CIcsZones zones(text, calendar.m_vZones);
     for (const CIcsBlock& block : calendar.m_vTodos) {
       const int number = static_cast<int>(block.m_nNumber);
-      const std::string component(text.substr(block.m_nOffset, block.m_nLength));
+      const std::string component = IcsBlockText(text, block);
       CComponentPtr todo(icalparser_parse_string(component.c_str()));
       if (todo == nullptr || icalcomponent_isa(todo.get()) != ICAL_VTODO_COMPONENT) {
         result.m_vNotes.push_back(FormatInterchangeMessage(
             kNoteDamagedProperty, {FormatInterchangeMessage(kTodoName, {Str(number), ""}), "VTODO"}));
         continue;
       }
-      CTodoReader reader(todo.get(), block, number, today, options, zones, replacer, result);
+      CTodoReader reader(todo.get(), component, block, number, today, options, zones, replacer, result);
       if (block.m_bOverride) {
         const std::string note = FormatInterchangeMessage(kNoteOccurrenceSkipped, {reader.Name()});
         if (options.m_bStrict) {

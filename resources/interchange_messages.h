@@ -79,6 +79,11 @@ inline constexpr char kNoteOccurrenceSkipped[] =
 inline constexpr char kNoteMoreOccurrencesSkipped[] =
     "ほかにも繰り返しの 1 回分 (RECURRENCE-ID) が %1 件あります。保存できないため、読み込みませんでした。";
 inline constexpr char kNoteOtherComponents[] = "ToDo 以外の %1 件 (%2) は読み込みませんでした。";
+inline constexpr char kNoteOutsideCalendar[] =
+    "VCALENDAR の外にあるコンポーネント %1 件 (%2 行目から) を VCALENDAR "
+    "の中にあるものとして読み込みました。";
+inline constexpr char kNoteBlanksLost[] =
+    "%1: %2 の先頭または末尾の空白は保存できないため、読み込みませんでした。";
 inline constexpr char kNoteDamagedSetting[] = "備忘録の設定 %1 が壊れているため、既定値にしました。";
 inline constexpr char kNoteOutOfWindowSkipped[] =
     "%1: 期限 %2 は 1994 年から 2093 年までの範囲外のため、この ToDo は読み込みませんでした。";
