@@ -101,8 +101,6 @@ std::string ProgressText(const CTodoProgress& progress) {
 
 // ---- deadline ----
 
-bool InCenturyWindow(int year) { return year >= kFirstYear && year <= kLastYear; }
-
 CDeadlineTexts DeadlineTexts(const CSceduleData& item) {
   return {item.m_strYear, item.m_strMonth, item.m_strDay, item.m_strAmPm, item.m_strHour, item.m_strMinute};
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/schedule_data.h"
+#include "model/text_number.h"
 
 namespace hibinote {
 
@@ -66,10 +67,8 @@ struct CDue {
   bool operator==(const CDue&) const = default;
 };
 
-// The years a two-digit year text can stand for.
-inline constexpr int kFirstYear = 1994;
-inline constexpr int kLastYear = 2093;
-bool InCenturyWindow(int year);
+// The years a due date can take are those of the two-digit window
+// (kFirstYear ... kLastYear, InCenturyWindow of model/text_number.h).
 
 // The six deadline texts in member order: year, month, day, AM/PM, hour, minute.
 using CDeadlineTexts = std::array<std::string, 6>;
