@@ -121,29 +121,6 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
-// A text without the control characters calendar readers drop: all but
-// line breaks and tabs.
-std::string WithoutControls(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b < 0x20 && c != '\n' && c != '\t') || b == 0x7F) continue;
-    out.push_back(c);
-  }
-  return out;
-}
-
-// What a calendar reader gets back of a text: no control characters but
-// line breaks and tabs, no blanks or tabs at either end.
-std::string AsRead(std::string_view utf8) {
-  const std::string out = WithoutControls(utf8);
-  const size_t first = out.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  const size_t last = out.find_last_not_of(" \t");
-  return out.substr(first, last - first + 1);
-}
-
 // Properties read (or noted on their own) and bookkeeping of the calendar
 // that no schedule needs: none of them is named as left out.
 bool IsHandledProperty(icalproperty_kind kind) {
@@ -262,6 +239,24 @@ class CTodoReader {
     return text;
   }
   std::string XText(const char* name) { return Raw(name).value_or(std::string()); }
+  // The verbatim deadline texts; none when absent, noted when damaged.
+  std::optional<CDeadlineTexts> RawDeadline() {
+    const std::string* raw = First(m_x, ics::kRawDeadline);
+    if (raw == nullptr) return std::nullopt;
+    const std::vector<std::string> fields = SplitFields(*raw);
+    CDeadlineTexts texts;
+    bool ok = fields.size() == texts.size();
+    for (size_t i = 0; ok && i < texts.size(); ++i) {
+      std::optional<std::string> text = DecodeField(fields[i]);
+      ok = text.has_value();
+      if (ok) texts[i] = std::move(*text);
+    }
+    if (!ok) {
+      Loss(kNoteDamagedProperty, {ics::kRawDeadline});
+      return std::nullopt;
+    }
+    return texts;
+  }
 
   // The text of kExactTexts[exact]; present tells whether the to-do has it.
   std::string Text(icalproperty_kind kind, size_t exact, const char* rawName, bool memo,
@@ -272,8 +267,7 @@ class CTodoReader {
     const CExactText line = ExactText(value, m_vLines[exact]);
     if (present != nullptr) *present = line.m_oText.has_value();
     const std::string text = ValidUtf8(line.m_oText.value_or(""));
-    if (const std::optional<std::string> raw = Raw(rawName);
-        raw && AsRead(CalendarText(*raw)) == AsRead(text)) {
+    if (const std::optional<std::string> raw = CurrentVerbatim(Raw(rawName), AsRead(text), TextAsRead)) {
       CheckLength(*raw, what);
       return *raw;
     }
@@ -370,20 +364,8 @@ class CTodoReader {
   CDeadlineTexts Deadline() {
     CNotes notes;
     const std::optional<CDue> due = FileDue(notes);
-    if (const std::string* raw = First(m_x, ics::kRawDeadline)) {
-      const std::vector<std::string> fields = SplitFields(*raw);
-      CDeadlineTexts texts;
-      bool ok = fields.size() == texts.size();
-      for (size_t i = 0; ok && i < texts.size(); ++i) {
-        std::optional<std::string> text = DecodeField(fields[i]);
-        ok = text.has_value();
-        if (ok) texts[i] = std::move(*text);
-      }
-      if (!ok) {
-        Loss(kNoteDamagedProperty, {ics::kRawDeadline});
-      } else if (DueFromDeadline(texts) == due) {
-        return texts;
-      }
+    if (const std::optional<CDeadlineTexts> texts = CurrentVerbatim(RawDeadline(), due, DueFromDeadline)) {
+      return *texts;
     }
     if (due && !InCenturyWindow(due->m_nYear)) {
       if (m_options.m_bStrict) {
@@ -416,8 +398,8 @@ class CTodoReader {
   std::string Priority() {
     icalproperty* prop = icalcomponent_get_first_property(m_todo, ICAL_PRIORITY_PROPERTY);
     const int number = prop != nullptr ? icalproperty_get_priority(prop) : 0;
-    if (const std::optional<std::string> raw = Raw(ics::kRawPriority);
-        raw && PriorityNumber(*raw) == number) {
+    if (const std::optional<std::string> raw =
+            CurrentVerbatim(Raw(ics::kRawPriority), number, PriorityNumber)) {
       return *raw;
     }
     const std::string letter = PriorityLetter(number);
@@ -441,8 +423,8 @@ class CTodoReader {
         }
         break;
     }
-    if (const std::optional<std::string> raw = Raw(ics::kRawProgress);
-        raw && TodoProgress(*raw) == progress) {
+    if (const std::optional<std::string> raw =
+            CurrentVerbatim(Raw(ics::kRawProgress), progress, TodoProgress)) {
       return *raw;
     }
     const std::string text = ProgressText(progress);

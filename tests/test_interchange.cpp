@@ -455,6 +455,52 @@ TEST(IcsRoundTrip, AnEditElsewhereWinsOverTheVerbatimCopy) {
   EXPECT_EQ(item.m_strPerson, "\xFA\x5B");
 }
 
+// Each field's verbatim copy wins only while the standard property still
+// says what the copy stands for: an edit made elsewhere to one property
+// takes that field, and every other field keeps its copy.
+TEST(IcsRoundTrip, EachVerbatimCopyYieldsToAnEditOfItsOwnProperty) {
+  // Texts the standard properties cannot give back, so every field has a copy.
+  CSceduleDoc doc;
+  doc.AddItem(Item("", "25", " 2", "31", "AM", "", "", "a\r\nb", "100", "bare\nLF", "\xFA\x5B", 0));
+  const std::string ics = Unfolded(ExportIcs(doc, kExportTime));
+  const auto fields = [](const CSceduleData& item) {
+    const CDeadlineTexts d = DeadlineTexts(item);
+    return std::vector<std::string>{item.m_strTitle,    item.m_strMemo,
+                                    item.m_strPerson,   item.m_strPriority,
+                                    item.m_strProgress, d[0] + "/" + d[1] + "/" + d[2] + "/" + d[3]};
+  };
+  const std::vector<std::string> original = fields(doc.Item(0));
+  const struct {
+    const char* m_pszFrom;  // the standard property as exported
+    const char* m_pszTo;    // as another program left it
+    size_t m_nField;        // in fields()
+    const char* m_pszValue;
+  } cases[] = {
+      {"SUMMARY:a\\nb\r\n", "SUMMARY:renamed\r\n", 0, "renamed"},
+      {"DESCRIPTION:bare\\nLF\r\n", "DESCRIPTION:rewritten\r\n", 1, "rewritten"},
+      {"CONTACT:∵\r\n", "CONTACT:someone\r\n", 2, "someone"},
+      {"END:VTODO\r\n", "PRIORITY:1\r\nEND:VTODO\r\n", 3, "A"},
+      {"PERCENT-COMPLETE:100\r\n", "PERCENT-COMPLETE:60\r\n", 4, "60"},
+      {"DUE;VALUE=DATE:20250228\r\n", "DUE;VALUE=DATE:20250310\r\n", 5, "25/ 3/10/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszTo);
+    std::string edited = ics;
+    const size_t at = edited.find(c.m_pszFrom);
+    ASSERT_NE(at, std::string::npos) << ics;
+    edited.replace(at, std::string(c.m_pszFrom).size(), c.m_pszTo);
+    CSceduleDoc back;
+    const CIcsImport result = ImportIcs(edited, kToday, back);
+    ASSERT_TRUE(result.Ok());
+    std::vector<std::string> expected = original;
+    expected[c.m_nField] = c.m_pszValue;
+    EXPECT_EQ(fields(back.Item(0)), expected);
+  }
+  CSceduleDoc back;
+  ASSERT_TRUE(ImportIcs(ics, kToday, back).Ok());
+  EXPECT_EQ(fields(back.Item(0)), original) << "untouched, every copy wins";
+}
+
 // ---- calendars written by other programs ----
 
 constexpr char kOtherCalendar[] =
