@@ -102,7 +102,7 @@ int Usage(const std::string& complaint) {
 // Stored CP932 text for the JSON output; damaged bytes are named on stderr.
 struct CTextOut {
   bool m_bDamaged = false;
-  std::string operator()(const std::string& cp932, const std::string& where) {
+  std::string operator()(std::string_view cp932, const std::string& where) {
     bool damaged = false;
     std::string text = Cp932ToUtf8Lossy(cp932, &damaged);
     if (damaged) {
@@ -156,11 +156,11 @@ nlohmann::ordered_json ItemJson(const CSceduleData& item, int i, CTextOut& text)
   nlohmann::ordered_json trace = nlohmann::ordered_json::array();
   for (size_t p = 0; p < item.TraceCount(); ++p) {
     const std::string tat = at + "trace[" + std::to_string(p) + "]";
-    trace.push_back({{"year", text(item.m_pTraceYear[p], tat)},
-                     {"month", text(item.m_pTraceMonth[p], tat)},
-                     {"day", text(item.m_pTraceDay[p], tat)},
-                     {"plan", text(item.m_pTracePlan[p], tat)},
-                     {"actual", text(item.m_pTraceActual[p], tat)}});
+    trace.push_back({{"year", text(item.m_pTraceYear()[p], tat)},
+                     {"month", text(item.m_pTraceMonth()[p], tat)},
+                     {"day", text(item.m_pTraceDay()[p], tat)},
+                     {"plan", text(item.m_pTracePlan()[p], tat)},
+                     {"actual", text(item.m_pTraceActual()[p], tat)}});
   }
   entry["trace"] = std::move(trace);
   return entry;

@@ -297,24 +297,22 @@ std::vector<std::string> SplitFields(std::string_view value) {
 }
 
 std::vector<std::string> EncodeTrace(const CSceduleData& item) {
-  const std::vector<std::string>* lists[] = {&item.m_pTraceYear, &item.m_pTraceMonth, &item.m_pTraceDay,
-                                             &item.m_pTracePlan, &item.m_pTraceActual};
+  const CTraceList lists[] = {item.m_pTraceYear(), item.m_pTraceMonth(), item.m_pTraceDay(),
+                              item.m_pTracePlan(), item.m_pTraceActual()};
   size_t points = 0;
-  for (const auto* list : lists) points = std::max(points, list->size());
+  for (const CTraceList& list : lists) points = std::max(points, list.size());
   std::vector<std::string> values;
   values.reserve(points);
   for (size_t p = 0; p < points; ++p) {
     std::vector<std::string> fields;
-    for (const auto* list : lists)
-      fields.push_back(p < list->size() ? EncodeField((*list)[p]) : kAbsentField);
+    for (const CTraceList& list : lists)
+      fields.push_back(p < list.size() ? EncodeField(list[p]) : kAbsentField);
     values.push_back(JoinFields(fields));
   }
   return values;
 }
 
 bool DecodeTrace(const std::vector<std::string>& values, CSceduleData& item) {
-  std::vector<std::string>* lists[] = {&item.m_pTraceYear, &item.m_pTraceMonth, &item.m_pTraceDay,
-                                       &item.m_pTracePlan, &item.m_pTraceActual};
   std::vector<std::string> read[5];
   bool ended[5] = {};
   for (const std::string& value : values) {
@@ -332,7 +330,7 @@ bool DecodeTrace(const std::vector<std::string>& values, CSceduleData& item) {
       read[l].push_back(std::move(*text));
     }
   }
-  for (size_t l = 0; l < 5; ++l) *lists[l] = std::move(read[l]);
+  item.SetTraceLists(read[0], read[1], read[2], read[3], read[4]);
   return true;
 }
 

@@ -237,10 +237,10 @@ uint64_t ItemFingerprint(const CSceduleData& item) {
   const char mode[2] = {static_cast<char>(item.m_nReviewMode & 0xFF),
                         static_cast<char>(item.m_nReviewMode >> 8)};
   Mix(hash, std::string_view(mode, 2));
-  for (const auto* list : {&item.m_pTraceYear, &item.m_pTraceMonth, &item.m_pTraceDay, &item.m_pTracePlan,
-                           &item.m_pTraceActual}) {
+  for (const CTraceList& list : {item.m_pTraceYear(), item.m_pTraceMonth(), item.m_pTraceDay(),
+                                 item.m_pTracePlan(), item.m_pTraceActual()}) {
     Mix(hash, std::string_view("\x01", 1));
-    for (const std::string& point : *list) Mix(hash, point);
+    for (const std::string_view point : list) Mix(hash, point);
   }
   return hash;
 }

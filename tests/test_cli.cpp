@@ -62,7 +62,7 @@ std::string NotFoundMessage(const std::string& path) {
          "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
 }
 
-std::string Utf8(const std::string& cp932) {
+std::string Utf8(std::string_view cp932) {
   const CCodecResult result = Cp932ToUtf8(cp932);
   EXPECT_TRUE(result.m_bOk);
   return result.m_strText;
@@ -324,11 +324,11 @@ TEST_F(CliTest, DumpOfSampleHasEveryFieldInOrder) {
     ASSERT_EQ(trace.size(), item.TraceCount());
     for (size_t p = 0; p < trace.size(); ++p) {
       EXPECT_EQ(Keys(trace[p]), (std::vector<std::string>{"year", "month", "day", "plan", "actual"}));
-      EXPECT_EQ(trace[p]["year"], Utf8(item.m_pTraceYear[p]));
-      EXPECT_EQ(trace[p]["month"], Utf8(item.m_pTraceMonth[p]));
-      EXPECT_EQ(trace[p]["day"], Utf8(item.m_pTraceDay[p]));
-      EXPECT_EQ(trace[p]["plan"], Utf8(item.m_pTracePlan[p]));
-      EXPECT_EQ(trace[p]["actual"], Utf8(item.m_pTraceActual[p]));
+      EXPECT_EQ(trace[p]["year"], Utf8(item.m_pTraceYear()[p]));
+      EXPECT_EQ(trace[p]["month"], Utf8(item.m_pTraceMonth()[p]));
+      EXPECT_EQ(trace[p]["day"], Utf8(item.m_pTraceDay()[p]));
+      EXPECT_EQ(trace[p]["plan"], Utf8(item.m_pTracePlan()[p]));
+      EXPECT_EQ(trace[p]["actual"], Utf8(item.m_pTraceActual()[p]));
       ++tracePoints;
     }
   }
@@ -554,8 +554,11 @@ TEST_F(CliTest, HostileAndHugeFilesWithinAMemoryLimit) {
   WriteRaw(File("amplified.scd"), amplified);
   WriteRaw(File("tail.scd"), m_strSample);
   ASSERT_EQ(::truncate(File("tail.scd").c_str(), off_t{1} << 40), 0);
-  // Honest but large: 5459 items with 200 history points each.
+  // Honest and long: 5459 items with 200 history points each, held in a
+  // record per point, fits.
   WriteRaw(File("long.scd"), test::LongHistoriesFile(5459, 200, 0));
+  // Honest but large: texts too long to be packed in the records.
+  WriteRaw(File("huge.scd"), test::LongHistoriesFile(5459, 100, 16));
   // Loads in the limit; its JSON as one tree would not fit, printed item by item it does.
   WriteRaw(File("medium.scd"), test::LongHistoriesFile(5459, 40, 1));
   struct CHugeCase {
@@ -569,9 +572,10 @@ TEST_F(CliTest, HostileAndHugeFilesWithinAMemoryLimit) {
       {"check", "amplified.scd", 1, "", std::string(kBadFormat) + "\n"},
       {"dump", "amplified.scd", 1, "", std::string(kBadFormat) + "\n"},
       {"check", "tail.scd", 0, "ok: 12 items\n", ""},
-      {"check", "long.scd", 1, "", std::string(kOutOfMemory) + "\n"},
+      {"check", "long.scd", 0, "ok: 5459 items\n", ""},
+      {"check", "huge.scd", 1, "", std::string(kOutOfMemory) + "\n"},
       {"check", "medium.scd", 0, "ok: 5459 items\n", ""},
-      {"dump", "long.scd", 1, "", std::string(kOutOfMemory) + "\n"},
+      {"dump", "huge.scd", 1, "", std::string(kOutOfMemory) + "\n"},
       {"dump", "medium.scd", 0, "", ""},
   };
   for (const CHugeCase& c : cases) {

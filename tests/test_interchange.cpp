@@ -229,11 +229,7 @@ TEST(FieldMapping, VerbatimFieldsGiveBackEveryByte) {
 
 TEST(FieldMapping, HistoryListsOfUnequalLength) {
   CSceduleData item;
-  item.m_pTraceYear = {"25", "25", "25"};
-  item.m_pTraceMonth = {"6", "6"};
-  item.m_pTraceDay = {"1", "10", "20"};
-  item.m_pTracePlan = {};
-  item.m_pTraceActual = {"0", kProgressDone};
+  item.SetTraceLists({"25", "25", "25"}, {"6", "6"}, {"1", "10", "20"}, {}, {"0", kProgressDone});
   const std::vector<std::string> values = EncodeTrace(item);
   EXPECT_EQ(values, (std::vector<std::string>{"25/6/1/*/0", "25/6/10/*/完", "25/*/20/*/*"}));
   CSceduleData back;
@@ -299,7 +295,7 @@ void FillEveryField(CSceduleDoc& doc) {
   doc.Item(0).AddTracePoint();
   // A time of day, done, a history ending in "完".
   doc.AddItem(Item("G", "26", " 1", " 5", "PM", "12", "30", Sjis("年始の挨拶"), kProgressDone, "", "", 0));
-  doc.Item(1).m_pTraceActual.back() = kProgressDone;
+  doc.Item(1).SetLastTraceActual(kProgressDone);
   doc.Item(1).m_strAppPath = "/opt/tools/report";
   doc.Item(1).m_strAppParam = Sjis("--calc \"売上 2025.ods\"");
   // Midnight, no progress yet, before 2000.
@@ -307,13 +303,14 @@ void FillEveryField(CSceduleDoc& doc) {
   // Texts the standard properties cannot give back.
   doc.AddItem(Item("", "25", " 2", "31", "AM", "", "", "a\r\nb", "100", "bare\nLF", "\xFA\x5B", 0));
   doc.AddItem(Item("H", "", "", "", "", "", "", std::string(300, 'x'), "abc", "bad \x81 byte", "", 7));
-  doc.Item(4).m_pTraceYear.clear();
-  doc.Item(4).m_pTraceMonth.clear();
-  doc.Item(4).m_pTraceDay.clear();
-  doc.Item(4).m_pTracePlan.clear();
-  doc.Item(4).m_pTraceActual.clear();
+  doc.Item(4).ClearTrace();
   doc.AddItem(Item("B", "5", "3", "1", "AM", " 9", "07", "", " 5", "", "", 1));
-  doc.Item(5).m_pTracePlan.pop_back();  // lists of unequal length, as a file may hold them
+  // Lists of unequal length, as a file may hold them.
+  const CSceduleData& unequal = doc.Item(5);
+  std::vector<std::string> plan = unequal.m_pTracePlan().ToVector();
+  plan.pop_back();
+  doc.Item(5).SetTraceLists(unequal.m_pTraceYear().ToVector(), unequal.m_pTraceMonth().ToVector(),
+                            unequal.m_pTraceDay().ToVector(), plan, unequal.m_pTraceActual().ToVector());
 }
 
 TEST(IcsRoundTrip, ExportThenImportGivesTheSameBytes) {
@@ -616,11 +613,11 @@ TEST_F(LocalZone, CalendarOfAnotherProgram) {
   EXPECT_EQ(weekly.m_strProgress, " 0");
   EXPECT_EQ(weekly.m_nReviewMode, 0);
   // A fresh history, as the add command starts one.
-  EXPECT_EQ(weekly.m_pTraceYear, std::vector<std::string>{"25"});
-  EXPECT_EQ(weekly.m_pTraceMonth, std::vector<std::string>{"6"});
-  EXPECT_EQ(weekly.m_pTraceDay, std::vector<std::string>{"10"});
-  EXPECT_EQ(weekly.m_pTracePlan, std::vector<std::string>{"0"});
-  EXPECT_EQ(weekly.m_pTraceActual, std::vector<std::string>{"0"});
+  EXPECT_EQ(weekly.m_pTraceYear(), std::vector<std::string>{"25"});
+  EXPECT_EQ(weekly.m_pTraceMonth(), std::vector<std::string>{"6"});
+  EXPECT_EQ(weekly.m_pTraceDay(), std::vector<std::string>{"10"});
+  EXPECT_EQ(weekly.m_pTracePlan(), std::vector<std::string>{"0"});
+  EXPECT_EQ(weekly.m_pTraceActual(), std::vector<std::string>{"0"});
   EXPECT_EQ(weekly.m_strCheckYear, "");
 
   const CSceduleData& invoice = doc.Item(1);
@@ -754,7 +751,7 @@ TEST(IcsImport, DamagedValuesAreNotedAndLeftOut) {
   EXPECT_EQ(doc.m_pListFont.m_strFaceName, "FixedSys");
   // A damaged history starts afresh, as a new item's does.
   EXPECT_EQ(doc.Item(2).m_nReviewMode, 1);
-  EXPECT_EQ(doc.Item(2).m_pTraceDay, std::vector<std::string>{"10"});
+  EXPECT_EQ(doc.Item(2).m_pTraceDay(), std::vector<std::string>{"10"});
   EXPECT_EQ(doc.Item(2).m_strCheckYear, "");
 }
 
@@ -955,7 +952,7 @@ TEST(CsvExport, FieldsQuotedAsRfc4180Says) {
   doc.AddItem(Item("B", "25", " 6", "30", "PM", " 1", "05", Sjis("見積, \"至急\""), "40",
                    Sjis("一行目\r\n二行目"), Sjis("山田"), 1));
   doc.AddItem(Item("G", "99", "12", "31", "", "", "", "plain", kProgressDone, "", "", 0));
-  doc.Item(1).m_pTraceActual.back() = kProgressDone;
+  doc.Item(1).SetLastTraceActual(kProgressDone);
   doc.Item(1).m_strAppPath = "/opt/tools/editor";
   bool damaged = true;
   EXPECT_EQ(

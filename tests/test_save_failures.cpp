@@ -78,11 +78,7 @@ std::unique_ptr<CSceduleData> MakeItem(const char* priority, const char* title, 
   auto item = std::make_unique<CSceduleData>(
       priority, "25", " 6", "30", "PM", " 3", "00", Cp932FromLiteral(title), Cp932FromLiteral(progress),
       Cp932FromLiteral(memo), Cp932FromLiteral("山田"), "25", " 6", "20", "50", "", "", 1);
-  item->m_pTraceYear = {"25", "25"};
-  item->m_pTraceMonth = {"6", "6"};
-  item->m_pTraceDay = {"1", "15"};
-  item->m_pTracePlan = {"0", "30"};
-  item->m_pTraceActual = {"0", "20"};
+  item->SetTraceLists({"25", "25"}, {"6", "6"}, {"1", "15"}, {"0", "30"}, {"0", "20"});
   return item;
 }
 
