@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "file_test_util.h"
 #include "interchange/csv_export.h"
 #include "interchange/field_mapping.h"
+#include "interchange/ics_exact_text.h"
 #include "interchange/ics_export.h"
 #include "interchange/ics_import.h"
 #include "model/cp932.h"
@@ -224,6 +226,34 @@ TEST(FieldMapping, VerbatimFieldsGiveBackEveryByte) {
   for (const char* damaged : {"%4", "%ZZ", "a%", "\xF0\x9F\x98\x80", "Caf\xC3\xA9"}) {
     SCOPED_TRACE(damaged);
     EXPECT_EQ(DecodeField(damaged), std::nullopt);
+  }
+}
+
+// The blanks the calendar library trims come back from the line only
+// where the rest of the line reads as the library read it.
+TEST(IcsExactText, BlanksComeBackOnlyWhereTheLineReadsAsParsed) {
+  const struct {
+    const char* m_pszName;
+    const char* m_pszParsed;  // the library's value; null: it kept none
+    std::vector<std::string> m_vLines;
+    std::optional<std::string> m_oText;
+    bool m_bLost;
+  } cases[] = {
+      {"blanks and tabs at both ends", "a b", {" \ta b \t"}, " \ta b \t", false},
+      {"escapes read as the library reads them", "a b,\n", {"  a\\qb\\,\\n "}, "  a b,\n ", false},
+      {"a value of blanks alone", nullptr, {"   "}, "   ", false},
+      {"an empty value", nullptr, {""}, std::nullopt, false},
+      {"no line", nullptr, {}, std::nullopt, false},
+      {"the line the library kept", "x", {"   ", " x"}, " x", false},
+      {"a backslash before the last blank", "tail", {"tail\\ "}, "tail", true},
+      {"no line reads as the library's value", "other", {" changed "}, "other", true},
+      {"nothing trimmed", "plain", {"plain"}, "plain", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    const CExactText exact = ExactText(c.m_pszParsed, c.m_vLines);
+    EXPECT_EQ(exact.m_oText, c.m_oText);
+    EXPECT_EQ(exact.m_bBlanksLost, c.m_bLost);
   }
 }
 
