@@ -175,9 +175,9 @@ CIcsOutline ScanIcs(std::string_view text) {
   };
   std::vector<COpen> stack;
   CIcsCalendarOutline* calendar = nullptr;
-  CIcsBlock block;       // the component directly inside the calendar being read
-  bool inBlock = false;  // and then the depth of its BEGIN: 1, or 0 outside a VCALENDAR
-  size_t blockDepth = 0;
+  CIcsBlock block;  // the component directly inside the calendar being read
+  bool inBlock = false;
+  size_t blockDepth = 0;           // the depth of its BEGIN: 1, or 0 outside any VCALENDAR
   bool inCalendar = false;         // inside a VCALENDAR
   bool calendarComponent = false;  // a component only calendars hold, outside any
   size_t todoNumber = 0;
