@@ -107,11 +107,13 @@ void ReadCalendarSettings(const CIcsCalendarOutline& calendar, const CIcsImportO
   // Another program's calendar name becomes the subtitle.
   const CXProperties x = XProperties(own.get());
   const std::string* parsed = First(x, ics::kCalName);
-  const std::optional<std::string> name =
-      ExactText(parsed != nullptr ? parsed->c_str() : nullptr,
-                IcsPropertyValues(calendar.m_strOwn, {ics::kCalName}).front())
-          .m_oText;
+  const CExactText exact = ExactText(parsed != nullptr ? parsed->c_str() : nullptr,
+                                     IcsPropertyValues(calendar.m_strOwn, {ics::kCalName}).front());
+  const std::optional<std::string>& name = exact.m_oText;
   if (First(x, ics::kSubTitle) != nullptr || !name || AsRead(*name).empty()) return;
+  if (exact.m_bBlanksLost) {
+    AddLoss(result, options, FormatInterchangeMessage(kNoteBlanksLost, {kCalendarName, ics::kCalName}));
+  }
   std::string line = ValidUtf8(WithoutControls(*name));
   std::replace(line.begin(), line.end(), '\n', ' ');
   std::vector<CReplacement> replaced;

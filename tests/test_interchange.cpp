@@ -973,6 +973,18 @@ TEST(IcsImport, BlanksAtTheEndsOfTextsAreKept) {
   CSceduleDoc refused;
   EXPECT_EQ(ImportIcs(lost, kToday, refused, strict).m_vRefusals,
             std::vector<std::string>{note + " (--strict のため読み込みませんでした)"});
+  // The same for the calendar's name.
+  std::string named = Calendar("");
+  named.insert(named.find("END:VCALENDAR"), "X-WR-CALNAME:Team\\ \r\n");
+  CSceduleDoc namedDoc;
+  const CIcsImport namedResult = ImportIcs(named, kToday, namedDoc);
+  const std::string nameNote =
+      "カレンダー: X-WR-CALNAME の先頭または末尾の空白は保存できないため、読み込みませんでした。";
+  EXPECT_EQ(namedResult.m_vNotes, std::vector<std::string>{nameNote});
+  EXPECT_EQ(namedDoc.m_strSubTitle, "Team");
+  CSceduleDoc namedRefused;
+  EXPECT_EQ(ImportIcs(named, kToday, namedRefused, strict).m_vRefusals,
+            std::vector<std::string>{nameNote + " (--strict のため読み込みませんでした)"});
 }
 
 // ---- CSV ----
