@@ -58,6 +58,7 @@ bool IsHandledProperty(icalproperty_kind kind) {
     default: return false;
   }
 }
+
 // The text properties read from their lines, for the blanks at their ends.
 constexpr const char* kExactTexts[] = {"SUMMARY", "DESCRIPTION", "CONTACT"};
 
