@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -1098,6 +1100,52 @@ TEST_F(InterchangeCli, MissingInterchangeToolIsReported) {
   EXPECT_EQ(run.m_nExit, 1);
   EXPECT_NE(run.m_strErr.find("cannot start hibinote-interchange"), std::string::npos) << run.m_strErr;
   EXPECT_EQ(Cli({"--version"}).m_nExit, 0);  // everything else works alone
+}
+
+// A link or a pipe planted where the schedule's identities belong: the
+// export says what stands there, goes on, and writes nothing through it.
+TEST_F(InterchangeCli, AnOddIdentityFileIsNamedAndTheExportGoesOn) {
+  CSceduleDoc doc;
+  FillEveryField(doc);
+  doc.m_strPassword.clear();
+  ASSERT_TRUE(doc.Save(File("every.scd")).Ok());
+  const std::string place = File(".every.scd.uids");
+  const std::string victim = File("bashrc");
+  struct CCase {
+    const char* m_pszName;
+    std::function<void()> m_fnPlant;
+    const char* m_pszReason;
+  };
+  const CCase cases[] = {
+      {"link", [&] { fs::create_symlink(victim, place); }, "シンボリック リンクです"},
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); }, "通常のファイルではありません"},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    test::WriteRaw(victim, "export PATH=/usr/bin\n", 0644);
+    fs::remove(place);
+    c.m_fnPlant();
+    const CRun run = Cli({"export", "--ics", File("every.scd"), "-o", File("every.ics")});
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    EXPECT_EQ(run.m_strErr, "警告: 処理事項の UID を " + place + " に保存できませんでした (" + c.m_pszReason +
+                                ")。次の書き出しでは別の UID になります。\n");
+    EXPECT_NE(test::ReadRaw(File("every.ics")).find("BEGIN:VTODO"), std::string::npos);
+    EXPECT_EQ(test::ReadRaw(victim), "export PATH=/usr/bin\n");
+  }
+}
+
+// A calendar to import that is no regular file is refused at once as what
+// it is, never waited on or read without end.
+TEST_F(InterchangeCli, ACalendarThatIsNoRegularFileIsNamed) {
+  const std::string pipe = File("pipe.ics");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& in : {pipe, std::string("/dev/zero"), File("")}) {
+    SCOPED_TRACE(in);
+    const CRun run = Cli({"import", "--ics", in, File("out.scd")});
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_EQ(run.m_strErr, in + " は通常のファイルではありません。\n");
+    EXPECT_FALSE(fs::exists(File("out.scd")));
+  }
 }
 
 TEST_F(InterchangeCli, ExportImportRoundTripOfAProtectedSchedule) {
