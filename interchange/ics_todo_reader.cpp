@@ -264,9 +264,9 @@ CDeadlineTexts CTodoReader::Deadline() {
   }
   if (due && !InCenturyWindow(due->m_nYear)) {
     if (m_options.m_bStrict) {
-      Refuse(kMsgDueOutOfWindow, {DueText(*due)});
+      Refuse(kMsgDueOutOfWindow, {DueText(*due), Str(kFirstYear), Str(kLastYear)});
     } else {
-      Note(kNoteOutOfWindowSkipped, {DueText(*due)});
+      Note(kNoteOutOfWindowSkipped, {DueText(*due), Str(kFirstYear), Str(kLastYear)});
     }
     m_bSkip = true;
     return {};
