@@ -209,8 +209,7 @@ std::optional<int> ParseNotifyOptions(const std::vector<std::string>& args, FnUs
   if (line.Has("--today")) {
     const std::optional<CDate> day = ParseIsoDay(line.m_options["--today"]);
     if (!day) {
-      return usage("notify: '" + EscapeForMessage(line.m_options["--today"]) +
-                   "' is not a day from 1994-01-01 to 2093-12-31 (YYYY-MM-DD)");
+      return usage("notify: " + NotAnIsoDay(EscapeForMessage(line.m_options["--today"])));
     }
     opt.m_today = *day;
   } else {

@@ -30,21 +30,6 @@ std::string IsoDayText(const CDate& day) {
   return buffer;
 }
 
-std::optional<CDate> ParseIsoDay(std::string_view text) {
-  if (!IsDayText(text)) return std::nullopt;
-  const auto number = [text](size_t at, size_t length) {
-    int value = 0;
-    for (size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
-    return value;
-  };
-  const CDate day{number(0, 4), number(5, 2), number(8, 2)};
-  if (day.m_nYear < 1994 || day.m_nYear > 2093 || day.m_nMonth < 1 || day.m_nMonth > 12 || day.m_nDay < 1 ||
-      day.m_nDay > DaysInMonth(day.m_nYear, day.m_nMonth)) {
-    return std::nullopt;
-  }
-  return day;
-}
-
 CFileResult CReminderState::Load(const std::string& path) {
   std::string text;
   CFileResult result = ReadSideFile(path, text, kStateMaxBytes);

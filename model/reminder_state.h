@@ -52,9 +52,7 @@ class CReminderState {
 // rules ask). Empty when neither variable gives a folder.
 std::string ReminderStatePath(const char* xdgStateHome, const char* home);
 
-// YYYY-MM-DD.
+// YYYY-MM-DD (read back by ParseIsoDay of calendar.h).
 std::string IsoDayText(const CDate& day);
-// YYYY-MM-DD naming a real day the two-digit years can hold (1994-2093).
-std::optional<CDate> ParseIsoDay(std::string_view text);
 
 }  // namespace hibinote

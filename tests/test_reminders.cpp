@@ -241,6 +241,9 @@ TEST(ReminderState, DaysAreReadAsTheTwoDigitYearsHoldThem) {
     EXPECT_EQ(ParseIsoDay(c.m_pszText), c.m_day);
     if (c.m_day) EXPECT_EQ(IsoDayText(*c.m_day), c.m_pszText);
   }
+  // Both command lines that take a day refuse one with these words.
+  EXPECT_EQ(NotAnIsoDay("2094-01-01"),
+            "'2094-01-01' is not a day from 1994-01-01 to 2093-12-31 (YYYY-MM-DD)");
 }
 
 }  // namespace
