@@ -215,9 +215,9 @@ std::string CSyncRun::WriteConflicts() {
   if (m_strConflicts.empty()) return "";
   const std::string path = ConflictsPath(m_request.m_strSchedule);
   std::string text;
-  bool missing = false;
-  const std::string unread = ReadSyncFile(path, text, missing);
-  if (!unread.empty() && !missing) return unread;
+  const CFileResult read = ReadSideFile(path, text);
+  // Conflicts kept earlier are never written over.
+  if (!read.Ok() && read.m_eError != EFileError::NotFound) return FormatFileMessage(read.m_eError, path);
   static constexpr char kEnd[] = "END:VCALENDAR";
   const size_t end = text.rfind(kEnd);
   if (end == std::string::npos) {
@@ -227,7 +227,7 @@ std::string CSyncRun::WriteConflicts() {
   }
   text += m_strConflicts;
   text += "END:VCALENDAR\r\n";
-  const CFileResult written = WriteFileAtomically(path, text);
+  const CFileResult written = WriteSideFile(path, text, NeighbourFileMode(m_request.m_strSchedule));
   if (!written.Ok()) return FormatFileMessage(written.m_eError, path);
   m_strConflicts.clear();
   return "";
@@ -756,7 +756,7 @@ int CSyncRun::Run() {
 }  // namespace
 
 std::string ConflictsPath(const std::string& schedule) {
-  std::string base = schedule;
+  std::string base = ResolveSymbolicLink(schedule);
   const size_t slash = base.rfind('/');
   const size_t dot = base.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) base.resize(dot);

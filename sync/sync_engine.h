@@ -52,7 +52,8 @@ class CCollection;
 int RunSync(const CSyncRequest& request, CCollection& collection, const CDate& today, std::time_t now,
             std::ostream& out, std::ostream& err);
 
-// NAME.conflicts.ics beside NAME.scd.
+// NAME.conflicts.ics beside NAME.scd (through a link, beside the file it
+// points to).
 std::string ConflictsPath(const std::string& schedule);
 
 }  // namespace hibinote

@@ -71,12 +71,6 @@ std::vector<std::string> Split(const std::string& line) {
   }
 }
 
-template <typename Item>
-auto TraceLists(Item& item) {
-  return std::array{&item.m_pTraceYear, &item.m_pTraceMonth, &item.m_pTraceDay, &item.m_pTracePlan,
-                    &item.m_pTraceActual};
-}
-
 uint64_t Fnv(const std::string& text) {
   uint64_t hash = 0xcbf29ce484222325ULL;
   for (const char c : text) {
@@ -106,9 +100,10 @@ std::string FormatBase(const CSceduleData& item) {
   std::string out;
   for (const CItemText& text : kItemTexts) out += Escape(item.*text.m_pMember) + "\t";
   out += std::to_string(item.m_nReviewMode);
-  for (const auto* list : TraceLists(item)) {
+  for (const CTraceList& list : {item.m_pTraceYear(), item.m_pTraceMonth(), item.m_pTraceDay(),
+                                 item.m_pTracePlan(), item.m_pTraceActual()}) {
     out += '\t';
-    for (size_t i = 0; i < list->size(); ++i) out += (i == 0 ? "=" : " =") + Escape((*list)[i]);
+    for (size_t i = 0; i < list.size(); ++i) out += (i == 0 ? "=" : " =") + Escape(std::string(list[i]));
   }
   return out;
 }
@@ -124,8 +119,8 @@ bool ParseBase(const std::vector<std::string>& f, size_t first, CSceduleData& it
   if (f[at].empty() || *stop != '\0' || mode < INT16_MIN || mode > INT16_MAX) return false;
   item.m_nReviewMode = static_cast<int16_t>(mode);
   ++at;
-  for (auto* list : TraceLists(item)) {
-    list->clear();
+  std::array<std::vector<std::string>, 5> lists;
+  for (std::vector<std::string>& list : lists) {
     const std::string& field = f[at++];
     size_t start = 0;
     while (start < field.size()) {
@@ -133,10 +128,11 @@ bool ParseBase(const std::vector<std::string>& f, size_t first, CSceduleData& it
       if (end == std::string::npos) end = field.size();
       std::string point;
       if (field[start] != '=' || !Unescape(field.substr(start + 1, end - start - 1), point)) return false;
-      list->push_back(std::move(point));
+      list.push_back(std::move(point));
       start = end + 1;
     }
   }
+  item.SetTraceLists(lists[0], lists[1], lists[2], lists[3], lists[4]);
   return true;
 }
 
@@ -164,41 +160,6 @@ std::string MakeStateFolder(const std::string& folder) {
   return "";
 }
 
-std::string ReadSyncFile(const std::string& path, std::string& out, bool& missing, size_t maxBytes) {
-  out.clear();
-  missing = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    missing = errno == ENOENT;
-    return "cannot read " + path + ": " + std::strerror(errno);
-  }
-  struct stat st {};
-  std::string complaint;
-  if (::fstat(fd, &st) != 0) {
-    complaint = "cannot read " + path + ": " + std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    complaint = path + " is not a regular file";
-  } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-    complaint = path + " is too large";
-  } else {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        complaint = "cannot read " + path + ": " + std::strerror(errno);
-        break;
-      }
-      if (got == 0) break;
-      done += static_cast<size_t>(got);
-    }
-    out.resize(done);
-  }
-  ::close(fd);
-  return complaint;
-}
-
 std::string SyncStatePath(const std::string& folder, const std::string& schedule, const std::string& url) {
   std::string name = schedule.substr(schedule.rfind('/') + 1);
   for (char& c : name) {
@@ -211,12 +172,11 @@ std::string SyncStatePath(const std::string& folder, const std::string& schedule
 bool LoadSyncState(const std::string& path, CSyncState& out, std::string& complaint, std::string* bytes) {
   out = CSyncState();
   std::string text;
-  bool missing = false;
-  const std::string unread = ReadSyncFile(path, text, missing);
-  if (bytes != nullptr) *bytes = unread.empty() ? text : std::string();
-  if (!unread.empty()) {
-    if (missing) return true;
-    complaint = "the sync state: " + unread;
+  const CFileResult read = ReadSideFile(path, text);
+  if (bytes != nullptr) *bytes = read.Ok() ? text : std::string();
+  if (!read.Ok()) {
+    if (read.m_eError == EFileError::NotFound) return true;
+    complaint = "cannot read the sync state " + path + ": " + FileErrorReason(read);
     return false;
   }
   CSyncState state;
@@ -298,8 +258,8 @@ std::string SaveSyncState(const std::string& path, const CSyncState& state, cons
   if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash))) {
     return "cannot make the folder for the sync state " + path + ": " + std::strerror(errno);
   }
-  const CFileResult written = WriteFileAtomically(path, text);
-  if (!written.Ok()) return "cannot write the sync state " + path + ": " + std::strerror(written.m_nErrno);
+  const CFileResult written = WriteSideFile(path, text, PrivateFileMode());
+  if (!written.Ok()) return "cannot write the sync state " + path + ": " + FileErrorReason(written);
   return "";
 }
 

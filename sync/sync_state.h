@@ -54,12 +54,6 @@ std::string SyncLockPath(const std::string& folder, const std::string& schedule)
 // Creates the folder and its parents, private; "" or the complaint.
 std::string MakeStateFolder(const std::string& folder);
 
-// Reads a file of the sync's own (the state, the conflicts calendar): it
-// is opened without blocking and taken only when it is a regular file.
-// "" or the complaint; missing tells a file that is not there.
-std::string ReadSyncFile(const std::string& path, std::string& out, bool& missing,
-                         size_t maxBytes = size_t{512} << 20);
-
 // A missing file is an empty state (true); a damaged one is refused
 // (false, with the complaint), and the sync treats it as a first sync.
 // text, when given, receives the file's bytes.
