@@ -95,8 +95,18 @@ class CCalDavServer {
   void Stop() {
     if (m_nPid <= 0) return;
     ::kill(m_nPid, SIGTERM);
+    // A server that does not end on SIGTERM (one caught at a bad moment)
+    // must not hold the test: it is killed after a while.
     int status = 0;
-    while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(m_nPid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(m_nPid, SIGKILL);
+        while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR) {
+        }
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     m_nPid = -1;
   }
