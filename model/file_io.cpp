@@ -15,6 +15,7 @@
 #include <random>
 
 #include "input_file.h"
+#include "buffered_fd_writer.h"
 
 namespace hibinote {
 
@@ -333,6 +334,11 @@ CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t ma
 }
 
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data, const CFileOps& ops) {
+  return WriteFileAtomically(
+      path, [data](const FnWriteBytes& write) { write(data); }, ops);
+}
+
+CFileResult WriteFileAtomically(const std::string& path, const FnProduceBytes& produce, const CFileOps& ops) {
   if (path.empty()) return Error(EFileError::CreateFailed, EINVAL, path);
   const std::string target = ResolveTarget(path);
   struct stat old {};
@@ -368,15 +374,10 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
       if (err == ENOENT && IsFolder(folder)) return Error(EFileError::CreateFailed, err, path);
       return Error(err == EEXIST ? EFileError::CreateFailed : CreateError(err), err, path);
     }
-    size_t written = 0;
-    while (written < data.size()) {
-      const ssize_t n = ops.m_fnWrite(temp.Fd(), data.data() + written, data.size() - written);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return Error(WriteError(errno), errno, path);
-      }
-      if (n == 0) return Error(EFileError::WriteFault, EIO, path);
-      written += static_cast<size_t>(n);
+    CBufferedFdWriter writer(temp.Fd(), ops.m_fnWrite);
+    produce([&writer](std::string_view piece) { return writer.Write(piece); });
+    if (!writer.Flush()) {
+      return Error(WriteError(writer.Errno()), writer.Errno(), path);
     }
     if (exists) KeepOwner(temp.Fd(), old);
     // The final mode only now that the bytes are written while private;
