@@ -1,8 +1,9 @@
 // Writes a schedule for timing the agenda: COUNT items dated around a day
 // (60 days before to 120 after), Japanese titles of the length a real list
-// has, a memo line each, five-point histories, both review modes.
+// has, a memo line each, histories of POINTS points a week apart (five
+// unless told; 255 for a long history), both review modes.
 //
-// usage: hibinote_make_agenda_schedule FILE COUNT YYYY-MM-DD
+// usage: hibinote_make_agenda_schedule FILE COUNT YYYY-MM-DD [POINTS]
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +18,16 @@
 using namespace hibinote;
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s FILE COUNT YYYY-MM-DD\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: %s FILE COUNT YYYY-MM-DD [POINTS]\n", argv[0]);
     return 2;
   }
   const int count = std::atoi(argv[2]);
+  const int points = argc == 5 ? std::atoi(argv[4]) : 5;
   CDate today{};
-  if (count < 1 || count > CSceduleDoc::kMaxItems ||
+  if (count < 1 || count > CSceduleDoc::kMaxItems || points < 1 || points > 65535 ||
       std::sscanf(argv[3], "%d-%d-%d", &today.m_nYear, &today.m_nMonth, &today.m_nDay) != 3) {
-    std::fprintf(stderr, "bad COUNT or day\n");
+    std::fprintf(stderr, "bad COUNT, day or POINTS\n");
     return 2;
   }
   const std::string title = Cp932FromLiteral("見積書送付 顧客対応と資料作成 ");
@@ -46,10 +48,11 @@ int main(int argc, char** argv) {
         n % 50 == 0 ? Cp932FromLiteral("完") : progress[n % 9], memo, person, YearListText(check.m_nYear),
         MonthDayListText(check.m_nMonth), MonthDayListText(check.m_nDay), MonthDayListText(5 * (n % 21)), "",
         "", static_cast<int16_t>(n % 4 == 0 ? 0 : 1));
-    for (int point = 0; point < 5; ++point) {
-      const CDate traced = AddDaysTo(today, -7 * (5 - point));
+    for (int point = 0; point < points; ++point) {
+      const CDate traced = AddDaysTo(today, -7 * (points - point));
       item->AppendTrace(PlainText(TwoDigitYear(traced.m_nYear)), PlainText(traced.m_nMonth),
-                        PlainText(traced.m_nDay), PlainText(20 * point), PlainText(15 * point));
+                        PlainText(traced.m_nDay), PlainText(5 * (20 * point / points)),
+                        PlainText(5 * (15 * point / points)));
     }
     doc.AddItem(std::move(item));
   }
