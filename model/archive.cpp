@@ -232,14 +232,17 @@ void CArchiveReader::ReadStringArray(CTraceHistory& out, ETraceList list) {
   out.ResetList(list, count);
   std::string pieces;
   for (size_t i = 0; i < count; ++i) {
+    // Short forms with room to spare are taken at once.
+    i = out.FillInOrder(list, i, count, m_pNext, m_pEnd);
+    if (i == count) break;
     size_t length = ReadByte();
     if (length == 0xFF) length = ReadWord();
     if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
-      out.SetText(i, list, std::string_view(m_pNext, length));
+      out.SetTextInOrder(i, list, std::string_view(m_pNext, length));
       m_pNext += length;
     } else {
       pieces = ReadStringPieces(length);
-      out.SetText(i, list, pieces);
+      out.SetTextInOrder(i, list, pieces);
     }
   }
 }

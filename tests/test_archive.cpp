@@ -2,6 +2,11 @@
 // indices, every way a damaged file is refused, and round trips.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
 
 #include "model/archive.h"
 #include "model/cp932.h"
@@ -246,6 +251,50 @@ TEST(ArchiveObjects, ListSharedWithinOneItemIsCopied) {
   ASSERT_EQ(back.LoadFromBytes(saved), EFileError::None);
   EXPECT_TRUE(back.SameContent(doc));
   EXPECT_EQ(back.Item(0).m_pTraceMonth(), year);
+}
+
+// History texts of every length the records hold packed, just do not,
+// or hold beside them, read back as written: from bytes in memory and
+// from a file read through buffers of several sizes.
+TEST(ArchiveObjects, HistoryTextsOfEveryLengthReadBack) {
+  std::array<std::vector<std::string>, kTraceLists> lists;
+  const size_t lengths[] = {0, 1, 2, 3, 7, 8, 9, 11, 12, 254, 255, 300};
+  for (size_t l = 0; l < kTraceLists; ++l) {
+    // 400 entries, the longer lists first, each list's lengths in another order.
+    for (size_t i = 0; i < 400 - 10 * l; ++i) {
+      const size_t length = lengths[(i * (l + 1) + l) % std::size(lengths)];
+      lists[l].push_back(std::string(length, static_cast<char>('a' + (i + l) % 26)));
+    }
+  }
+  CSceduleDoc doc;
+  doc.AddItem(std::make_unique<CSceduleData>());
+  doc.Item(0).SetTraceLists(lists[0], lists[1], lists[2], lists[3], lists[4]);
+  doc.AddItem(std::make_unique<CSceduleData>());
+  doc.Item(1).SetTraceLists(lists[4], lists[3], lists[2], lists[1], lists[0]);
+  std::string saved;
+  ASSERT_EQ(doc.SaveToBytes(saved), EFileError::None);
+
+  CSceduleDoc back;
+  ASSERT_EQ(back.LoadFromBytes(saved), EFileError::None);
+  EXPECT_TRUE(back.SameContent(doc));
+  for (size_t l = 0; l < kTraceLists; ++l) {
+    EXPECT_EQ(back.Item(0).m_trace.List(static_cast<ETraceList>(l)), lists[l]);
+    EXPECT_EQ(back.Item(1).m_trace.List(static_cast<ETraceList>(l)), lists[kTraceLists - 1 - l]);
+  }
+  for (const size_t buffer : {size_t{64}, size_t{300}, size_t{4096}}) {
+    SCOPED_TRACE(buffer);
+    const int fd = ::memfd_create("hibinote-test", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, saved.data(), saved.size()), static_cast<ssize_t>(saved.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    CSceduleDoc viaFile;
+    {
+      CArchiveReader ar(fd, saved.size(), buffer);
+      EXPECT_EQ(viaFile.LoadFrom(ar), EFileError::None);
+    }
+    ::close(fd);
+    EXPECT_TRUE(viaFile.SameContent(doc));
+  }
 }
 
 TEST(ArchiveObjects, SharedListsMayNotBlowUpASmallFile) {
