@@ -163,6 +163,9 @@ class CSceduleDoc {
 
   bool m_bModified = false;
   std::string m_strPathName;
+  // The items' body digests (ItemBodyDigest) as the last load took them
+  // from the bytes it read: for Load to match the identities by, then let go.
+  std::vector<uint64_t> m_vReadDigests;
   CFileResult m_identityResult;
   CIdentityMatch m_identityMatch;
 };

@@ -10,6 +10,7 @@
 
 #include "model/archive.h"
 #include "model/cp932.h"
+#include "model/item_identity.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
 #include "test_util.h"
@@ -295,6 +296,61 @@ TEST(ArchiveObjects, HistoryTextsOfEveryLengthReadBack) {
     ::close(fd);
     EXPECT_TRUE(viaFile.SameContent(doc));
   }
+}
+
+// An item's digest taken from the bytes read equals the one taken from
+// the item, however the reader's buffer cuts the bytes.
+TEST(ArchiveObjects, DigestOfTheBytesReadIsTheItemsDigest) {
+  CSceduleData item("A", "26", "12", "31", "PM", "12", "30", std::string(300, 't'), "50", "memo\r\n", "me",
+                    "26", "12", "20", " 50", "/bin/true", "-x", 1);
+  for (int p = 0; p < 120; ++p)
+    item.AppendTrace("26", std::to_string(p % 12), "1", std::string(p % 13, 'p'), "40");
+  CSceduleDoc doc;
+  doc.AddItem(std::make_unique<CSceduleData>(item));
+  std::string saved;
+  ASSERT_EQ(doc.SaveToBytes(saved), EFileError::None);
+  const uint64_t expected = ItemBodyDigest(item);
+  for (const size_t buffer : {size_t{0}, size_t{64}, size_t{100}, size_t{301}, size_t{4096}}) {
+    SCOPED_TRACE(buffer);
+    const int fd = ::memfd_create("hibinote-test", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, saved.data(), saved.size()), static_cast<ssize_t>(saved.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    // 0: the bytes in memory.
+    std::unique_ptr<CArchiveReader> ar = buffer == 0
+                                             ? std::make_unique<CArchiveReader>(saved)
+                                             : std::make_unique<CArchiveReader>(fd, saved.size(), buffer);
+    ar->ReadString();
+    ar->ReadNewObjectTag(EClass::ObArray);
+    ar->ReadCount(2);
+    ar->ReadNewObjectTag(EClass::SceduleData);
+    ar->BeginDigest();
+    CSceduleData read;
+    read.Serialize(*ar);
+    uint64_t digest = 0;
+    EXPECT_TRUE(ar->TakeDigest(digest));
+    EXPECT_EQ(digest, expected);
+    ::close(fd);
+  }
+  // Bytes the writer would not write give no digest: a short text in the long form.
+  CBytes b;
+  b.Str(".").NewClass("CObArray", 0).Word(1).NewClass("CSceduleData", 1);
+  b.Bytes({0xFF, 0x01, 0x00, 'A'});
+  for (int t = 1; t < 15; ++t) b.Str("");
+  b.NewClass("CStringArray", 0).Word(0);
+  for (int l = 1; l < 5; ++l) b.Word(0x8005).Word(0);
+  b.Str("").Str("").Word(0);
+  CArchiveReader ar(b.str());
+  ar.ReadString();
+  ar.ReadNewObjectTag(EClass::ObArray);
+  ar.ReadCount(2);
+  ar.ReadNewObjectTag(EClass::SceduleData);
+  ar.BeginDigest();
+  CSceduleData odd;
+  odd.Serialize(ar);
+  uint64_t digest = 0;
+  EXPECT_FALSE(ar.TakeDigest(digest));
+  EXPECT_EQ(odd.m_strPriority, "A");
 }
 
 TEST(ArchiveObjects, SharedListsMayNotBlowUpASmallFile) {
