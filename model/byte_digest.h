@@ -5,6 +5,7 @@
 // aim at.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -49,9 +50,11 @@ class CByteDigest {
 
  private:
   static constexpr uint64_t kPrime = 0x9E3779B97F4A7C15ULL;
+  // Eight bytes as a little-endian number, on any machine.
   static uint64_t Word(const char* p) {
-    uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<uint8_t>(p[i]);
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     return word;
   }
   void MixWord(uint64_t word) {

@@ -81,6 +81,10 @@ void CSceduleDoc::Read(CArchiveReader& ar, const CItemBodyReader* readItem) {
     }
     // Read in place: later history lists may refer back to this item's.
     m_pItemArray.push_back(std::make_unique<CSceduleData>());
+    if (!m_bTakeDigests) {
+      m_pItemArray.back()->Serialize(ar);
+      continue;
+    }
     ar.BeginDigest();
     m_pItemArray.back()->Serialize(ar);
     uint64_t digest = 0;
@@ -113,6 +117,7 @@ EFileError CSceduleDoc::LoadFrom(CArchiveReader& ar, int* errNo, const CItemBody
 
 EFileError CSceduleDoc::LoadWith(CArchiveReader& ar, int* errNo, const CItemBodyReader* readItem) {
   CSceduleDoc fresh;
+  fresh.m_bTakeDigests = m_bTakeDigests;
   try {
     fresh.Read(ar, readItem);
   } catch (const CArchiveException& e) {
@@ -150,7 +155,10 @@ EFileError CSceduleDoc::LoadFromBytes(std::string_view bytes) {
 }
 
 CFileResult CSceduleDoc::Load(const std::string& path) {
+  // The identities are matched by digests the body's reading takes.
+  m_bTakeDigests = true;
   const CFileResult result = LoadBody(path);
+  m_bTakeDigests = false;
   if (result.Ok()) {
     m_identityResult = {};
     try {
