@@ -2,20 +2,25 @@
 // A document window: owns one schedule document and shows it in a
 // splitter of up to 2 x 2 list panes, all views of the same document.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "model/edit_marker.h"
 #include "model/file_stamp.h"
+#include "model/find_text.h"
 
 class QSplitter;
 class QToolButton;
+class QUndoStack;
 
 namespace hibinote {
 
 class CDocumentCommands;
+class CFindBar;
 class CListView;
 class CSceduleApp;
 class CSceduleDoc;
@@ -54,12 +59,37 @@ class CListFrame : public QWidget {
   // leaves it alone (after every change and every save).
   void UpdateEditMarker();
 
+  // ---- undo ----
+  // The document's history, one entry per command; it ends with the window.
+  QUndoStack* UndoStack() const { return m_pUndoStack; }
+  // Runs a change of the document and keeps it in the history under the
+  // name of command id (resources kUndoNames); nothing is kept when the
+  // document came out as it was. True when kept.
+  bool RecordChange(uint16_t id, const std::function<void()>& run);
+  // A save wrote the document: the history's present state is the saved one.
+  void DocumentSaved();
+  // The one place that follows the document's modified state: called
+  // whenever it may have changed (a command, undo, redo, a save).
+  void OnModifiedChanged();
+
+  // ---- find ----
+  CFindBar* FindBar() const { return m_pFindBar; }
+  bool IsFindOpen() const;
+  // Ctrl+F: opens the bar (or goes back to its field) for the active pane.
+  void OpenFind();
+  // F3 / Shift+F3, Enter / Shift+Enter: the next or previous match.
+  void FindAgain(bool forward);
+  // Esc: the bar closes, the pane gets the keyboard, its focus row stays.
+  void CloseFind();
+
  Q_SIGNALS:
   void titleChanged();
   // The document or its selection changed (commands re-enable).
   void documentChanged();
   // A command posted by a pane (mouse), to run through the main window.
   void commandRequested(int id);
+  // A short note for the status bar (the find's wrap and misses).
+  void statusNote(const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -68,6 +98,10 @@ class CListFrame : public QWidget {
   CListView* MakeView();
   void Rebuild(int rows, int cols);
   void OnSplitterMoved();
+  void OnHistoryMoved();
+  void OnFindTextChanged(const QString& text);
+  void ShowFound(const CItemFinder::CFound& found, const QString& text, bool forward);
+  CListView* FindView() const;
 
   std::unique_ptr<CSceduleDoc> m_pDoc;
   CSceduleApp* m_pApp;
@@ -77,6 +111,11 @@ class CListFrame : public QWidget {
   std::vector<std::vector<CListView*>> m_views;
   CFileStamp m_fileStamp;
   CEditMarker m_editMarker;
+  QUndoStack* m_pUndoStack;
+  CFindBar* m_pFindBar = nullptr;
+  CItemFinder m_finder;
+  QPointer<CListView> m_pFindView;  // the pane the bar finds in
+  bool m_bPatternValid = true;      // the text is one CP932 can hold
 };
 
 }  // namespace hibinote

@@ -297,7 +297,7 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
   const QString canonical = CanonicalPath(path);
   doc.SetPathName(LocalPath(canonical));
   frame->SetFileStamp(CFileStamp::Of(doc.GetPathName()));
-  frame->UpdateEditMarker();
+  frame->DocumentSaved();
   frame->SetTitle(QFileInfo(path).fileName());
   AddRecentFile(canonical);
   m_pMainFrame->UpdateCommandUI();

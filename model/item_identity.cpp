@@ -159,20 +159,10 @@ void MatchByKey(std::vector<CEntry>& entries, std::vector<int>& match, const std
   }
 }
 
-// Where a link points; the path itself otherwise.
-std::string ResolveLink(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-  }
-  return path;
-}
-
 }  // namespace
 
 std::string ItemIdentityPath(const std::string& schedulePath) {
-  const std::string target = ResolveLink(schedulePath);
+  const std::string target = ResolveSymbolicLink(schedulePath);
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -337,7 +327,7 @@ CIdentityMatch ApplyItemIdentity(std::string_view text, CSceduleDoc& doc, const 
 CIdentityMatch LoadItemIdentity(const std::string& schedulePath, CSceduleDoc& doc,
                                 const std::vector<uint64_t>* digests) {
   std::string text;
-  const CFileResult read = ReadWholeFile(ItemIdentityPath(schedulePath), text, kMaxIdentityBytes);
+  const CFileResult read = ReadSideFile(ItemIdentityPath(schedulePath), text, kMaxIdentityBytes);
   const bool missing = !read.Ok() && read.m_eError == EFileError::NotFound;
   if (!read.Ok()) text.clear();
   CIdentityMatch result = ApplyItemIdentity(text, doc, digests);
@@ -346,7 +336,8 @@ CIdentityMatch LoadItemIdentity(const std::string& schedulePath, CSceduleDoc& do
 }
 
 CFileResult SaveItemIdentity(const std::string& schedulePath, const CSceduleDoc& doc, const CFileOps& ops) {
-  return WriteFileAtomically(ItemIdentityPath(schedulePath), FormatItemIdentity(doc), ops);
+  return WriteSideFile(ItemIdentityPath(schedulePath), FormatItemIdentity(doc),
+                       NeighbourFileMode(schedulePath), ops);
 }
 
 }  // namespace hibinote

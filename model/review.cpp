@@ -57,7 +57,7 @@ CReviewFacts ReviewFacts(const CSceduleData& item) {
 CReviewClass ClassifyForReview(const CReviewFacts& item, const CClassifyContext& ctx) {
   CReviewClass c;
   const long due = MakeDayNumber(FullYear(item.m_nYear), item.m_nMonth, item.m_nDay);
-  c.m_bOverdue = due < ctx.m_nToday && !item.m_bDone;
+  c.m_bOverdue = IsOverdue(item.m_bDone, due, ctx);
   // A daily item's checkpoint is today: ClassifyItem writes it so.
   if (item.m_nReviewMode == 0 ||
       IsOnDay(item.m_nCheckYear, item.m_nCheckMonth, item.m_nCheckDay, ctx.m_today)) {

@@ -48,8 +48,12 @@ bool CSceduleData::SameBody(const CSceduleData& o) const {
   for (const CItemText& text : kItemTexts) {
     if (this->*text.m_pMember != o.*text.m_pMember) return false;
   }
-  return m_nReviewMode == o.m_nReviewMode && m_trace == o.m_trace;
+  return m_nReviewMode == o.m_nReviewMode && SameTrace(o);
 }
+
+bool CSceduleData::SameTrace(const CSceduleData& o) const { return m_trace == o.m_trace; }
+
+void CSceduleData::CopyTrace(const CSceduleData& o) { m_trace = o.m_trace; }
 
 void CopyDialogFields(const CSceduleData& from, CSceduleData& to) {
   for (const CItemText& text : kItemTexts) {

@@ -34,6 +34,10 @@ class CSceduleData {
   // The same texts, review mode and history: what the schedule file holds
   // of the item, its identity aside.
   bool SameBody(const CSceduleData& other) const;
+  // The same history, list for list (lists of unequal length included).
+  bool SameTrace(const CSceduleData& other) const;
+  // Takes other's history lists as they are.
+  void CopyTrace(const CSceduleData& other);
 
   void Serialize(CArchiveWriter& ar) const;
   void Serialize(CArchiveReader& ar);  // in place: the lists may be shared later in the file

@@ -453,6 +453,54 @@ TEST_F(CliTest, CommandLineIsCheckedBeforeAnyWork) {
   }
 }
 
+// hibinote-cli and the tools it starts for export, import and sync share
+// one main: a usage error is "hibinote-cli: COMPLAINT" and the usage of
+// the tool that found it, exit 2, and nothing is written.
+TEST_F(CliTest, EveryToolReportsUsageErrorsAlike) {
+  struct CToolUsageCase {
+    std::vector<std::string> m_args;
+    std::string m_strComplaint;
+    std::string m_strUsage;
+  };
+  const CToolUsageCase cases[] = {
+      {{}, "no command given", "usage: hibinote-cli COMMAND"},
+      {{"check"}, "'check' takes exactly one FILE", "usage: hibinote-cli COMMAND"},
+      {{"export", "--ics"}, "'export' takes exactly one FILE", "usage: hibinote-cli export --ics|--csv"},
+      {{"import", "--ics", "F"},
+       "'import' takes exactly 2 operands",
+       "usage: hibinote-cli export --ics|--csv"},
+      {{"sync", "F"}, "'sync' takes exactly FILE and URL", "usage: hibinote-cli sync [--password-stdin]"},
+  };
+  const std::vector<std::string> before = Names(m_strFiles);
+  for (const CToolUsageCase& c : cases) {
+    std::vector<std::string> args = c.m_args;
+    for (std::string& arg : args) {
+      if (arg == "F") arg = File("sample.scd");
+    }
+    SCOPED_TRACE(c.m_strComplaint);
+    const CRun run = Cli(args);
+    EXPECT_EQ(run.m_nExit, 2);
+    EXPECT_EQ(run.m_strOut, "");
+    EXPECT_EQ(run.m_strErr.rfind("hibinote-cli: " + c.m_strComplaint + "\n" + c.m_strUsage, 0), 0u)
+        << run.m_strErr;
+    EXPECT_EQ(Names(m_strFiles), before);
+  }
+}
+
+// A help that cannot be written is a failure, in hibinote-cli and in the
+// interchange tool alike: said on standard error, exit 1, never a silent 0.
+TEST_F(CliTest, HelpThatCannotBeWrittenFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::vector<std::string> toFull = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"--version"}, {"check", "--help"}, {"export", "--help"}, {"import", "--help"}}) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    const CRun run = Cli(args, "", toFull);
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_EQ(run.m_strErr.rfind("hibinote-cli: cannot write to standard output (", 0), 0u) << run.m_strErr;
+  }
+}
+
 // ---- file names and the end of the options ----
 
 TEST_F(CliTest, DoubleDashEndsTheOptions) {

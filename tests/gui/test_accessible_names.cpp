@@ -257,7 +257,8 @@ TEST_F(ToolbarNames, ButtonsSayTheCommandWithoutItsKey) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(AccName(button), U(c.m_pszName));
   }
-  for (uint16_t id : kToolbarButtons) {
+  for (const CToolbarButton& entry : kToolbarButtons) {
+    const uint16_t id = entry.m_nId;
     if (id == 0) continue;
     auto* button = m_app->MainFrame()->findChild<QToolButton*>(QStringLiteral("tool_%1").arg(id));
     ASSERT_NE(button, nullptr);
