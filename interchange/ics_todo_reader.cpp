@@ -321,8 +321,12 @@ std::string CTodoReader::Progress() {
           CurrentVerbatim(Raw(ics::kRawProgress), progress, TodoProgress)) {
     return *raw;
   }
+  // A cancelled to-do is no work to do: done, so that no reminder speaks of it.
+  if (progress.m_eStatus == ETodoStatus::Cancelled) {
+    Note(kNoteCancelled, {});
+    return kProgressDone;
+  }
   const std::string text = ProgressText(progress);
-  if (progress.m_eStatus == ETodoStatus::Cancelled) Note(kNoteCancelled, {});
   if (text != kProgressDone && progress.m_nPercent % 5 != 0) {
     Loss(kNoteProgressRounded, {Str(progress.m_nPercent), Str(TodoProgress(text).m_nPercent)});
   }

@@ -71,7 +71,7 @@ inline constexpr char kNoteMinuteRounded[] = "%1: 期限の時刻 %2 を 5 分�
 inline constexpr char kNoteNoPriority[] = "%1: 優先度がありません。優先度 %2 にしました。";
 inline constexpr char kNoteProgressRounded[] = "%1: 進捗 %2% を 5% 単位に切り捨てて %3% にしました。";
 inline constexpr char kNoteCancelled[] =
-    "%1: 取り消し (CANCELLED) の ToDo です。進捗はそのまま読み込みました。";
+    "%1: 取り消し (CANCELLED) の ToDo です。完了 (完) として読み込みました。";
 inline constexpr char kNoteDamagedProperty[] = "%1: %2 が壊れているため、読み込みませんでした。";
 inline constexpr char kNoteOccurrenceSkipped[] =
     "%1: 繰り返しの 1 回分 (RECURRENCE-ID) です。保存できないため、読み込みませんでした。";

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n
   qt6-qpa-plugins libx11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   nlohmann-json3-dev libical-dev tzdata
   libcurl4-openssl-dev libxml2-dev curl radicale apache2-utils xandikos
   libsystemd-dev dbus dunst

@@ -23,6 +23,24 @@ bool Is2xx(long status) { return status >= 200 && status < 300; }
 
 CCalDavClient::CCalDavClient(CHttpClient& http, CCollectionUrl url) : m_http(http), m_url(std::move(url)) {}
 
+void CCalDavClient::Ignore(const std::string& href) {
+  if (IsCollectionHref(m_url, href) || m_vIgnored.size() >= 20) return;
+  // Shown as text: control bytes escaped, cut short.
+  std::string shown;
+  for (const char c : href.substr(0, 200)) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    } else {
+      shown += c;
+    }
+  }
+  m_vIgnored.push_back(std::move(shown));
+}
+
 std::string CCalDavClient::WriteProblem(const std::string& url, const CHttpResponse& response) const {
   // A login that may read but not write (a task list shared read-only).
   if (response.m_eFailure == EHttpFailure::None && response.m_nStatus == 403) {
@@ -123,6 +141,7 @@ std::string CCalDavClient::ListByQuery(CRemoteListing& out) {
   out = CRemoteListing();
   for (const CDavResource& res : status.m_vResources) {
     const std::string path = ResourcePath(m_url, res.m_strHref);
+    if (path.empty()) Ignore(res.m_strHref);
     if (path.empty() || !res.m_bHasProps) continue;
     out.m_vPresent.push_back({path, res.m_strEtag});
   }
@@ -161,6 +180,7 @@ std::string CCalDavClient::List(const CCollectionInfo& info, const std::string& 
       const std::string path = ResourcePath(m_url, res.m_strHref);
       if (path.empty()) {
         if (res.m_nStatus == 507) truncated = true;
+        Ignore(res.m_strHref);
         continue;
       }
       if (res.m_nStatus == 404 || res.m_nStatus == 410) {

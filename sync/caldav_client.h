@@ -6,64 +6,31 @@
 // as a message that names the address, never the login.
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sync/collection.h"
 #include "sync/collection_url.h"
 #include "sync/dav_xml.h"
 #include "sync/http_client.h"
 
 namespace hibinote {
 
-struct CCollectionInfo {
-  bool m_bSyncCollection = false;
-  std::string m_strSyncToken;
-};
-
-struct CRemoteRef {
-  std::string m_strPath;  // as the server names it, on our origin
-  std::string m_strEtag;
-};
-
-struct CRemoteListing {
-  bool m_bComplete = true;              // false: a delta since the token given
-  std::vector<CRemoteRef> m_vPresent;   // new or changed (delta) or every member (complete)
-  std::vector<std::string> m_vRemoved;  // paths (delta only)
-  std::string m_strSyncToken;           // "" when the server tracks no changes
-};
-
-struct CRemoteData {
-  std::string m_strPath;
-  std::string m_strEtag;
-  std::string m_strData;
-  bool m_bFound = false;
-};
-
-// Refused: the server would not take this member (its content or size),
-// which says nothing of the others.
-enum class EWriteResult { Done, Changed, Refused, Failed };
-
-struct CWriteOutcome {
-  EWriteResult m_eResult = EWriteResult::Failed;
-  std::string m_strEtag;  // the new ETag, when the server gave one
-  std::string m_strError;
-  long m_nStatus = 0;
-};
-
-class CCalDavClient {
+class CCalDavClient : public CCollection {
  public:
   CCalDavClient(CHttpClient& http, CCollectionUrl url);
 
-  const CCollectionUrl& Url() const { return m_url; }
-  // Returns "" or the message.
-  std::string Probe(CCollectionInfo& info);
-  // A delta since token when the server still knows it, else every member.
-  std::string List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out);
-  std::string Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out);
-  // etag "" creates (If-None-Match: *), else replaces exactly that version.
-  CWriteOutcome Put(const std::string& path, const std::string& body, const std::string& etag);
-  CWriteOutcome Delete(const std::string& path, const std::string& etag);
+  const CCollectionUrl& Url() const override { return m_url; }
+  std::string Probe(CCollectionInfo& info) override;
+  std::string List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out) override;
+  std::string Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) override;
+  CWriteOutcome Put(const std::string& path, const std::string& body, const std::string& etag) override;
+  CWriteOutcome Delete(const std::string& path, const std::string& etag) override;
 
   int WriteCount() const { return m_nWrites; }
+  // The hrefs of answers that named no member of the collection (and so
+  // were left out), as the server wrote them; taken by the caller.
+  std::vector<std::string> TakeIgnored() override { return std::exchange(m_vIgnored, {}); }
 
   // The bounds on what a server's answer may cost.
   static constexpr size_t kMaxMembers = 100000;
@@ -80,8 +47,11 @@ class CCalDavClient {
 
   CHttpClient& m_http;
   CCollectionUrl m_url;
+  void Ignore(const std::string& href);
+
   int m_nWrites = 0;
   size_t m_nFetchedBytes = 0;
+  std::vector<std::string> m_vIgnored;
 };
 
 }  // namespace hibinote

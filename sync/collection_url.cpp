@@ -119,23 +119,48 @@ std::string DecodedPath(std::string_view path) {
   return out;
 }
 
-std::string ResourcePath(const CCollectionUrl& url, std::string_view href) {
-  std::string path(href);
+namespace {
+
+// The href as a path on the collection's origin; false when it names
+// another origin.
+bool OnOrigin(const CCollectionUrl& url, std::string_view href, std::string& path) {
+  path = std::string(href);
   const size_t scheme = path.find("://");
   if (scheme != std::string::npos && path.find('/') > scheme) {
     const std::string origin = url.Origin();
-    if (Lower(path.substr(0, origin.size())) != Lower(origin)) return std::string();
+    if (Lower(path.substr(0, origin.size())) != Lower(origin)) return false;
     path = path.substr(origin.size());
   }
-  if (path.rfind(url.m_strPath, 0) != 0 || path.size() == url.m_strPath.size()) return std::string();
+  return true;
+}
+
+}  // namespace
+
+bool IsCollectionHref(const CCollectionUrl& url, std::string_view href) {
+  std::string path;
+  if (!OnOrigin(url, href, path)) return false;
+  std::string decoded = DecodedPath(path);
+  if (decoded.empty() || decoded.back() != '/') decoded += '/';
+  return decoded == DecodedPath(url.m_strPath);
+}
+
+std::string ResourcePath(const CCollectionUrl& url, std::string_view href) {
+  std::string path;
+  if (!OnOrigin(url, href, path)) return std::string();
   for (const char c : path) {
-    // Nothing a request line could be bent with.
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '?' || c == '#') return std::string();
+    // Nothing a request line could be bent with, and no backslash, which
+    // some servers and proxies take for a slash.
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '?' || c == '#' || c == '\\')
+      return std::string();
   }
+  // A member is a name directly in the collection, however it is spelled.
   const std::string decoded = DecodedPath(path);
-  if (decoded.find("/../") != std::string::npos || decoded.find("/./") != std::string::npos ||
-      decoded.ends_with("/..")) {
-    return std::string();
+  const std::string collection = DecodedPath(url.m_strPath);
+  if (decoded.rfind(collection, 0) != 0) return std::string();
+  const std::string name = decoded.substr(collection.size());
+  if (name.empty() || name == "." || name == "..") return std::string();
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '/' || c == '\\') return std::string();
   }
   return path;
 }

@@ -28,9 +28,14 @@ bool IsLoopbackHost(std::string_view host);
 std::string ParseCollectionUrl(const std::string& text, bool allowHttp, CCollectionUrl& out);
 
 // A resource named by the server (an absolute path or a full URL) as a
-// path on the collection's origin, or "" when it lies elsewhere: a server
-// answer never sends the login to another host or outside the collection.
+// path on the collection's origin, or "" when it is no member of the
+// collection (another host, outside it, a backslash, a name that decodes
+// to a path further down or up): a server answer never sends the login
+// to another host or outside the collection.
 std::string ResourcePath(const CCollectionUrl& url, std::string_view href);
+
+// Whether a server's href names the collection itself (in any spelling).
+bool IsCollectionHref(const CCollectionUrl& url, std::string_view href);
 
 // The path for a new resource holding the to-do with this UID.
 std::string NewResourcePath(const CCollectionUrl& url, std::string_view uid);

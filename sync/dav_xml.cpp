@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <climits>
 #include <cstring>
@@ -95,6 +96,47 @@ void ReadProp(const xmlNode* prop, CDavResource& res) {
   }
 }
 
+// libxml2's complaints about one text, kept for the message instead of
+// going to standard error.
+struct CXmlErrors {
+  int m_nCode = 0;
+  int m_nLine = 0;
+  std::string m_strMessage;
+  bool m_bHuge = false;
+};
+
+void KeepXmlError(void* user, xmlErrorPtr error) {
+  auto* errors = static_cast<CXmlErrors*>(user);
+  if (error == nullptr) return;
+  const std::string message = error->message != nullptr ? error->message : "";
+  // A text node past the parser's limit: the answer is too large, not bad.
+  if (error->code == XML_ERR_NO_MEMORY || message.find("huge") != std::string::npos) errors->m_bHuge = true;
+  if (!errors->m_strMessage.empty()) return;
+  errors->m_nCode = error->code;
+  errors->m_nLine = error->line;
+  for (const char c : message.substr(0, 200)) {
+    errors->m_strMessage += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+  }
+  errors->m_strMessage = Trimmed(errors->m_strMessage);
+}
+
+void IgnoreXmlText(void*, const char*, ...) {}
+
+// Routes libxml2's error output to errors while it lives.
+class CXmlErrorScope {
+ public:
+  explicit CXmlErrorScope(CXmlErrors& errors) {
+    xmlSetStructuredErrorFunc(&errors, KeepXmlError);
+    xmlSetGenericErrorFunc(nullptr, IgnoreXmlText);
+  }
+  ~CXmlErrorScope() {
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+  }
+  CXmlErrorScope(const CXmlErrorScope&) = delete;
+  CXmlErrorScope& operator=(const CXmlErrorScope&) = delete;
+};
+
 }  // namespace
 
 std::string ParseMultiStatus(std::string_view text, size_t maxResources, CMultiStatus& out) {
@@ -108,9 +150,18 @@ std::string ParseMultiStatus(std::string_view text, size_t maxResources, CMultiS
     }
   }
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-  std::unique_ptr<xmlDoc, CDocFree> doc(
-      xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
-  if (!doc) return "the answer is not well-formed XML";
+  CXmlErrors errors;
+  std::unique_ptr<xmlDoc, CDocFree> doc;
+  {
+    const CXmlErrorScope scope(errors);
+    doc.reset(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
+  }
+  if (errors.m_bHuge) return "the answer holds a value larger than a sync accepts";
+  if (!doc) {
+    if (errors.m_strMessage.empty()) return "the answer is not well-formed XML";
+    return "the answer is not well-formed XML (line " + std::to_string(errors.m_nLine) + ": " +
+           errors.m_strMessage + ")";
+  }
   if (doc->intSubset != nullptr || doc->extSubset != nullptr) return "the answer declares a document type";
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!Is(root, kDav, "multistatus")) return "the answer is not a WebDAV multistatus";

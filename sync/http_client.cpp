@@ -64,6 +64,12 @@ EHttpFailure FailureOf(CURLcode code) {
 
 }  // namespace
 
+void CHttpClient::WipePassword() {
+  // explicit_bzero: a store the compiler may not drop as dead.
+  explicit_bzero(m_settings.m_login.m_strPassword.data(), m_settings.m_login.m_strPassword.size());
+  m_settings.m_login.m_strPassword.clear();
+}
+
 bool InitHttp() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
 
 CHttpClient::CHttpClient(CHttpSettings settings)
@@ -71,7 +77,7 @@ CHttpClient::CHttpClient(CHttpSettings settings)
 
 CHttpClient::~CHttpClient() {
   if (m_pCurl != nullptr) curl_easy_cleanup(static_cast<CURL*>(m_pCurl));
-  std::memset(m_settings.m_login.m_strPassword.data(), 0, m_settings.m_login.m_strPassword.size());
+  WipePassword();
 }
 
 CHttpResponse CHttpClient::Send(const CHttpRequest& request) {
@@ -95,11 +101,9 @@ CHttpResponse CHttpClient::Send(const CHttpRequest& request) {
   if (!m_settings.m_strCaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, m_settings.m_strCaFile.c_str());
   const long timeout = m_settings.m_nTimeoutSeconds;
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-  // A stall (less than a trickle for the whole timeout) ends the request,
-  // and no request runs on for more than ten timeouts.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 16L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout * 10);
+  // The timeout bounds each request as a whole: a server that trickles
+  // its answer holds the sync no longer than one that stays silent.
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "hibinote-sync");
   if (m_settings.m_login.m_bFound) {

@@ -1,8 +1,8 @@
 #pragma once
 // HTTP requests over one reused libcurl connection. TLS verification is
 // always on (the system's CA store, or the file given); redirects are not
-// followed; every answer is cut off at a size limit, and a server that
-// stops sending for the timeout ends the request. The login goes in the
+// followed; every answer is cut off at a size limit, and no request runs
+// longer than the timeout. The login goes in the
 // request only, never into a message.
 
 #include <string>
@@ -16,7 +16,7 @@ enum class EHttpFailure {
   None,      // an HTTP answer came (whatever its status)
   Connect,   // no connection (name, refused, unreachable)
   Tls,       // the certificate or the TLS handshake failed
-  Timeout,   // no progress within the timeout
+  Timeout,   // no whole answer within the timeout
   Dropped,   // the connection ended before the answer was complete
   TooLarge,  // the answer passed the request's size limit
   Other,
@@ -41,7 +41,7 @@ struct CHttpResponse {
 
 struct CHttpSettings {
   std::string m_strCaFile;      // "" for the system's CA store
-  long m_nTimeoutSeconds = 30;  // connecting, and any stall of the answer
+  long m_nTimeoutSeconds = 30;  // of each request, from connecting to the answer's end
   CNetrcLogin m_login;
 };
 
@@ -55,6 +55,8 @@ class CHttpClient {
   CHttpResponse Send(const CHttpRequest& request);
   long TimeoutSeconds() const { return m_settings.m_nTimeoutSeconds; }
   bool HasLogin() const { return m_settings.m_login.m_bFound; }
+  // Overwrites the password in memory once no request needs it any more.
+  void WipePassword();
 
  private:
   CHttpSettings m_settings;

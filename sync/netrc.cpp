@@ -76,7 +76,7 @@ std::string DefaultNetrcPath() {
 }
 
 CNetrcLogin FindNetrcLogin(const std::string& text, const std::string& host) {
-  const std::vector<std::string> tokens = Tokens(text);
+  std::vector<std::string> tokens = Tokens(text);
   CNetrcLogin machine;
   CNetrcLogin fallback;
   CNetrcLogin* current = nullptr;
@@ -98,14 +98,19 @@ CNetrcLogin FindNetrcLogin(const std::string& text, const std::string& host) {
       if (word == "password") current->m_strPassword = value;
     }
   }
-  return machine.m_bFound ? machine : fallback;
+  CNetrcLogin found = machine.m_bFound ? machine : fallback;
+  for (std::string* password : {&machine.m_strPassword, &fallback.m_strPassword}) {
+    explicit_bzero(password->data(), password->size());
+  }
+  for (std::string& token : tokens) explicit_bzero(token.data(), token.size());
+  return found;
 }
 
 std::string ReadNetrcLogin(const std::string& path, const std::string& host, bool mustExist,
                            CNetrcLogin& out) {
   out = CNetrcLogin();
   if (path.empty()) return mustExist ? "no netrc file: HOME is not set" : "";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT && !mustExist) return "";
@@ -139,7 +144,7 @@ std::string ReadNetrcLogin(const std::string& path, const std::string& host, boo
   if (!complaint.empty()) return complaint;
   out = FindNetrcLogin(text, host);
   // Wipe the copy of the file: it holds every password in it.
-  std::memset(text.data(), 0, text.size());
+  explicit_bzero(text.data(), text.size());
   return "";
 }
 

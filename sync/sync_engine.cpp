@@ -1,26 +1,34 @@
 #include "sync/sync_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "interchange/ics_export.h"
+#include "interchange/field_mapping.h"
 #include "interchange/ics_import.h"
+#include "interchange/todo_patch.h"
 #include "model/edit_marker.h"
 #include "model/file_io.h"
 #include "model/file_stamp.h"
 #include "model/item_identity.h"
+#include "model/item_merge.h"
 #include "model/password.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
+#include "resources/interchange_messages.h"
 #include "sync/caldav_client.h"
 #include "sync/netrc.h"
+#include "sync/sync_decision.h"
+#include "sync/sync_lock.h"
 #include "sync/sync_state.h"
 
 namespace hibinote {
@@ -39,7 +47,7 @@ struct CRemoteItem {
   std::string m_strEtag;
   std::string m_strData;
   std::unique_ptr<CSceduleData> m_pItem;
-  uint64_t m_nDigest = 0;
+  bool m_bHistory = false;            // it carries this program's review mode and history
   std::vector<std::string> m_vNotes;  // what the import held differently, or why it refused
 };
 
@@ -55,12 +63,20 @@ uint64_t SyncDigest(const CSceduleData& item) {
   return ItemFingerprint(bare);
 }
 
-// The item as one calendar resource: a document of its own, with default
-// settings (a schedule's password and colours are not the server's to keep).
-std::string ResourceBody(const CSceduleData& item, std::time_t now) {
-  CSceduleDoc one;
-  one.AddItem(std::make_unique<CSceduleData>(item));
-  return ExportIcs(one, now);
+// The server's version of an item as the merge takes it: with the
+// application of the version it is compared with (ref), and, for a to-do
+// that carries no history of this program, ref's review mode, checkpoint
+// and history (the import could only have started them afresh).
+CSceduleData Theirs(const CRemoteItem& remote, const CSceduleData& ref) {
+  CSceduleData theirs = *remote.m_pItem;
+  CopyField(ref, theirs, EItemField::Application);
+  if (!remote.m_bHistory) {
+    for (EItemField field :
+         {EItemField::ReviewMode, EItemField::CheckPoint, EItemField::CheckPlan, EItemField::History}) {
+      CopyField(ref, theirs, field);
+    }
+  }
+  return theirs;
 }
 
 // The VTODO blocks of a calendar text, each line ended by CR LF (an XML
@@ -82,11 +98,22 @@ std::string TodoBlocks(const std::string& data) {
   return out;
 }
 
+// The note of an application the import left out.
+bool IsApplicationNote(const std::string& note) {
+  const std::string_view format = kNoteApplicationNotTaken;
+  const std::string_view tail = format.substr(format.find("%3") + 2);
+  return note.size() >= tail.size() && note.compare(note.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string ItemName(const CSceduleData& item) {
+  return "\"" + CalendarText(item.m_strTitle) + "\" (" + item.m_strUid + ")";
+}
+
 class CSyncRun {
  public:
-  CSyncRun(const CSyncRequest& request, const CDate& today, std::time_t now, std::ostream& out,
-           std::ostream& err)
-      : m_request(request), m_today(today), m_now(now), m_out(out), m_err(err) {}
+  CSyncRun(const CSyncRequest& request, CCollection* collection, const CDate& today, std::time_t now,
+           std::ostream& out, std::ostream& err)
+      : m_request(request), m_pDav(collection), m_today(today), m_now(now), m_out(out), m_err(err) {}
 
   int Run();
 
@@ -99,19 +126,36 @@ class CSyncRun {
 
   // Reads a fetched member; false when it holds no to-do of ours to take.
   bool ReadRemote(CRemoteData& data, CRemoteItem& out);
-  std::string Upload(const std::string& uid, const CSceduleData& item, std::string path, std::string etag,
-                     bool mayConflict);
+  // What the state keeps of an item both sides now hold alike.
+  void Agree(const std::string& uid, const CSceduleData& item, const std::string& path,
+             const std::string& etag, const std::string& text) {
+    CSyncEntry& entry = m_state.m_mapItems[uid];
+    entry = CSyncEntry{path, etag, SyncDigest(item)};
+    entry.m_bHasBase = true;
+    entry.m_base = item;
+    entry.m_base.m_strUid.clear();
+    entry.m_strText = text;
+  }
+  // Merges the server's version into item (base: the last agreed version,
+  // or none); a field changed on both sides is kept as a conflict.
+  std::string MergeIn(CSceduleData& item, const CSceduleData* base, const CRemoteItem& remote,
+                      CSceduleData& theirs);
+  std::string WriteItem(const std::string& uid, CSceduleData& item, const CSceduleData* base,
+                        std::string path, std::string etag, std::string text,
+                        std::optional<CSceduleData> reference);
   void KeepConflict(const CRemoteItem& remote);
   void TakeOwnChanges(const CCollectionInfo& info);
   std::string WriteConflicts();
+  // Returns the number of items that took their UIDs back.
+  int RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids);
 
   const CSyncRequest& m_request;
+  CCollection* m_pDav;  // given, or the CalDAV client made by Run
   CDate m_today;
   std::time_t m_now;
   std::ostream& m_out;
   std::ostream& m_err;
 
-  std::unique_ptr<CCalDavClient> m_pDav;
   CSyncState m_state;
   std::string m_strConflicts;  // VTODO blocks to keep
   int m_nConflicts = 0;
@@ -157,10 +201,9 @@ bool CSyncRun::ReadRemote(CRemoteData& data, CRemoteItem& out) {
   out.m_strEtag = data.m_strEtag;
   out.m_strData = std::move(data.m_strData);
   out.m_pItem = std::make_unique<CSceduleData>(doc.Item(0));
+  out.m_bHistory = TodoCarriesHistory(out.m_strData);
   // A to-do without a usable UID could not be told again at the next sync.
-  if (!IsUsableUid(out.m_pItem->m_strUid)) return false;
-  out.m_nDigest = SyncDigest(*out.m_pItem);
-  return true;
+  return IsUsableUid(out.m_pItem->m_strUid);
 }
 
 void CSyncRun::KeepConflict(const CRemoteItem& remote) {
@@ -173,9 +216,11 @@ std::string CSyncRun::WriteConflicts() {
   const std::string path = ConflictsPath(m_request.m_strSchedule);
   std::string text;
   const CFileResult read = ReadSideFile(path, text);
+  // Conflicts kept earlier are never written over.
+  if (!read.Ok() && read.m_eError != EFileError::NotFound) return FormatFileMessage(read.m_eError, path);
   static constexpr char kEnd[] = "END:VCALENDAR";
   const size_t end = text.rfind(kEnd);
-  if (!read.Ok() || end == std::string::npos) {
+  if (end == std::string::npos) {
     text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Hibinote//sync conflicts//EN\r\n";
   } else {
     text.resize(end);
@@ -188,14 +233,52 @@ std::string CSyncRun::WriteConflicts() {
   return "";
 }
 
-// Puts the item at path: over version etag, or new when etag is "". When
-// the server's copy changed meanwhile (412), its version is kept as a
-// conflict and the write repeated over it, a bounded number of times.
-std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, std::string path,
-                             std::string etag, bool mayConflict) {
-  const std::string body = ResourceBody(item, m_now);
-  const uint64_t digest = SyncDigest(item);
+std::string CSyncRun::MergeIn(CSceduleData& item, const CSceduleData* base, const CRemoteItem& remote,
+                              CSceduleData& theirs) {
+  theirs = Theirs(remote, base != nullptr ? *base : item);
+  std::vector<EItemField> conflicts;
+  if (base != nullptr) {
+    CItemMerge merge = MergeItem(*base, item, theirs);
+    const std::string uid = item.m_strUid;
+    item = std::move(merge.m_merged);
+    item.m_strUid = uid;
+    conflicts = std::move(merge.m_conflicts);
+  } else {
+    // Without a common past every field that differs is a conflict.
+    conflicts = ChangedFields(theirs, item);
+  }
+  if (conflicts.empty()) return "";
+  KeepConflict(remote);
+  if (const std::string bad = WriteConflicts(); !bad.empty()) return bad;
+  std::string names;
+  for (EItemField field : conflicts) names += (names.empty() ? "" : ", ") + std::string(ItemFieldName(field));
+  Note("the to-do " + ItemName(item) + " changed on both sides in " + names +
+       ": the schedule's value is on the server, the server's to-do is kept in " +
+       ConflictsPath(m_request.m_strSchedule));
+  return "";
+}
+
+// Puts item on the server at path: over version etag, whose text is the
+// member's (text "" with etag "": a new member). reference is what that
+// text holds as an item; only the fields item differs from it in are
+// written. When the server's copy changed meanwhile (412), it is merged
+// in and the write repeated over it, a bounded number of times; item
+// ends as both sides hold it.
+std::string CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, const CSceduleData* base,
+                                std::string path, std::string etag, std::string text,
+                                std::optional<CSceduleData> reference) {
   for (int attempt = 0; attempt < 4; ++attempt) {
+    std::string body;
+    if (text.empty() || !reference) {
+      body = TodoResource(item, m_now);
+    } else {
+      const std::vector<EItemField> fields = ChangedFields(*reference, item);
+      if (fields.empty()) {
+        Agree(uid, item, path, etag, text);
+        return "";
+      }
+      body = PatchTodo(text, item, fields, m_now);
+    }
     const CWriteOutcome put = m_pDav->Put(path, body, etag);
     if (put.m_eResult == EWriteResult::Failed) return put.m_strError;
     if (put.m_eResult == EWriteResult::Refused) {
@@ -206,7 +289,7 @@ std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, s
       return "";
     }
     if (put.m_eResult == EWriteResult::Done) {
-      m_state.m_mapItems[uid] = CSyncEntry{path, put.m_strEtag, digest};
+      Agree(uid, item, path, put.m_strEtag, body);
       m_setWritten.insert(DecodedPath(path));
       return "";
     }
@@ -214,35 +297,71 @@ std::string CSyncRun::Upload(const std::string& uid, const CSceduleData& item, s
     if (const std::string bad = m_pDav->Fetch({path}, fetched); !bad.empty()) return bad;
     if (fetched.empty() || !fetched[0].m_bFound) {
       etag.clear();  // gone meanwhile: make it anew
+      text.clear();
       continue;
     }
     CRemoteItem remote;
-    const std::string newEtag = fetched[0].m_strEtag;
-    const bool readable = ReadRemote(fetched[0], remote);
-    if (readable && remote.m_pItem->m_strUid == uid && remote.m_nDigest == digest) {
-      m_state.m_mapItems[uid] = CSyncEntry{path, newEtag, digest};
-      return "";
-    }
-    if (!readable || remote.m_pItem->m_strUid != uid) {
+    if (!ReadRemote(fetched[0], remote) || remote.m_pItem->m_strUid != uid) {
       // Someone else's member under the name: it stays, the item goes beside it.
       path = NewResourcePath(m_pDav->Url(), uid + "-" + std::to_string(attempt + 1));
       etag.clear();
+      text.clear();
       continue;
     }
-    if (mayConflict && !remote.m_strData.empty()) {
-      KeepConflict(remote);
-      if (const std::string bad = WriteConflicts(); !bad.empty()) return bad;
-    }
-    etag = newEtag;
+    CSceduleData theirs;
+    if (const std::string bad = MergeIn(item, base, remote, theirs); !bad.empty()) return bad;
+    etag = remote.m_strEtag;
+    text = remote.m_strData;
+    reference = theirs;
   }
   return m_pDav->Url().Display() + ": the server's copy of " + path + " keeps changing; try again later";
+}
+
+// Items whose identity file was lost or damaged got fresh UIDs at the
+// load. Those the state recognises, by their whole fingerprint or else by
+// their title, take back the UIDs they have on the server.
+int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids) {
+  std::set<std::string> held;
+  for (int i = 0; i < doc.ItemCount(); ++i) held.insert(doc.Item(i).m_strUid);
+  std::unordered_multimap<uint64_t, std::string> byDigest;
+  std::unordered_multimap<uint64_t, std::string> byTitle;
+  for (const auto& [uid, entry] : m_state.m_mapItems) {
+    if (held.count(uid) != 0) continue;
+    byDigest.emplace(entry.m_nDigest, uid);
+    if (entry.m_bHasBase) byTitle.emplace(TitleFingerprint(entry.m_base), uid);
+  }
+  if (byDigest.empty()) return 0;
+  std::set<std::string> taken;
+  int recovered = 0;
+  for (const bool byWhole : {true, false}) {
+    for (int i = 0; i < doc.ItemCount(); ++i) {
+      CSceduleData& item = doc.Item(i);
+      if (m_state.m_mapItems.count(item.m_strUid) != 0 || fetchedUids.count(item.m_strUid) != 0) continue;
+      const auto range =
+          byWhole ? byDigest.equal_range(SyncDigest(item)) : byTitle.equal_range(TitleFingerprint(item));
+      for (auto it = range.first; it != range.second; ++it) {
+        if (taken.insert(it->second).second) {
+          item.m_strUid = it->second;
+          ++recovered;
+          break;
+        }
+      }
+    }
+  }
+  if (recovered == 0) return 0;
+  Note(std::to_string(recovered) + (recovered == 1 ? " item" : " items") +
+       " without their identities (the file " + ItemIdentityPath(m_request.m_strSchedule) +
+       " was missing or damaged) keep the UIDs the server knows them by");
+  return recovered;
 }
 
 int CSyncRun::Run() {
   const std::string& schedule = m_request.m_strSchedule;
   CCollectionUrl url;
-  if (const std::string bad = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url);
-      !bad.empty()) {
+  if (m_pDav != nullptr) {
+    url = m_pDav->Url();
+  } else if (const std::string bad = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url);
+             !bad.empty()) {
     return Fail(bad);
   }
   const std::string shown = url.Display();
@@ -250,6 +369,17 @@ int CSyncRun::Run() {
     return Fail(schedule +
                 " is open in the window program with unsaved changes; save or close it there, then sync");
   }
+  const std::string folder = SyncStateFolder();
+  if (folder.empty()) return Fail("cannot place the sync state: neither XDG_STATE_HOME nor HOME is set");
+  const std::string absolute = AbsolutePath(schedule);
+  // One sync of a schedule at a time: two at once would both upload its
+  // new items, each under UIDs of its own.
+  if (const std::string bad = MakeStateFolder(folder); !bad.empty()) return Fail(bad);
+  CSyncLock lock;
+  bool busy = false;
+  if (const std::string bad = lock.Take(SyncLockPath(folder, absolute), 10000, busy); !bad.empty())
+    return Fail(bad);
+  if (busy) return Fail("another sync of " + schedule + " is running; try again when it has ended");
 
   CSceduleDoc doc;
   const CFileStamp loaded = CFileStamp::Of(schedule);
@@ -273,21 +403,25 @@ int CSyncRun::Run() {
     }
   }
 
-  const bool netrcGiven = !m_request.m_strNetrcFile.empty();
-  CHttpSettings settings;
-  settings.m_strCaFile = m_request.m_strCaFile;
-  settings.m_nTimeoutSeconds = m_request.m_nTimeoutSeconds;
-  const std::string netrc = netrcGiven ? m_request.m_strNetrcFile : DefaultNetrcPath();
-  if (const std::string bad = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login);
-      !bad.empty()) {
-    return Fail(bad);
+  std::optional<CHttpClient> http;
+  std::unique_ptr<CCalDavClient> dav;
+  if (m_pDav == nullptr) {
+    const bool netrcGiven = !m_request.m_strNetrcFile.empty();
+    CHttpSettings settings;
+    settings.m_strCaFile = m_request.m_strCaFile;
+    settings.m_nTimeoutSeconds = m_request.m_nTimeoutSeconds;
+    const std::string netrc = netrcGiven ? m_request.m_strNetrcFile : DefaultNetrcPath();
+    if (const std::string bad = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login);
+        !bad.empty()) {
+      return Fail(bad);
+    }
+    http.emplace(settings);
+    // The client holds the one copy it needs; this one goes.
+    explicit_bzero(settings.m_login.m_strPassword.data(), settings.m_login.m_strPassword.size());
+    dav = std::make_unique<CCalDavClient>(*http, url);
+    m_pDav = dav.get();
   }
-  CHttpClient http(std::move(settings));
-  m_pDav = std::make_unique<CCalDavClient>(http, url);
 
-  const std::string folder = SyncStateFolder();
-  if (folder.empty()) return Fail("cannot place the sync state: neither XDG_STATE_HOME nor HOME is set");
-  const std::string absolute = AbsolutePath(schedule);
   const std::string statePath = SyncStatePath(folder, absolute, shown);
   std::string complaint;
   std::string stateText;
@@ -304,75 +438,52 @@ int CSyncRun::Run() {
   CRemoteListing listing;
   if (const std::string bad = m_pDav->List(info, m_state.m_strSyncToken, listing); !bad.empty())
     return Fail(bad);
-
-  std::unordered_map<std::string, std::string> uidByPath;  // decoded path -> UID
-  for (const auto& [uid, entry] : m_state.m_mapItems) uidByPath[DecodedPath(entry.m_strPath)] = uid;
-  std::unordered_map<std::string, std::string> otherByPath;  // decoded -> stored key
-  for (const auto& [path, etag] : m_state.m_mapOthers) otherByPath[DecodedPath(path)] = path;
-
-  std::set<std::string> removedUids;
-  std::vector<std::string> toFetch;
-  std::set<std::string> present;
-  for (const CRemoteRef& ref : listing.m_vPresent) {
-    const std::string key = DecodedPath(ref.m_strPath);
-    present.insert(key);
-    if (const auto known = uidByPath.find(key); known != uidByPath.end()) {
-      if (m_state.m_mapItems[known->second].m_strEtag == ref.m_strEtag && !ref.m_strEtag.empty()) continue;
-    } else if (const auto other = otherByPath.find(key); other != otherByPath.end()) {
-      if (m_state.m_mapOthers[other->second] == ref.m_strEtag && !ref.m_strEtag.empty()) continue;
-    }
-    toFetch.push_back(ref.m_strPath);
+  for (const std::string& href : m_pDav->TakeIgnored()) {
+    Note(shown + ": the server named " + href + ", which is no member of the collection; ignored");
   }
-  const auto removedPath = [&](const std::string& key) {
-    if (const auto known = uidByPath.find(key); known != uidByPath.end()) removedUids.insert(known->second);
-    if (const auto other = otherByPath.find(key); other != otherByPath.end())
-      m_state.m_mapOthers.erase(other->second);
-  };
-  if (listing.m_bComplete) {
-    for (const auto& [key, uid] : uidByPath) {
-      if (present.count(key) == 0) removedPath(key);
-    }
-    for (const auto& [key, stored] : std::unordered_map<std::string, std::string>(otherByPath)) {
-      if (present.count(key) == 0) removedPath(key);
-    }
-  } else {
-    for (const std::string& path : listing.m_vRemoved) removedPath(DecodedPath(path));
-  }
-
+  const CFetchPlan plan = PlanFetch(m_state, listing);
   std::vector<CRemoteData> fetched;
-  if (const std::string bad = m_pDav->Fetch(toFetch, fetched); !bad.empty()) return Fail(bad);
-  std::unordered_map<std::string, CRemoteItem> remote;  // by UID: new or changed on the server
-  for (CRemoteData& data : fetched) {
-    const std::string key = DecodedPath(data.m_strPath);
-    if (!data.m_bFound) {  // gone between the list and the fetch
-      removedPath(key);
-      continue;
+  if (const std::string bad = m_pDav->Fetch(plan.m_vFetch, fetched); !bad.empty()) return Fail(bad);
+  std::vector<CRemoteItem> items(fetched.size());
+  std::vector<CMemberRead> reads(fetched.size());
+  for (size_t i = 0; i < fetched.size(); ++i) {
+    reads[i].m_strPath = fetched[i].m_strPath;
+    reads[i].m_strEtag = fetched[i].m_strEtag;
+    reads[i].m_bFound = fetched[i].m_bFound;
+    if (!fetched[i].m_bFound) continue;
+    reads[i].m_bReadable = ReadRemote(fetched[i], items[i]);
+    if (reads[i].m_bReadable) reads[i].m_strUid = items[i].m_pItem->m_strUid;
+  }
+  const CRemoteSides sides = ClassifyMembers(m_state, plan, reads);
+  for (const std::string& key : sides.m_vGoneOthers) m_state.m_mapOthers.erase(key);
+  for (size_t i : sides.m_vUnreadable) {
+    bool known = false;
+    for (const auto& [path, etag] : m_state.m_mapOthers)
+      known = known || DecodedPath(path) == DecodedPath(reads[i].m_strPath);
+    if (!known) {
+      Note(shown + ": " + reads[i].m_strPath + " holds no to-do that a schedule can take; left alone");
+      for (const std::string& why : items[i].m_vNotes) Note(reads[i].m_strPath + ": " + why);
     }
-    const std::string path = data.m_strPath;
-    const std::string etag = data.m_strEtag;
-    CRemoteItem item;
-    if (!ReadRemote(data, item)) {
-      if (otherByPath.count(key) == 0) {
-        Note(shown + ": " + path + " holds no to-do that a schedule can take; left alone");
-        for (const std::string& why : item.m_vNotes) Note(path + ": " + why);
-      }
-      m_state.m_mapOthers[path] = etag;
-      continue;
-    }
-    for (const std::string& note : item.m_vNotes) Note(path + ": " + note);
-    const std::string uid = item.m_pItem->m_strUid;
-    if (remote.count(uid) != 0) {
-      Note(shown + ": " + path + " holds the to-do " + uid + " a second time; left alone");
-      m_state.m_mapOthers[path] = etag;
-      continue;
-    }
-    // A member that moved holds its item still.
-    removedUids.erase(uid);
-    m_state.m_mapOthers.erase(path);
-    remote.emplace(uid, std::move(item));
+    m_state.m_mapOthers[reads[i].m_strPath] = reads[i].m_strEtag;
+  }
+  for (size_t i : sides.m_vDuplicates) {
+    Note(shown + ": " + reads[i].m_strPath + " holds the to-do " + reads[i].m_strUid +
+         " a second time; left alone");
+    m_state.m_mapOthers[reads[i].m_strPath] = reads[i].m_strEtag;
+  }
+  std::set<std::string> fetchedUids;
+  for (const auto& [uid, index] : sides.m_mapFetched) {
+    fetchedUids.insert(uid);
+    m_state.m_mapOthers.erase(reads[index].m_strPath);
   }
 
   // 2. Each item by UID: what changed on either side, and what to do.
+  // Whoever loaded the schedule since its identities were lost (this sync,
+  // the window program) gave its items fresh UIDs.
+  if (RecoverIdentities(doc, fetchedUids) > 0) {
+    if (const CFileResult kept = SaveItemIdentity(schedule, doc); !kept.Ok())
+      return Fail(FormatFileMessage(kept.m_eError, kept.m_strPath));
+  }
   std::unordered_map<std::string, int> local;
   for (int i = 0; i < doc.ItemCount(); ++i) {
     const std::string& uid = doc.Item(i).m_strUid;
@@ -380,112 +491,212 @@ int CSyncRun::Run() {
       return Fail(schedule + " holds item " + std::to_string(i + 1) + " without an identity of its own");
     }
   }
+
+  // Never wipe a side because the other lost everything: an emptied or
+  // re-made collection, or a schedule emptied by mistake.
+  if (!m_state.m_mapItems.empty() && !m_request.m_bAllowMassDelete) {
+    size_t goneThere = 0;
+    size_t goneHere = 0;
+    for (const auto& [uid, entry] : m_state.m_mapItems) {
+      if (sides.m_setGone.count(uid) != 0) ++goneThere;
+      if (local.count(uid) == 0) ++goneHere;
+    }
+    const std::string known = std::to_string(m_state.m_mapItems.size());
+    if (goneThere == m_state.m_mapItems.size()) {
+      return Fail(shown + " holds none of the " + known +
+                  " to-dos the last sync saw there (was the collection emptied, made anew or restored from "
+                  "an old copy?); nothing was changed. To delete them from " +
+                  schedule +
+                  " too, sync with --allow-mass-delete; to send the schedule to the collection "
+                  "again, delete the sync state " +
+                  statePath + " and sync");
+    }
+    if (goneHere == m_state.m_mapItems.size()) {
+      return Fail(schedule + " holds none of the " + known +
+                  " items the last sync saw in it; nothing was changed. To delete them from " + shown +
+                  " too, sync with --allow-mass-delete");
+    }
+  }
+
   std::set<std::string> uids;
   for (const auto& [uid, index] : local) uids.insert(uid);
   for (const auto& [uid, entry] : m_state.m_mapItems) uids.insert(uid);
-  for (const auto& [uid, item] : remote) uids.insert(uid);
+  for (const auto& [uid, index] : sides.m_mapFetched) uids.insert(uid);
 
   int upAdded = 0, upChanged = 0, upDeleted = 0, downAdded = 0, downChanged = 0, downDeleted = 0;
   std::vector<std::pair<int, std::unique_ptr<CSceduleData>>> replace;
   std::vector<int> drop;
   std::vector<std::unique_ptr<CSceduleData>> add;
 
+  const bool progress = m_request.m_bShowProgress && uids.size() >= 20;
+  auto shownAt = std::chrono::steady_clock::now();
+  size_t done = 0;
   for (const std::string& uid : uids) {
+    if (progress && std::chrono::steady_clock::now() - shownAt > std::chrono::milliseconds(250)) {
+      shownAt = std::chrono::steady_clock::now();
+      m_err << "\r" << done << "/" << uids.size() << " to-dos" << std::flush;
+    }
+    ++done;
     const auto s = m_state.m_mapItems.find(uid);
     const auto l = local.find(uid);
-    const auto r = remote.find(uid);
+    const auto r = sides.m_mapFetched.find(uid);
     const bool inState = s != m_state.m_mapItems.end();
-    const bool inLocal = l != local.end();
-    const bool fromServer = r != remote.end();
-    const bool goneThere = !fromServer && removedUids.count(uid) != 0;
-    const CSceduleData* item = inLocal ? &doc.Item(l->second) : nullptr;
-    const uint64_t digest = inLocal ? SyncDigest(*item) : 0;
-    const bool changedHere = inLocal && (!inState || s->second.m_nDigest != digest);
-    const bool changedThere = fromServer && (!inState || r->second.m_nDigest != s->second.m_nDigest);
-    const auto record = [&](const CRemoteItem& from) {
-      m_state.m_mapItems[uid] = CSyncEntry{from.m_strPath, from.m_strEtag, from.m_nDigest};
-    };
+    const CSceduleData* mine = l != local.end() ? &doc.Item(l->second) : nullptr;
+    CRemoteItem* remote = r != sides.m_mapFetched.end() ? &items[r->second] : nullptr;
+    const CSceduleData* base = inState && s->second.m_bHasBase ? &s->second.m_base : nullptr;
+    const CSceduleData* ref = base != nullptr ? base : mine;
 
-    if (inLocal && fromServer && digest == r->second.m_nDigest) {
-      record(r->second);  // the same on both sides (also a step repeated after a stop)
-      continue;
+    CItemSides item;
+    item.m_bHere = mine != nullptr;
+    item.m_bKnown = inState;
+    item.m_bChangedHere = mine != nullptr && (!inState || s->second.m_nDigest != SyncDigest(*mine));
+    std::optional<CSceduleData> theirs;
+    if (remote != nullptr) {
+      item.m_eThere = ERemote::Fetched;
+      theirs = ref != nullptr ? Theirs(*remote, *ref) : *remote->m_pItem;
+      const uint64_t digest = SyncDigest(*theirs);
+      item.m_bChangedThere = !inState || s->second.m_nDigest != digest;
+      item.m_bSame = mine != nullptr && SyncDigest(*mine) == digest;
+    } else if (sides.m_setGone.count(uid) != 0) {
+      item.m_eThere = ERemote::Gone;
+    } else if (inState) {
+      item.m_eThere = ERemote::Unchanged;
     }
-    if (inLocal && changedHere && fromServer && changedThere) {
-      // Both changed: the schedule's version goes to the server, the
-      // server's is kept beside the schedule first.
-      KeepConflict(r->second);
-      if (const std::string bad = WriteConflicts(); !bad.empty()) return Fail(bad);
-      const int refused = m_nRefused;
-      if (const std::string bad = Upload(uid, *item, r->second.m_strPath, r->second.m_strEtag, true);
-          !bad.empty()) {
-        return Fail(bad);
+    const ESyncAction action = DecideItem(item);
+    // The application of a to-do the schedule keeps its own for is not left out.
+    if (remote != nullptr) {
+      const bool appKept = mine != nullptr && action != ESyncAction::DownloadNew &&
+                           !(mine->m_strAppPath.empty() && mine->m_strAppParam.empty());
+      for (const std::string& note : remote->m_vNotes) {
+        if (!(appKept && IsApplicationNote(note))) Note(remote->m_strPath + ": " + note);
       }
-      if (m_nRefused == refused) ++upChanged;
-      continue;
     }
-    if (inLocal && changedHere) {
-      std::string path = inState ? s->second.m_strPath : NewResourcePath(url, uid);
-      std::string etag = inState && !goneThere ? s->second.m_strEtag : std::string();
-      if (fromServer) {  // the server's copy only moved or got a new ETag
-        path = r->second.m_strPath;
-        etag = r->second.m_strEtag;
-      }
-      const int refused = m_nRefused;
-      if (const std::string bad = Upload(uid, *item, path, etag, true); !bad.empty()) return Fail(bad);
-      if (m_nRefused == refused) ++(inState && !goneThere ? upChanged : upAdded);
-      continue;
-    }
-    if (inLocal && fromServer) {  // changed there only
-      auto changed = std::make_unique<CSceduleData>(*r->second.m_pItem);
-      changed->m_strAppPath = item->m_strAppPath;
-      changed->m_strAppParam = item->m_strAppParam;
-      replace.emplace_back(l->second, std::move(changed));
-      record(r->second);
-      ++downChanged;
-      continue;
-    }
-    if (inLocal && goneThere) {  // deleted there, unchanged here
-      drop.push_back(l->second);
-      m_state.m_mapItems.erase(uid);
-      ++downDeleted;
-      continue;
-    }
-    if (inLocal) continue;  // unchanged on both sides
-    if (fromServer && inState && !changedThere) {
-      s->second.m_strPath = r->second.m_strPath;  // only moved or given a new ETag there
-      s->second.m_strEtag = r->second.m_strEtag;
-    } else if (fromServer) {
-      // New there, or changed there after the schedule deleted it: the
-      // change wins over the deletion.
-      if (inState) Note("the to-do " + uid + " changed on the server after it was deleted here; taken back");
-      add.push_back(std::make_unique<CSceduleData>(*r->second.m_pItem));
-      record(r->second);
-      ++downAdded;
-      continue;
-    }
-    if (inState && !goneThere) {  // deleted here, unchanged there
-      const CWriteOutcome del = m_pDav->Delete(s->second.m_strPath, s->second.m_strEtag);
-      if (del.m_eResult == EWriteResult::Failed) return Fail(del.m_strError);
-      if (del.m_eResult == EWriteResult::Done) m_setWritten.insert(DecodedPath(s->second.m_strPath));
-      if (del.m_eResult == EWriteResult::Changed) {
-        std::vector<CRemoteData> again;
-        if (const std::string bad = m_pDav->Fetch({s->second.m_strPath}, again); !bad.empty())
-          return Fail(bad);
-        CRemoteItem back;
-        if (!again.empty() && again[0].m_bFound && ReadRemote(again[0], back)) {
-          Note("the to-do " + uid + " changed on the server after it was deleted here; taken back");
-          add.push_back(std::make_unique<CSceduleData>(*back.m_pItem));
-          m_state.m_mapItems[uid] = CSyncEntry{back.m_strPath, back.m_strEtag, back.m_nDigest};
-          ++downAdded;
-          continue;
+
+    switch (action) {
+      case ESyncAction::None:
+        // A state from before bases were kept learns this one.
+        if (inState && base == nullptr && mine != nullptr) {
+          s->second.m_bHasBase = true;
+          s->second.m_base = *mine;
+          s->second.m_base.m_strUid.clear();
         }
+        break;
+      case ESyncAction::Record:
+        Agree(uid, *mine, remote->m_strPath, remote->m_strEtag, remote->m_strData);
+        break;
+      case ESyncAction::Upload:
+      case ESyncAction::Merge: {
+        CSceduleData merged = *mine;
+        std::string path, etag, text;
+        std::optional<CSceduleData> reference;
+        if (remote != nullptr) {
+          path = remote->m_strPath;
+          etag = remote->m_strEtag;
+          text = remote->m_strData;
+          if (action == ESyncAction::Merge) {
+            CSceduleData seen;
+            if (const std::string bad = MergeIn(merged, base, *remote, seen); !bad.empty()) return Fail(bad);
+            reference = seen;
+          } else {
+            reference = *theirs;
+          }
+        } else {
+          path = s->second.m_strPath;
+          etag = s->second.m_strEtag;
+          text = s->second.m_strText;
+          if (base != nullptr) reference = *base;
+          if (text.empty() || base == nullptr) {
+            // A state from before texts were kept: the server's copy is
+            // the base to patch.
+            std::vector<CRemoteData> again;
+            if (const std::string bad = m_pDav->Fetch({path}, again); !bad.empty()) return Fail(bad);
+            CRemoteItem copy;
+            if (!again.empty() && again[0].m_bFound && ReadRemote(again[0], copy) &&
+                copy.m_pItem->m_strUid == uid) {
+              etag = copy.m_strEtag;
+              text = copy.m_strData;
+              reference = Theirs(copy, *ref);
+            } else {
+              etag.clear();
+              text.clear();
+            }
+          }
+        }
+        const int refused = m_nRefused;
+        if (const std::string bad = WriteItem(uid, merged, base, path, etag, text, reference); !bad.empty())
+          return Fail(bad);
+        if (!merged.SameBody(*mine) || merged.m_strAppPath != mine->m_strAppPath) {
+          replace.emplace_back(l->second, std::make_unique<CSceduleData>(merged));
+          ++downChanged;
+        }
+        if (m_nRefused == refused && m_setWritten.count(DecodedPath(m_state.m_mapItems[uid].m_strPath)) != 0)
+          ++upChanged;
+        break;
       }
-      m_state.m_mapItems.erase(uid);
-      ++upDeleted;
-      continue;
+      case ESyncAction::UploadNew: {
+        CSceduleData merged = *mine;
+        const std::string path = NewResourcePath(url, uid);
+        const int refused = m_nRefused;
+        if (const std::string bad = WriteItem(uid, merged, nullptr, path, "", "", std::nullopt); !bad.empty())
+          return Fail(bad);
+        if (!merged.SameBody(*mine)) {
+          replace.emplace_back(l->second, std::make_unique<CSceduleData>(merged));
+          ++downChanged;
+        }
+        if (m_nRefused == refused) ++upAdded;
+        break;
+      }
+      case ESyncAction::Download: {
+        // Unchanged here: the schedule's item is the last agreed version.
+        CSceduleData merged = *mine;
+        CSceduleData seen;
+        if (const std::string bad = MergeIn(merged, base != nullptr ? base : mine, *remote, seen);
+            !bad.empty())
+          return Fail(bad);
+        Agree(uid, merged, remote->m_strPath, remote->m_strEtag, remote->m_strData);
+        replace.emplace_back(l->second, std::make_unique<CSceduleData>(merged));
+        ++downChanged;
+        break;
+      }
+      case ESyncAction::DownloadNew:
+        if (inState)
+          Note("the to-do " + uid + " changed on the server after it was deleted here; taken back");
+        Agree(uid, *remote->m_pItem, remote->m_strPath, remote->m_strEtag, remote->m_strData);
+        add.push_back(std::make_unique<CSceduleData>(*remote->m_pItem));
+        ++downAdded;
+        break;
+      case ESyncAction::DeleteHere:
+        drop.push_back(l->second);
+        m_state.m_mapItems.erase(uid);
+        ++downDeleted;
+        break;
+      case ESyncAction::DeleteThere: {
+        const std::string path = remote != nullptr ? remote->m_strPath : s->second.m_strPath;
+        const std::string etag = remote != nullptr ? remote->m_strEtag : s->second.m_strEtag;
+        const CWriteOutcome del = m_pDav->Delete(path, etag);
+        if (del.m_eResult == EWriteResult::Failed) return Fail(del.m_strError);
+        if (del.m_eResult == EWriteResult::Done) m_setWritten.insert(DecodedPath(path));
+        if (del.m_eResult == EWriteResult::Changed) {
+          std::vector<CRemoteData> again;
+          if (const std::string bad = m_pDav->Fetch({path}, again); !bad.empty()) return Fail(bad);
+          CRemoteItem back;
+          if (!again.empty() && again[0].m_bFound && ReadRemote(again[0], back)) {
+            Note("the to-do " + uid + " changed on the server after it was deleted here; taken back");
+            Agree(uid, *back.m_pItem, back.m_strPath, back.m_strEtag, back.m_strData);
+            add.push_back(std::make_unique<CSceduleData>(*back.m_pItem));
+            ++downAdded;
+            break;
+          }
+        }
+        m_state.m_mapItems.erase(uid);
+        ++upDeleted;
+        break;
+      }
+      case ESyncAction::Forget: m_state.m_mapItems.erase(uid); break;
     }
-    m_state.m_mapItems.erase(uid);  // deleted on both sides
   }
+
+  if (progress) m_err << "\r" << uids.size() << "/" << uids.size() << " to-dos\n" << std::flush;
 
   // 3. The schedule, when the server changed it, and only if it is still
   // the file that was loaded.
@@ -554,7 +765,13 @@ std::string ConflictsPath(const std::string& schedule) {
 
 int RunSync(const CSyncRequest& request, const CDate& today, std::time_t now, std::ostream& out,
             std::ostream& err) {
-  CSyncRun run(request, today, now, out, err);
+  CSyncRun run(request, nullptr, today, now, out, err);
+  return run.Run();
+}
+
+int RunSync(const CSyncRequest& request, CCollection& collection, const CDate& today, std::time_t now,
+            std::ostream& out, std::ostream& err) {
+  CSyncRun run(request, &collection, today, now, out, err);
   return run.Run();
 }
 

@@ -2,6 +2,10 @@
 // Two-way sync of a schedule with a CalDAV collection, one to-do resource
 // per item, items and to-dos matched by UID.
 //
+// Items are merged field by field against the version both sides last
+// agreed on (model/item_merge.h), and an upload patches the server's last
+// copy of the to-do, so that what other programs keep in it stays.
+//
 // Order of work, so that a sync stopped at any point loses nothing and the
 // next one finishes without duplicates: list the server's changes, fetch
 // them, keep the server's side of every conflict in NAME.conflicts.ics,
@@ -26,6 +30,12 @@ struct CSyncRequest {
   std::string m_strCaFile;
   bool m_bAllowHttp = false;
   bool m_bPasswordStdin = false;
+  // Lets a sync go on when one side holds none of the items the last sync
+  // saw (which deletes them all on the other side).
+  bool m_bAllowMassDelete = false;
+  // Shows "n/N to-dos" on err while the items are gone through (for a
+  // terminal: a long first sync says how far it is).
+  bool m_bShowProgress = false;
   long m_nTimeoutSeconds = 30;
 };
 
@@ -34,6 +44,13 @@ struct CSyncRequest {
 // with the schedule unchanged.
 int RunSync(const CSyncRequest& request, const CDate& today, std::time_t now, std::ostream& out,
             std::ostream& err);
+
+class CCollection;
+
+// The same with a collection given (the sync's model tests hold one in
+// memory): the request's URL, netrc and TLS settings are not used.
+int RunSync(const CSyncRequest& request, CCollection& collection, const CDate& today, std::time_t now,
+            std::ostream& out, std::ostream& err);
 
 // NAME.conflicts.ics beside NAME.scd (through a link, beside the file it
 // points to).

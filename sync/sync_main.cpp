@@ -1,6 +1,9 @@
 // hibinote-sync: the sync command of hibinote-cli, which starts this tool
 // for it; it alone links the HTTP and XML libraries.
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -21,18 +24,16 @@ namespace {
 
 constexpr char kSyncUsage[] =
     "usage: hibinote-cli sync [--password-stdin] [--netrc-file F] [--cacert FILE] [--allow-http]\n"
-    "                         [--timeout SECONDS] FILE URL\n"
+    "                         [--timeout SECONDS] [--allow-mass-delete] FILE URL\n"
     "('hibinote-cli --help' lists every command)\n";
 
 int Usage(const std::string& complaint) { return ReportUsage(complaint, kSyncUsage); }
 
 int Run(const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "sync") return Usage("this tool runs the sync command only");
-  static const COptionSpec options[] = {{"--password-stdin", false},
-                                        {"--netrc-file", true},
-                                        {"--cacert", true},
-                                        {"--allow-http", false},
-                                        {"--timeout", true}};
+  static const COptionSpec options[] = {{"--password-stdin", false}, {"--netrc-file", true},
+                                        {"--cacert", true},          {"--allow-http", false},
+                                        {"--timeout", true},         {"--allow-mass-delete", false}};
   CCommandLine line;
   const std::string complaint =
       ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), options, line);
@@ -43,6 +44,8 @@ int Run(const std::vector<std::string>& args) {
   request.m_strUrl = line.m_operands[1];
   request.m_bPasswordStdin = line.Has("--password-stdin");
   request.m_bAllowHttp = line.Has("--allow-http");
+  request.m_bAllowMassDelete = line.Has("--allow-mass-delete");
+  request.m_bShowProgress = ::isatty(STDERR_FILENO) == 1;
   if (line.Has("--netrc-file")) {
     request.m_strNetrcFile = line.m_options.at("--netrc-file");
     if (request.m_strNetrcFile.empty()) return Usage("--netrc-file needs a file");
@@ -72,6 +75,9 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The login passes through this process's memory: no core dump of it,
+  // and no other process of the user's may read it through ptrace.
+  ::prctl(PR_SET_DUMPABLE, 0);
   // A server that drops the connection must not end the tool by SIGPIPE.
   return RunToolMain(argc, argv, EBrokenPipe::FailsWrite, Run);
 }

@@ -1,21 +1,27 @@
 #include "sync/sync_state.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <vector>
 
 #include "model/file_io.h"
+#include "model/item_texts.h"
 #include "sync/netrc.h"
 
 namespace hibinote {
 
 namespace {
 
-constexpr char kMagic[] = "hibinote-sync-state 1";
+constexpr char kMagic[] = "hibinote-sync-state 2";
+constexpr char kMagicBefore[] = "hibinote-sync-state 1";  // without bases and texts
 
 // Fields are separated by tabs; a byte that could break a line or a field
 // is written as %XX.
@@ -88,6 +94,48 @@ bool MakeFolders(const std::string& path) {
   }
 }
 
+// An item's texts, review mode and history as fields; a history list is
+// one field of its points, each "=" and escaped, joined by blanks.
+std::string FormatBase(const CSceduleData& item) {
+  std::string out;
+  for (const CItemText& text : kItemTexts) out += Escape(item.*text.m_pMember) + "\t";
+  out += std::to_string(item.m_nReviewMode);
+  for (const CTraceList& list : {item.m_pTraceYear(), item.m_pTraceMonth(), item.m_pTraceDay(),
+                                 item.m_pTracePlan(), item.m_pTraceActual()}) {
+    out += '\t';
+    for (size_t i = 0; i < list.size(); ++i) out += (i == 0 ? "=" : " =") + Escape(std::string(list[i]));
+  }
+  return out;
+}
+
+bool ParseBase(const std::vector<std::string>& f, size_t first, CSceduleData& item) {
+  if (f.size() != first + kItemTexts.size() + 6) return false;
+  size_t at = first;
+  for (const CItemText& text : kItemTexts) {
+    if (!Unescape(f[at++], item.*text.m_pMember)) return false;
+  }
+  char* stop = nullptr;
+  const long mode = std::strtol(f[at].c_str(), &stop, 10);
+  if (f[at].empty() || *stop != '\0' || mode < INT16_MIN || mode > INT16_MAX) return false;
+  item.m_nReviewMode = static_cast<int16_t>(mode);
+  ++at;
+  std::array<std::vector<std::string>, 5> lists;
+  for (std::vector<std::string>& list : lists) {
+    const std::string& field = f[at++];
+    size_t start = 0;
+    while (start < field.size()) {
+      size_t end = field.find(' ', start);
+      if (end == std::string::npos) end = field.size();
+      std::string point;
+      if (field[start] != '=' || !Unescape(field.substr(start + 1, end - start - 1), point)) return false;
+      list.push_back(std::move(point));
+      start = end + 1;
+    }
+  }
+  item.SetTraceLists(lists[0], lists[1], lists[2], lists[3], lists[4]);
+  return true;
+}
+
 }  // namespace
 
 std::string SyncStateFolder() {
@@ -96,6 +144,20 @@ std::string SyncStateFolder() {
   const std::string netrc = DefaultNetrcPath();  // HOME/.netrc
   if (netrc.empty()) return std::string();
   return netrc.substr(0, netrc.size() - 7) + "/.local/state/hibinote/sync";
+}
+
+std::string SyncLockPath(const std::string& folder, const std::string& schedule) {
+  std::string name = schedule.substr(schedule.rfind('/') + 1);
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '%') c = '_';
+  }
+  if (name.size() > 64) name.resize(64);
+  return folder + "/" + name + "-" + Hex(Fnv(schedule)) + ".lock";
+}
+
+std::string MakeStateFolder(const std::string& folder) {
+  if (!MakeFolders(folder)) return "cannot make the folder " + folder + ": " + std::strerror(errno);
+  return "";
 }
 
 std::string SyncStatePath(const std::string& folder, const std::string& schedule, const std::string& url) {
@@ -131,11 +193,17 @@ bool LoadSyncState(const std::string& path, CSyncState& out, std::string& compla
     start = end + 1;
     ++number;
     if (number == 1) {
-      if (line != kMagic) return bad();
+      if (line != kMagic && line != kMagicBefore) return bad();
       continue;
     }
     const std::vector<std::string> f = Split(line);
     std::string a, b, c;
+    // A base or a text follows its item's line.
+    const auto entry = [&]() -> CSyncEntry* {
+      if (f.size() < 2 || !Unescape(f[1], a)) return nullptr;
+      const auto found = state.m_mapItems.find(a);
+      return found == state.m_mapItems.end() ? nullptr : &found->second;
+    };
     if (f[0] == "url" && f.size() == 2 && Unescape(f[1], a)) {
       state.m_strUrl = a;
     } else if (f[0] == "schedule" && f.size() == 2 && Unescape(f[1], a)) {
@@ -148,6 +216,13 @@ bool LoadSyncState(const std::string& path, CSyncState& out, std::string& compla
       const unsigned long long digest = std::strtoull(f[4].c_str(), &stop, 16);
       if (f[4].size() != 16 || stop != f[4].c_str() + 16) return bad();
       state.m_mapItems[a] = CSyncEntry{b, c, digest};
+    } else if (f[0] == "base") {
+      CSyncEntry* known = entry();
+      if (known == nullptr || !ParseBase(f, 2, known->m_base)) return bad();
+      known->m_bHasBase = true;
+    } else if (f[0] == "text") {
+      CSyncEntry* known = entry();
+      if (known == nullptr || f.size() != 3 || !Unescape(f[2], known->m_strText)) return bad();
     } else if (f[0] == "other" && f.size() == 3 && Unescape(f[1], a) && Unescape(f[2], b)) {
       state.m_mapOthers[a] = b;
     } else {
@@ -167,6 +242,8 @@ std::string FormatSyncState(const CSyncState& state) {
   for (const auto& [uid, entry] : state.m_mapItems) {
     text += "item\t" + Escape(uid) + "\t" + Escape(entry.m_strPath) + "\t" + Escape(entry.m_strEtag) + "\t" +
             Hex(entry.m_nDigest) + "\n";
+    if (entry.m_bHasBase) text += "base\t" + Escape(uid) + "\t" + FormatBase(entry.m_base) + "\n";
+    if (!entry.m_strText.empty()) text += "text\t" + Escape(uid) + "\t" + Escape(entry.m_strText) + "\n";
   }
   for (const auto& [itemPath, etag] : state.m_mapOthers) {
     text += "other\t" + Escape(itemPath) + "\t" + Escape(etag) + "\n";

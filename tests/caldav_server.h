@@ -95,8 +95,18 @@ class CCalDavServer {
   void Stop() {
     if (m_nPid <= 0) return;
     ::kill(m_nPid, SIGTERM);
+    // A server that does not end on SIGTERM (one caught at a bad moment)
+    // must not hold the test: it is killed after a while.
     int status = 0;
-    while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(m_nPid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(m_nPid, SIGKILL);
+        while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR) {
+        }
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     m_nPid = -1;
   }
@@ -276,10 +286,12 @@ class CDroppingProxy {
 };
 
 // A faulty server: answers every request with the same bytes, then
-// closes the connection.
+// closes the connection; a trickling one sends them ten bytes at a time,
+// five times a second.
 class CFixedAnswerServer {
  public:
-  explicit CFixedAnswerServer(std::string answer) : m_strAnswer(std::move(answer)) {
+  explicit CFixedAnswerServer(std::string answer, bool trickle = false)
+      : m_strAnswer(std::move(answer)), m_bTrickle(trickle) {
     m_nListen = ListenLoopback(m_nPort);
     m_thread = std::thread([this] { Serve(); });
   }
@@ -313,16 +325,20 @@ class CFixedAnswerServer {
           need = head + 4 + (length < head ? std::stoul(request.substr(length + 16)) : 0);
         }
       }
-      for (size_t sent = 0; sent < m_strAnswer.size();) {
-        const ssize_t put = ::write(client, m_strAnswer.data() + sent, m_strAnswer.size() - sent);
+      for (size_t sent = 0; sent < m_strAnswer.size() && !m_bStop;) {
+        const size_t piece =
+            m_bTrickle ? std::min<size_t>(10, m_strAnswer.size() - sent) : m_strAnswer.size() - sent;
+        const ssize_t put = ::send(client, m_strAnswer.data() + sent, piece, MSG_NOSIGNAL);
         if (put <= 0) break;
         sent += static_cast<size_t>(put);
+        if (m_bTrickle) std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
       ::close(client);
     }
   }
 
   std::string m_strAnswer;
+  bool m_bTrickle = false;
   int m_nPort = 0;
   int m_nListen = -1;
   std::atomic<bool> m_bStop{false};

@@ -798,7 +798,9 @@ TEST(IcsImport, ProgressFromStatusAndPercent) {
       {"", " 0", false},
       {"PERCENT-COMPLETE:100\r\n", kProgressDone, false},
       {"STATUS:COMPLETED\r\nPERCENT-COMPLETE:60\r\n", kProgressDone, false},
-      {"STATUS:CANCELLED\r\nPERCENT-COMPLETE:45\r\n", "45", true},
+      // Cancelled work is no work to do: done, with a note.
+      {"STATUS:CANCELLED\r\nPERCENT-COMPLETE:45\r\n", kProgressDone, true},
+      {"STATUS:CANCELLED\r\n", kProgressDone, true},
       {"STATUS:IN-PROCESS\r\nPERCENT-COMPLETE:5\r\n", " 5", false},
   };
   for (const auto& c : cases) {
@@ -812,7 +814,7 @@ TEST(IcsImport, ProgressFromStatusAndPercent) {
     EXPECT_EQ(result.m_vNotes.size(), c.m_bCancelledNote ? 1u : 0u);
     if (c.m_bCancelledNote) {
       EXPECT_EQ(result.m_vNotes[0],
-                "1 番目の ToDo「t」: 取り消し (CANCELLED) の ToDo です。進捗はそのまま読み込みました。");
+                "1 番目の ToDo「t」: 取り消し (CANCELLED) の ToDo です。完了 (完) として読み込みました。");
     }
   }
 }

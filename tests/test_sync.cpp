@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,69 @@ std::string WithSummary(const std::string& ics, const std::string& summary) {
   const size_t at = ics.find("\nSUMMARY");
   const size_t end = ics.find_first_of("\r\n", at + 1);
   return ics.substr(0, at + 1) + "SUMMARY:" + summary + ics.substr(end);
+}
+
+// The unfolded lines of a calendar text's first to-do, its alarms included.
+std::vector<std::string> TodoLines(const std::string& ics) {
+  std::vector<std::string> lines;
+  bool inside = false;
+  size_t at = 0;
+  while (at < ics.size()) {
+    size_t end = ics.find('\n', at);
+    if (end == std::string::npos) end = ics.size();
+    std::string line = ics.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+      if (inside && !lines.empty()) lines.back() += line.substr(1);
+      continue;
+    }
+    if (line == "BEGIN:VTODO") inside = true;
+    if (inside) lines.push_back(line);
+    if (line == "END:VTODO") break;
+  }
+  return lines;
+}
+
+// The lines of a to-do whose property is not one of names.
+std::vector<std::string> LinesWithout(const std::vector<std::string>& lines,
+                                      const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    const std::string name = line.substr(0, line.find_first_of(";:"));
+    if (std::find(names.begin(), names.end(), name) == names.end()) out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string ValueOf(const std::vector<std::string>& lines, const std::string& name) {
+  for (const std::string& line : lines) {
+    if (line.substr(0, line.find_first_of(";:")) == name) return line.substr(line.find(':') + 1);
+  }
+  return "(none)";
+}
+
+// A to-do of another organiser with everything such programs keep: a
+// zone, a series, an alarm, links, people and their own properties.
+std::string RichTodo() {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Tasks//EN\r\n"
+         "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+         "BEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+         "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+         "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+         "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+         "BEGIN:VTODO\r\nUID:rich@example\r\nDTSTAMP:20270101T000000Z\r\nCREATED:20261201T101010Z\r\n"
+         "LAST-MODIFIED:20261215T101010Z\r\nSEQUENCE:3\r\nSUMMARY:Caf\xc3\xa9 \xe2\x98\x95\r\n"
+         "DESCRIPTION:from the phone\r\nPRIORITY:4\r\n"
+         "DTSTART;TZID=Europe/Berlin:20270301T090000\r\nDUE;TZID=Europe/Berlin:20270320T093017\r\n"
+         "RRULE:FREQ=WEEKLY;COUNT=4\r\nSTATUS:NEEDS-ACTION\r\nPERCENT-COMPLETE:0\r\n"
+         "CATEGORIES:work,phone\r\nLOCATION:Room 4\r\nRELATED-TO;RELTYPE=PARENT:parent@example\r\n"
+         "CLASS:PRIVATE\r\nURL:https://example.org/task\r\nGEO:48.1;11.5\r\n"
+         "ORGANIZER;CN=Anna:mailto:anna@example.org\r\nATTENDEE;CN=Bob:mailto:bob@example.org\r\n"
+         "COMMENT:keep me\r\nRESOURCES:projector\r\nX-OTHER-APP-FLAG:yes\r\n"
+         "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
+         "END:VTODO\r\nEND:VCALENDAR\r\n";
 }
 
 class SyncFixture : public ::testing::Test {
@@ -271,7 +335,8 @@ TEST_P(SyncTest, FirstSyncGoesBothWaysAndASecondChangesNothing) {
   const std::string token = SyncToken();
   struct stat before {};
   ASSERT_EQ(::stat(m_file.c_str(), &before), 0);
-  const std::vector<std::string> states = Names(m_dir + "/state/hibinote/sync");
+  std::vector<std::string> states = Names(m_dir + "/state/hibinote/sync");
+  std::erase_if(states, [](const std::string& name) { return !name.ends_with(".state"); });  // the lock
   ASSERT_EQ(states.size(), 1u);
   const std::string state = m_dir + "/state/hibinote/sync/" + states[0];
   struct stat stateBefore {};
@@ -531,6 +596,8 @@ TEST_P(SyncTest, AServersChangeKeepsTheSchedulesApplication) {
   ASSERT_EQ(doc.ItemCount(), 1);
   EXPECT_EQ(doc.Item(0).m_strTitle, "report as changed there") << run.m_strOut;
   EXPECT_EQ(doc.Item(0).m_strAppPath, "/usr/bin/gnumeric");
+  // The application is kept, so no note says it was left out.
+  EXPECT_EQ(run.m_strOut.find("--with-applications"), std::string::npos) << run.m_strOut;
 }
 
 TEST_P(SyncTest, BothSidesChangedTheScheduleWinsAndTheServersVersionIsKept) {
@@ -545,6 +612,9 @@ TEST_P(SyncTest, BothSidesChangedTheScheduleWinsAndTheServersVersionIsKept) {
   const CCliRun run = Sync();
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
   EXPECT_NE(run.m_strOut.find(m_dir + "/home/work.conflicts.ics"), std::string::npos) << run.m_strOut;
+  // The output names the item and the field that both sides changed.
+  EXPECT_NE(run.m_strOut.find("\"plan as changed here\""), std::string::npos) << run.m_strOut;
+  EXPECT_NE(run.m_strOut.find("changed on both sides in title"), std::string::npos) << run.m_strOut;
   EXPECT_EQ(Titles(), (std::vector<std::string>{"plan as changed here"}));
   EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"plan as changed here"}));
   const std::string conflicts = ReadConflicts();
@@ -591,6 +661,221 @@ TEST_P(SyncTest, ChangeWinsOverDeletion) {
   const std::vector<std::string> expected = {"edited here again", "edited there again"};
   EXPECT_EQ(Titles(), expected);
   EXPECT_EQ(ServerSummaries(), expected);
+}
+
+// Another client's to-do changed in the schedule keeps everything else it
+// holds, byte for byte; fields the user did not touch are not rewritten
+// from the schedule's narrower form.
+TEST_P(SyncTest, AnEditKeepsWhatOtherProgramsKeepInTheToDo) {
+  Schedule({"mine"});
+  ASSERT_TRUE(Replace(m_server->CollectionPath() + "rich.ics", RichTodo()));
+  std::string bare = ForeignTodo("bare@example", "no priority");
+  const std::string open = "PRIORITY:5\r\nSTATUS:NEEDS-ACTION";
+  bare.replace(bare.find(open), open.size(), "STATUS:CANCELLED");
+  ASSERT_TRUE(Replace(m_server->CollectionPath() + "bare.ics", bare));
+  const CCliRun first = Sync();
+  ASSERT_EQ(first.m_nExit, 0) << first.m_strErr;
+  // A cancelled to-do is no work to do: done here, with a notice.
+  EXPECT_NE(first.m_strOut.find("CANCELLED"), std::string::npos) << first.m_strOut;
+  const std::string richPath = m_server->CollectionPath() + "rich.ics";
+  const std::string barePath = m_server->CollectionPath() + "bare.ics";
+  const std::vector<std::string> rich = TodoLines(ServerMembers()[richPath]);
+  const std::vector<std::string> bareBefore = TodoLines(ServerMembers()[barePath]);
+  ASSERT_FALSE(rich.empty());
+  {
+    CSceduleDoc doc;
+    ASSERT_TRUE(doc.Load(m_file).Ok());
+    EXPECT_EQ(doc.Item(IndexOf(doc, "no priority")).m_strProgress, kProgressDone);
+  }
+
+  Edit([](CSceduleDoc& doc) {
+    for (int i = 0; i < doc.ItemCount(); ++i) {
+      if (doc.Item(i).m_strUid == "rich@example") doc.Item(i).m_strProgress = "50";
+    }
+    doc.Item(IndexOf(doc, "no priority")).m_strTitle = "no priority, renamed";
+  });
+  const CCliRun run = Sync();
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_NE(run.m_strOut.find("to the server 0 added, 2 changed"), std::string::npos) << run.m_strOut;
+  const std::vector<std::string> after = TodoLines(ServerMembers()[richPath]);
+  const std::vector<std::string> stamps = {"DTSTAMP", "LAST-MODIFIED", "SEQUENCE"};
+  std::vector<std::string> changed = stamps;
+  changed.insert(changed.end(), {"PERCENT-COMPLETE", "STATUS"});
+  EXPECT_EQ(LinesWithout(after, changed), LinesWithout(rich, changed));
+  EXPECT_EQ(ValueOf(after, "SEQUENCE"), "4");
+  EXPECT_EQ(ValueOf(after, "PERCENT-COMPLETE"), "50");
+  EXPECT_EQ(ValueOf(after, "STATUS"), "IN-PROCESS");
+  EXPECT_NE(ValueOf(after, "LAST-MODIFIED"), "20261215T101010Z");
+  EXPECT_EQ(ValueOf(after, "X-WR-CALNAME"), "(none)");
+
+  // No priority stays none, and cancelled stays cancelled while the
+  // progress is not edited.
+  const std::vector<std::string> bareAfter = TodoLines(ServerMembers()[barePath]);
+  changed = stamps;
+  changed.push_back("SUMMARY");
+  EXPECT_EQ(LinesWithout(bareAfter, changed), LinesWithout(bareBefore, changed));
+  EXPECT_EQ(ValueOf(bareAfter, "SUMMARY"), "no priority\\, renamed");
+  EXPECT_EQ(ValueOf(bareAfter, "PRIORITY"), "(none)");
+  EXPECT_EQ(ValueOf(bareAfter, "STATUS"), "CANCELLED");
+  EXPECT_NE(Sync().m_strOut.find("in step"), std::string::npos);
+}
+
+// A new item travels without the schedule's settings: they are the
+// schedule's, not each to-do's.
+TEST_P(SyncTest, AnUploadCarriesNoScheduleSettings) {
+  Schedule({"plain"});
+  Edit([](CSceduleDoc& doc) { doc.m_strSubTitle = "my list"; });
+  ASSERT_EQ(Sync().m_nExit, 0);
+  const auto members = ServerMembers();
+  ASSERT_EQ(members.size(), 1u);
+  const std::string& ics = members.begin()->second;
+  for (const char* setting : {"X-WR-CALNAME", "X-HIBINOTE-FOLLOW-UP", "X-HIBINOTE-AUTO-DELETE",
+                              "X-HIBINOTE-COLORS", "X-HIBINOTE-SUBTITLE"}) {
+    EXPECT_EQ(ics.find(setting), std::string::npos) << setting << "\n" << ics;
+  }
+  EXPECT_NE(ics.find("SUMMARY:plain"), std::string::npos) << ics;
+}
+
+// Edits of different fields on both sides are both kept, everywhere.
+TEST_P(SyncTest, EditsOfDifferentFieldsOnBothSidesAreBothKept) {
+  Schedule({"report"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  Edit([](CSceduleDoc& doc) { doc.Item(0).m_strProgress = "60"; });
+  const std::string path = PathOfSummary("report");
+  std::string ics = WithSummary(ServerMembers()[path], "report renamed there");
+  const size_t due = ics.find("DUE");
+  ASSERT_NE(due, std::string::npos) << ics;
+  ics.replace(due, ics.find_first_of("\r\n", due) - due, "DUE;VALUE=DATE:20270410");
+  ASSERT_TRUE(Replace(path, ics));
+
+  const CCliRun run = Sync();
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Load(m_file).Ok());
+  ASSERT_EQ(doc.ItemCount(), 1);
+  EXPECT_EQ(doc.Item(0).m_strTitle, "report renamed there");
+  EXPECT_EQ(doc.Item(0).m_strMonth, " 4");
+  EXPECT_EQ(doc.Item(0).m_strDay, "10");
+  EXPECT_EQ(doc.Item(0).m_strProgress, "60");
+  const std::vector<std::string> server = TodoLines(ServerMembers()[path]);
+  EXPECT_EQ(ValueOf(server, "SUMMARY"), "report renamed there");
+  bool dueKept = false;
+  for (const std::string& line : server) dueKept = dueKept || line == "DUE;VALUE=DATE:20270410";
+  EXPECT_TRUE(dueKept);
+  EXPECT_EQ(ValueOf(server, "PERCENT-COMPLETE"), "60");
+  EXPECT_NE(Sync().m_strOut.find("in step"), std::string::npos);
+}
+
+// A collection that lost every to-do the last sync saw (deleted and made
+// anew, restored from an old copy) does not empty the schedule, nor does
+// an emptied schedule empty the collection, unless asked.
+TEST_P(SyncTest, AnEmptiedSideIsNotCopiedToTheOther) {
+  Schedule({"one", "two", "three"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  ASSERT_TRUE(Remove(m_server->CollectionPath()));
+  ASSERT_EQ(MakeCollection(m_server->CollectionPath(), "VTODO"), 201);
+  const std::string before = SlurpFile(m_file);
+  const CCliRun refused = Sync();
+  EXPECT_EQ(refused.m_nExit, 1) << refused.m_strOut;
+  EXPECT_NE(refused.m_strErr.find("none of the 3 to-dos"), std::string::npos) << refused.m_strErr;
+  EXPECT_NE(refused.m_strErr.find("--allow-mass-delete"), std::string::npos) << refused.m_strErr;
+  EXPECT_EQ(SlurpFile(m_file), before);
+  EXPECT_TRUE(ServerMembers().empty());
+  const CCliRun allowed = Sync({"--allow-mass-delete"});
+  ASSERT_EQ(allowed.m_nExit, 0) << allowed.m_strErr;
+  EXPECT_TRUE(Titles().empty());
+
+  // The other way: the schedule lost its items.
+  Schedule({"four", "five"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  Edit([](CSceduleDoc& doc) {
+    while (doc.ItemCount() > 0) doc.RemoveItem(0);
+  });
+  const CCliRun emptied = Sync();
+  EXPECT_EQ(emptied.m_nExit, 1) << emptied.m_strOut;
+  EXPECT_NE(emptied.m_strErr.find("none of the 2 items"), std::string::npos) << emptied.m_strErr;
+  EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"five", "four"}));
+}
+
+// Without its identity file the schedule's items keep the UIDs the server
+// knows them by: nothing on the server changes, and an edit made there
+// meanwhile arrives as an edit, not as a second item.
+TEST_P(SyncTest, ALostIdentityFileChangesNothingOnTheServer) {
+  Schedule({"alpha", "beta", "gamma"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  const std::string path = PathOfSummary("beta");
+  ASSERT_TRUE(Replace(path, WithSummary(ServerMembers()[path], "beta edited there")));
+  const auto before = ServerMembers();
+  const std::string token = SyncToken();
+  ASSERT_TRUE(fs::remove(m_dir + "/home/.work.scd.uids"));
+
+  const CCliRun run = Sync();
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_EQ(ServerMembers(), before);
+  EXPECT_EQ(SyncToken(), token);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "beta edited there", "gamma"}));
+  EXPECT_NE(Sync().m_strOut.find("in step"), std::string::npos);
+
+  // Lost again, and the schedule saved meanwhile (which keeps the fresh
+  // UIDs its load gave): the items still take back the server's.
+  ASSERT_TRUE(fs::remove(m_dir + "/home/.work.scd.uids"));
+  Edit([](CSceduleDoc& doc) { doc.Item(IndexOf(doc, "gamma")).m_strMemo = "changed after the loss"; });
+  std::set<std::string> paths;
+  for (const auto& [member, ics] : ServerMembers()) paths.insert(member);
+  const CCliRun again = Sync();
+  ASSERT_EQ(again.m_nExit, 0) << again.m_strErr;
+  EXPECT_NE(again.m_strOut.find("to the server 0 added, 1 changed, 0 deleted"), std::string::npos)
+      << again.m_strOut;
+  std::set<std::string> after;
+  for (const auto& [member, ics] : ServerMembers()) after.insert(member);
+  EXPECT_EQ(after, paths);
+}
+
+// Two syncs of a new schedule at once (a timer's and one started by hand)
+// upload each item once.
+TEST_P(SyncTest, TwoSyncsAtOnceLeaveNoDuplicate) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < 40; ++i) titles.push_back("item " + std::to_string(100 + i));
+  Schedule(titles);
+  const auto start = [this](pid_t& pid) {
+    CCliProcess process = Process({});
+    std::vector<char*> argv;
+    for (std::string& a : process.m_argv) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = process.m_env;
+    env.push_back("HOME=" + process.m_strHome);
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    pid_t a = 0, b = 0;
+    start(a);
+    start(b);
+    int status = 0;
+    ASSERT_EQ(::waitpid(a, &status, 0), a);
+    ASSERT_EQ(::waitpid(b, &status, 0), b);
+    EXPECT_EQ(ServerMembers().size(), titles.size());
+    EXPECT_EQ(Titles(), titles);
+    if (round == 0) {
+      // Anew for the next round: an empty collection and no state.
+      ASSERT_TRUE(Remove(m_server->CollectionPath()));
+      ASSERT_EQ(MakeCollection(m_server->CollectionPath(), "VTODO"), 201);
+      fs::remove_all(m_dir + "/state");
+      ::unlink((m_dir + "/home/.work.scd.uids").c_str());
+    }
+  }
+  const CCliRun idle = Sync();
+  EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut << idle.m_strErr;
 }
 
 // Fails the test unless every failure below leaves the schedule as it was.
@@ -690,6 +975,57 @@ TEST_F(SyncFailureTest, AnswersOfAFaultyServerAreRefused) {
     words.push_back(url);
     ExpectRefused(Sync({}, url), words);
   }
+}
+
+// --timeout bounds each request as a whole: a server that trickles a
+// well-formed answer (faster than any stall limit) is given up at the
+// timeout, not when it has finished.
+TEST_F(SyncFailureTest, ATricklingServerIsGivenUpAtTheTimeout) {
+  Prepare();
+  const std::string body =
+      "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+      "<d:response><d:href>/anna/tasks/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/>"
+      "<c:calendar/></d:resourcetype></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+      "</d:response></d:multistatus>";
+  CFixedAnswerServer server("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body,
+                            true);
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/anna/tasks/";
+  ExpectRefused(Sync({"--timeout", "2"}, url), {url, "did not answer within 2 seconds"});
+}
+
+// A server that names something other than a member of the collection (a
+// backslash path that some servers read as a way out of it) has it left
+// out, with a note.
+TEST_F(SyncFailureTest, AnHrefThatIsNoMemberIsIgnoredWithANote) {
+  Prepare();
+  const std::string body =
+      "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+      "<d:response><d:href>/anna/tasks/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/>"
+      "<c:calendar/></d:resourcetype></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+      "<d:response><d:href>/anna/tasks/..\\other\\j.ics</d:href><d:propstat><d:prop><d:getetag>\"e\"</"
+      "d:getetag>"
+      "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>";
+  CFixedAnswerServer server("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/anna/tasks/";
+  const CCliRun run = Sync({}, url);
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_NE(run.m_strOut.find("the server named /anna/tasks/..\\other\\j.ics, which is no member of the "
+                              "collection; ignored"),
+            std::string::npos)
+      << run.m_strOut;
+  EXPECT_EQ(run.m_strOut.find("anna/tasks/\","), std::string::npos) << run.m_strOut;  // the collection itself
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"one", "two"}));
+}
+
+// The netrc file must be a regular file: a FIFO in its place (which would
+// block a reader for ever) is refused at once.
+TEST_F(SyncFailureTest, ANetrcThatIsNoRegularFileIsRefused) {
+  Prepare();
+  const std::string fifo = m_dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ExpectRefused(Sync({"--netrc-file", fifo}), {fifo, "not a regular file"});
 }
 
 TEST_F(SyncFailureTest, AMalformedCommandLineIsAUsageError) {
@@ -886,6 +1222,29 @@ TEST_F(LimitedServerSyncTest, AnItemTheServerRefusesStopsNoOther) {
     EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"also small", "from the phone", "small"}));
     EXPECT_EQ(Titles(), (std::vector<std::string>{"also small", "big", "from the phone", "small"}));
   }
+}
+
+// A long sync on a terminal says how far it is on standard error; into a
+// file or a pipe it says nothing of the kind.
+TEST_F(RadicaleSyncTest, ProgressIsShownOnATerminalOnly) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < 30; ++i) titles.push_back("task " + std::to_string(100 + i));
+  Schedule(titles);
+  CCliProcess process = Process({});
+  std::string line;
+  for (const std::string& arg : process.m_argv) line += (line.empty() ? "" : " ") + arg;
+  // script(1) gives the sync a terminal of its own.
+  process.m_argv = {"/usr/bin/script", "-qec", line, "/dev/null"};
+  const CCliRun run = RunProgram(process);
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strOut << run.m_strErr;
+  EXPECT_NE(run.m_strOut.find("30/30 to-dos"), std::string::npos) << run.m_strOut;
+  Edit([](CSceduleDoc& doc) {
+    for (int i = 0; i < doc.ItemCount(); ++i) doc.Item(i).m_strMemo = "again";
+  });
+  const CCliRun plain = Sync();
+  ASSERT_EQ(plain.m_nExit, 0) << plain.m_strErr;
+  EXPECT_EQ(plain.m_strErr.find("to-dos"), std::string::npos) << plain.m_strErr;
+  EXPECT_EQ(plain.m_strOut.find("30/30"), std::string::npos) << plain.m_strOut;
 }
 
 // Killed at some point while it uploads, the sync leaves the schedule

@@ -135,11 +135,23 @@ TEST(CollectionUrl, ResourcesOfTheServerStayInTheCollection) {
       {"/dav/tasks/%2E%2E/x.ics", ""},
       {"/dav/tasks/a b.ics", ""},
       {"/dav/tasks/a.ics\r\nX: y", ""},
+      // Backslashes, which some servers take for slashes, and names that
+      // decode to something other than a member.
+      {"/dav/tasks/..\\other\\j.ics", ""},
+      {"/dav/tasks/a%5C..%5Cb.ics", ""},
+      {"/dav/tasks/sub%2Fa.ics", ""},
+      {"/dav/tasks/sub/a.ics", ""},
+      {"/dav/tasks/%2E%2E", ""},
+      {"/dav/tasks/a%0Ab.ics", ""},
+      {"/dav/%74asks/a.ics", "/dav/%74asks/a.ics"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pszHref);
     EXPECT_EQ(ResourcePath(url, c.m_pszHref), c.m_pszPath);
   }
+  EXPECT_TRUE(IsCollectionHref(url, "/dav/tasks/"));
+  EXPECT_TRUE(IsCollectionHref(url, "https://cloud.example/dav/tasks"));
+  EXPECT_FALSE(IsCollectionHref(url, "/dav/tasks/a.ics"));
   EXPECT_EQ(NewResourcePath(url, "0b1c-2d@host/x y"), "/dav/tasks/0b1c-2d%40host%2Fx%20y.ics");
   EXPECT_EQ(NewResourcePath(url, ".hidden"), "/dav/tasks/%2Ehidden.ics");
 }
@@ -211,6 +223,38 @@ TEST(MultiStatus, AnswersThatCouldCostMoreThanTheirSizeAreRefused) {
   }
 }
 
+// libxml2 speaks through the message, never on standard error, and a
+// value past its limits is named as too large, not as malformed.
+TEST(MultiStatus, TheParsersComplaintsGoIntoTheMessage) {
+  const std::string head =
+      "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+      "<d:response><d:href>/c/a.ics</d:href><d:propstat><d:prop><c:calendar-data>";
+  const std::string tail =
+      "</c:calendar-data></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+      "</d:multistatus>";
+  // As a server sends a calendar: lines, with escaped characters.
+  std::string big;
+  while (big.size() < size_t{50} << 20) big += "DESCRIPTION:this &amp; that&#13;\n";
+  const struct {
+    const char* m_pszName;
+    std::string m_strText;
+    const char* m_pszWords;
+  } cases[] = {
+      {"50 MB of calendar data", head + big + tail, "larger than a sync accepts"},
+      {"cut off", head + "BEGIN:VCALENDAR", "not well-formed XML (line 1: "},
+      {"unclosed", "<d:multistatus xmlns:d=\"DAV:\">\n<d:response>\n</d:multistatus>",
+       "not well-formed XML (line 3: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CMultiStatus status;
+    ::testing::internal::CaptureStderr();
+    const std::string complaint = ParseMultiStatus(c.m_strText, 10, status);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(complaint.find(c.m_pszWords), std::string::npos) << complaint;
+  }
+}
+
 TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
   const std::string dir = fs::temp_directory_path() / ("hibinote-state-" + std::to_string(::getpid()));
   const std::string path = SyncStatePath(dir + "/a/b", "/home/u/work\tplan.scd", "https://x/t/");
@@ -222,6 +266,15 @@ TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
   state.m_strSyncToken = "tok\twith\nbreaks";
   state.m_mapItems["uid 1"] = {"/t/uid%201.ics", "\"e 1\"", 0x0123456789abcdefULL};
   state.m_mapItems["ü"] = {"/t/x.ics", "", 0};
+  // The base of a merge and of an upload: an item with odd texts and history, and the member's text.
+  CSceduleData& base = state.m_mapItems["uid 1"].m_base;
+  state.m_mapItems["uid 1"].m_bHasBase = true;
+  base.m_strTitle = "two  blanks\tand % and =";
+  base.m_strMemo = "line\r\nline";
+  base.m_nReviewMode = -3;
+  // Lists of unequal length, as a file may hold them.
+  base.SetTraceLists({"27", ""}, {" 1", "= x"}, {}, {"0"}, {});
+  state.m_mapItems["uid 1"].m_strText = "BEGIN:VCALENDAR\r\n folded\tline %41\r\nEND:VCALENDAR\r\n";
   state.m_mapOthers["/t/event.ics"] = "\"e2\"";
   ASSERT_EQ(SaveSyncState(path, state), "");
   struct stat st {};
@@ -235,10 +288,15 @@ TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
   ASSERT_EQ(back.m_mapItems.size(), 2u);
   EXPECT_EQ(back.m_mapItems["uid 1"].m_strEtag, "\"e 1\"");
   EXPECT_EQ(back.m_mapItems["uid 1"].m_nDigest, 0x0123456789abcdefULL);
+  EXPECT_TRUE(back.m_mapItems["uid 1"].m_bHasBase);
+  EXPECT_TRUE(back.m_mapItems["uid 1"].m_base == base);
+  EXPECT_EQ(back.m_mapItems["uid 1"].m_strText, state.m_mapItems["uid 1"].m_strText);
+  EXPECT_FALSE(back.m_mapItems["ü"].m_bHasBase);
   EXPECT_EQ(back.m_mapOthers, state.m_mapOthers);
 
   for (const char* damaged : {"", "hibinote-sync-state 1\nitem\tu\t/p\te\txyz\n", "other state\n",
-                              "hibinote-sync-state 1\nurl\tx"}) {
+                              "hibinote-sync-state 1\nurl\tx", "hibinote-sync-state 2\nbase\tnobody\tx\n",
+                              "hibinote-sync-state 2\nitem\tu\t/p\te\t0000000000000000\nbase\tu\tshort\n"}) {
     std::ofstream(path, std::ios::trunc) << damaged;
     EXPECT_FALSE(LoadSyncState(path, back, complaint)) << damaged;
   }
