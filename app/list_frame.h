@@ -2,9 +2,12 @@
 // A document window: owns one schedule document and shows it in a
 // splitter of up to 2 x 2 list panes, all views of the same document.
 
+#include <QFileSystemWatcher>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/edit_marker.h"
@@ -47,12 +50,32 @@ class CListFrame : public QWidget {
   void NextPane(bool forward);
 
   // The schedule file as this window loaded or last saved it: saving over
-  // a file that changed since asks first.
+  // a file that changed since merges with it. Setting it watches the file.
   const CFileStamp& FileStamp() const { return m_fileStamp; }
-  void SetFileStamp(const CFileStamp& stamp) { m_fileStamp = stamp; }
-  // Marks the file held modified while the document is, so that a sync
-  // leaves it alone (after every change and every save).
-  void UpdateEditMarker();
+  void SetFileStamp(const CFileStamp& stamp);
+  // The version loaded or last saved, which a save over a changed file
+  // merges against; null for a document that has no file yet.
+  const CSceduleDoc* Base() const { return m_pBase.get(); }
+  void SetBase(std::unique_ptr<CSceduleDoc> base);
+
+  // The one place the modified state shows, after every change, save and
+  // reload: the title's [*], the mark that keeps a sync off the file, and
+  // the recovery copy (due within a few seconds of a change, removed when
+  // the document is no longer modified).
+  void UpdateModified();
+  // Writes the recovery copy now when the document is modified and the
+  // copy is not current; false when it could not be written.
+  bool WriteRecoveryCopy();
+  // Removes the recovery copy (saved, closed without saving, or recovered elsewhere).
+  void DropRecoveryCopy();
+  const std::string& RecoveryPath() const { return m_strRecoveryPath; }
+
+  // Looks whether the file on disk changed: an unmodified window reloads
+  // it, a modified one says so in the status bar.
+  void CheckFileOnDisk();
+  // Replaces the document by the file, keeping the selection, the focus
+  // row and the scroll place by item UID; false when it could not be read.
+  bool ReloadFromDisk();
 
  Q_SIGNALS:
   void titleChanged();
@@ -75,8 +98,17 @@ class CListFrame : public QWidget {
   QString m_strTitle;
   QSplitter* m_pRows = nullptr;
   std::vector<std::vector<CListView*>> m_views;
+  void WatchFile();
+
   CFileStamp m_fileStamp;
+  CFileStamp m_noticedStamp;  // the change on disk last named in the status bar
+  std::unique_ptr<CSceduleDoc> m_pBase;
   CEditMarker m_editMarker;
+  QFileSystemWatcher m_watcher;
+  QTimer m_followTimer;  // gathers the watcher's bursts into one look
+  QTimer m_recoveryTimer;
+  std::string m_strRecoveryPath;
+  bool m_bCopyCurrent = false;  // the recovery copy holds the document as it is
 };
 
 }  // namespace hibinote

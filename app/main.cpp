@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
   hibinote::CShellOpener shell(&app);
   QObject::connect(&channel, &hibinote::CInstanceChannel::openRequested, &shell,
                    &hibinote::CShellOpener::Open);
+  // The recovery copies first, at once; then the windows close without asking.
+  QObject::connect(&quitSignals, &hibinote::CQuitSignals::quitRequested, &app,
+                   &hibinote::CSceduleApp::EndBySignal);
   QObject::connect(&quitSignals, &hibinote::CQuitSignals::quitRequested, &shell,
                    &hibinote::CShellOpener::Quit);
   if (!app.InitInstance(args)) return 1;

@@ -311,7 +311,8 @@ void CMainFrame::AddFrame(CListFrame* frame) {
     OnCommand(id);
   });
   connect(frame, &CListFrame::titleChanged, this, [this, window, frame] {
-    window->setWindowTitle(frame->Title());
+    window->setWindowTitle(frame->windowTitle());
+    window->setWindowModified(frame->isWindowModified());
     UpdateTitle();
   });
   connect(window, &QObject::destroyed, this, [this] {
@@ -342,9 +343,13 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow*) {
 
 void CMainFrame::UpdateTitle() {
   CListFrame* frame = ActiveFrame();
-  m_strTitle = frame != nullptr ? U(kAppTitle) + " - " + frame->Title() : U(kAppTitle);
+  // "[*]" shows as "*" while the active document has unsaved changes.
+  m_strTitle = frame != nullptr ? U(kAppTitle) + " - " + frame->Title() + "[*]" : U(kAppTitle);
   setWindowTitle(m_strTitle);
+  setWindowModified(frame != nullptr && frame->isWindowModified());
 }
+
+void CMainFrame::ShowNote(const QString& text) { statusBar()->showMessage(text); }
 
 void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);

@@ -204,6 +204,12 @@ std::vector<std::string> LeftOverRecoveryCopies(const std::string& folder) {
     const std::string path = folder + "/" + name;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // The empty file a first write starts from: its program ended before
+    // the copy was in place, so there is nothing to offer.
+    if (st.st_size == 0) {
+      RemoveRecoveryCopy(path);
+      continue;
+    }
     found.emplace_back(st.st_mtim, path);
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

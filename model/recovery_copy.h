@@ -75,7 +75,9 @@ class CRecoverySession {
   std::string m_strId;
 };
 
-// The copies in the folder that no running program holds, oldest first.
+// The copies in the folder that no running program holds, oldest first
+// (an empty one, left by a program that ended during its first write of
+// a copy, is removed instead).
 std::vector<std::string> LeftOverRecoveryCopies(const std::string& folder);
 
 // Removes a copy (a missing one is fine); the lock file of a session left

@@ -127,6 +127,18 @@ TEST_F(RecoveryCopyTest, OnlyCopiesOfEndedProgramsAreLeftOver) {
   ASSERT_TRUE(WriteRecoveryFile(mine, "y").Ok());
   EXPECT_EQ(LeftOverRecoveryCopies(m_strFolder), std::vector<std::string>{ended});
 
+  // An empty file, left when a program ended before its first copy was in
+  // place, is not offered: it is cleared away.
+  std::string empty;
+  {
+    CRecoverySession gone;
+    ASSERT_TRUE(gone.Open(m_strFolder));
+    empty = gone.NewCopyPath();
+    test::WriteRaw(empty, "", 0600);
+  }
+  EXPECT_EQ(LeftOverRecoveryCopies(m_strFolder), std::vector<std::string>{ended});
+  EXPECT_FALSE(fs::exists(empty));
+
   // Removing the last copy of an ended program takes its lock file too;
   // a running program's lock stays.
   RemoveRecoveryCopy(ended);
