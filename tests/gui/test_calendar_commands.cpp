@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 
 #include "app/list_frame.h"
@@ -20,6 +22,7 @@
 #include "app/schedule_app.h"
 #include "dialogs/message_box.h"
 #include "dialogs/report_text_dlg.h"
+#include "gui_wait.h"
 #include "model/cp932.h"
 #include "model/doc_commands.h"
 #include "model/schedule_doc.h"
@@ -179,10 +182,28 @@ TEST_F(CalendarCommands, ImportOpensANewWindowAndShowsTheNotices) {
     }
     report->accept();
   });
-  Run(ID_FILE_IMPORT_ICS, Dir("in.ics"));
+  std::vector<EPathDialog> asked;
+  app.m_fnAskPath = [&](EPathDialog kind, const QString&) {
+    asked.push_back(kind);
+    return kind == EPathDialog::ImportCalendar ? Dir("in.ics") : QString();
+  };
+  app.MainFrame()->Action(ID_FILE_IMPORT_ICS)->trigger();
   CListFrame* frame = app.MainFrame()->ActiveFrame();
   ASSERT_NE(frame, nullptr);
   const CSceduleDoc& doc = frame->Document();
+  // Drawn and reviewed (its notices acknowledged): the new window asks for
+  // no name of its own accord.
+  QTimer acknowledge;
+  QObject::connect(&acknowledge, &QTimer::timeout, [] {
+    if (auto* notice = qobject_cast<QDialog*>(QApplication::activeModalWidget())) notice->accept();
+  });
+  acknowledge.start(20);
+  HIBINOTE_WAIT_TRUE(doc.m_bFirstDraw == 0 && QApplication::activeModalWidget() == nullptr);
+  // The review's own step after its notices, if it is still to come.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  acknowledge.stop();
+  EXPECT_EQ(asked, std::vector<EPathDialog>{EPathDialog::ImportCalendar});
   ASSERT_EQ(doc.ItemCount(), 1);
   EXPECT_EQ(doc.Item(0).m_strTitle, Cp932FromLiteral("Cafe 〓"));
   EXPECT_EQ(doc.Item(0).m_strUid, "a-1@example.com");
