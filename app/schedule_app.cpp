@@ -348,6 +348,10 @@ QString CSceduleApp::AskPath(EPathDialog kind, const QString& suggestion) {
   }
   QFileDialog dialog(m_pMainFrame.get(), U(title), suggestion, filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // An export asks itself, once it knows the file is not the schedule.
+  if (kind == EPathDialog::ExportCalendar || kind == EPathDialog::ExportCsv) {
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  }
   dialog.setDefaultSuffix(suffix);
   return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
              ? dialog.selectedFiles().first()

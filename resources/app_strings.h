@@ -22,6 +22,13 @@ inline constexpr char kImportedTitle[] = "読み込みの結果";
 inline constexpr char kImportRefusedTitle[] = "読み込めませんでした";
 inline constexpr char kExportFailedTitle[] = "書き出せませんでした";
 inline constexpr char kExportWarningTitle[] = "書き出しの注意";
+// Exporting: onto the open schedule itself (refused), over another file
+// (asked), and done (%1 the file written).
+inline constexpr char kExportOntoSchedule[] =
+    "%1 はこの画面で開いている備忘録のファイルです。\n書き出すと備忘録が失われるため、書き出しません。"
+    "別のファイル名を指定してください。";
+inline constexpr char kAskExportOverwrite[] = "%1 は既に存在します。\n置き換えますか？";
+inline constexpr char kNoteExported[] = "%1 に書き出しました。";
 inline constexpr char kIdentityNotSaved[] =
     "備忘録は保存しましたが、処理事項の UID を %1 に保存できませんでした。"
     "次に開いたときに UID が作り直されることがあります。";

@@ -148,17 +148,31 @@ TEST_F(CalendarCommands, UidsSurviveExportEditAndExportAgain) {
   Run(ID_FILE_EXPORT_CSV, Dir("work.csv"));
   EXPECT_TRUE(ReadAll(Dir("work.csv")).startsWith("\xEF\xBB\xBFtitle,due,"));
 
-  // Exporting over the schedule itself is refused and loses nothing.
+  // A done export says so in the status bar.
+  EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage(), Dir("work.csv") + U(" に書き出しました。"));
+
+  // Over another file that is there: asked first; no keeps it.
+  const QByteArray csv = ReadAll(Dir("work.csv"));
+  CMessageBox::ClearShown();
+  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdNo); });
+  Run(ID_FILE_EXPORT_ICS, Dir("work.csv"));
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strText, Dir("work.csv") + U(" は既に存在します。\n置き換えますか？"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eButtons, EMsgButtons::YesNo);
+  EXPECT_EQ(ReadAll(Dir("work.csv")), csv);
+
+  // Over the schedule itself: refused in the window's own words before
+  // any question, and nothing is lost.
   const QByteArray scd = ReadAll(Dir("work.scd"));
-  QString shown;
-  test::WhenModal([&shown](QWidget* modal) {
-    auto* report = qobject_cast<CReportTextDlg*>(modal);
-    ASSERT_NE(report, nullptr);
-    shown = report->Text()->toPlainText();
-    report->accept();
-  });
+  CMessageBox::ClearShown();
+  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdYes); });
   Run(ID_FILE_EXPORT_ICS, Dir("work.scd"));
-  EXPECT_TRUE(shown.contains(U("は読み込むファイルそのものです。"))) << shown.toStdString();
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_EQ(
+      CMessageBox::Shown()[0].m_strText,
+      Dir("work.scd") + U(" はこの画面で開いている備忘録のファイルです。\n書き出すと備忘録が失われるため、"
+                          "書き出しません。別のファイル名を指定してください。"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eButtons, EMsgButtons::Ok);
   EXPECT_EQ(ReadAll(Dir("work.scd")), scd);
 }
 
