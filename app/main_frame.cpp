@@ -5,12 +5,14 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
@@ -252,12 +254,28 @@ void CMainFrame::PlaceWindow(const CWindowPlacement& placement) {
     showMaximized();
     return;
   }
-  move(placement.m_nX, placement.m_nY);
-  resize(placement.m_nWidth, placement.m_nHeight);
+  // The stored place is kept where the screen has room for it, and the
+  // window made to fit: at a large scale the stored pixels are more than
+  // the screen holds, and nothing may lie beyond its edge.
+  QScreen* screen = QGuiApplication::screenAt(QPoint(placement.m_nX, placement.m_nY));
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+  int width = placement.m_nWidth;
+  int height = placement.m_nHeight;
+  int x = placement.m_nX;
+  int y = placement.m_nY;
+  if (!room.isEmpty()) {
+    width = std::min(width, room.width());
+    height = std::min(height, room.height());
+    x = std::clamp(x, room.left(), room.left() + room.width() - width);
+    y = std::clamp(y, room.top(), room.top() + room.height() - height);
+  }
+  move(x, y);
+  resize(width, height);
   show();
   // The stored size is the outer one, frame included.
   const QSize extra = frameGeometry().size() - size();
-  if (!extra.isEmpty()) resize(placement.m_nWidth - extra.width(), placement.m_nHeight - extra.height());
+  if (!extra.isEmpty()) resize(width - extra.width(), height - extra.height());
 }
 
 CListFrame* CMainFrame::ActiveFrame() const {

@@ -79,6 +79,37 @@ TEST_F(AppTest, NoSettingsFileGivesTheDefaults) {
   EXPECT_FALSE(QFile::exists(IniPath()));  // only the exit command writes
 }
 
+// The first window lies within the screen's room, whatever the stored
+// place and size (at a scale of 2 the default is more than some screens
+// hold); a place that fits is kept.
+TEST_F(AppTest, TheFirstWindowFitsTheScreen) {
+  struct CCase {
+    int m_nX, m_nY, m_nWidth, m_nHeight;
+  };
+  for (const CCase& c : {CCase{0, 0, 5000, 4000}, CCase{-3000, -3000, 400, 300}, CCase{900, 700, 500, 400},
+                         CCase{20, 30, 400, 300}}) {
+    SCOPED_TRACE(c.m_nX);
+    QFile ini(IniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QString("[Window Locate]\nMaximize=0\nx=%1\ny=%2\nwidth=%3\nheight=%4\n")
+                  .arg(c.m_nX)
+                  .arg(c.m_nY)
+                  .arg(c.m_nWidth)
+                  .arg(c.m_nHeight)
+                  .toUtf8());
+    ini.close();
+    CSceduleApp& app = Start();
+    const QRect room = app.MainFrame()->screen()->availableGeometry();
+    const QRect outer = app.MainFrame()->frameGeometry();
+    EXPECT_TRUE(room.contains(outer))
+        << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+    if (c.m_nX == 20) {
+      EXPECT_EQ(outer, QRect(20, 30, 400, 300));
+    }
+    m_app.reset();
+  }
+}
+
 TEST_F(AppTest, ExitWritesLiteralSectionsAndMaximizeSkipsThePlace) {
   QFile ini(IniPath());
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
