@@ -37,6 +37,10 @@ CDocumentCommands::CDocumentCommands(CListFrame* frame, const CProgramSettings* 
 
 CSceduleDoc& CDocumentCommands::Doc() const { return m_pFrame->Document(); }
 
+void CDocumentCommands::Record(uint16_t id, const std::function<void()>& run) {
+  m_pFrame->RecordChange(id, run);
+}
+
 int CDocumentCommands::Message(const QString& text, const char* caption, EMsgIcon icon,
                                EMsgButtons buttons) const {
   // The document's boxes have no owner window.
@@ -67,6 +71,9 @@ bool CDocumentCommands::OnCommand(int id) {
     case ID_PREDICT: OnPredict(); break;
     case ID_SORT: OnSort(); break;
     case ID_CARD: OnCard(); break;
+    case ID_EDIT_FIND: m_pFrame->OpenFind(); break;
+    case ID_EDIT_REPEAT: m_pFrame->FindAgain(true); break;
+    case ID_EDIT_FIND_PREV: m_pFrame->FindAgain(false); break;
     default: break;
   }
   return true;
@@ -83,7 +90,7 @@ void CDocumentCommands::OnAdd() {
   CInputDlg dialog(m_pSettings, m_pClock, m_pFrame);
   dialog.PresetNewItem(today);
   if (dialog.exec() != kIdOk) return;
-  AddItemFromFields(doc, dialog.m_fields, today);
+  Record(ID_ADD, [&] { AddItemFromFields(doc, dialog.m_fields, today); });
   Q_EMIT changed();
 }
 
@@ -93,14 +100,17 @@ void CDocumentCommands::OnUpdate() {
   const std::vector<CSceduleData*> items = SelectedItems(doc);
   const std::vector<CSceduleData> before = SnapshotItems(items);
   dialog.m_pItemList = items;
-  if (dialog.exec() == kIdOk) MarkModifiedIfChanged(doc, items, before);
-  ClearSelection(doc);
+  // The dialog writes into the items on OK.
+  Record(ID_UPDATE, [&] {
+    if (dialog.exec() == kIdOk) MarkModifiedIfChanged(doc, items, before);
+    ClearSelection(doc);
+  });
   Q_EMIT changed();
 }
 
 void CDocumentCommands::OnDelete() {
   if (Message(U(kAskDelete), kCaptionConfirm, EMsgIcon::Question, EMsgButtons::YesNo) != kIdYes) return;
-  DeleteSelectedItems(Doc());
+  Record(ID_DELETE, [this] { DeleteSelectedItems(Doc()); });
   Q_EMIT changed();
 }
 
@@ -134,7 +144,8 @@ void CDocumentCommands::OnFont() {
   font.RefreshFaceName();
   CFontDlg dialog(font.m_logFont, m_pFrame);
   if (dialog.exec() != QDialog::Accepted) return;
-  SetListFont(doc, dialog.LogFont(), static_cast<int16_t>(dialog.PointSizeTenths()));
+  Record(ID_FONT,
+         [&] { SetListFont(doc, dialog.LogFont(), static_cast<int16_t>(dialog.PointSizeTenths())); });
   Q_EMIT changed();
 }
 
@@ -146,7 +157,7 @@ void CDocumentCommands::OnOptions() {
   // Cancel applies nothing, not even a password set or removed there.
   if (dialog.exec() != kIdOk) return;
   const int16_t timeBefore = settings.m_bTimeInDeadline;
-  ApplyOptionValues(dialog.m_values, doc, settings);
+  Record(ID_OPTIONS, [&] { ApplyOptionValues(dialog.m_values, doc, settings); });
   Q_EMIT changed();
   if (settings.m_bTimeInDeadline != timeBefore) {
     // Every list shows the time of day or not: the other windows follow.
@@ -162,7 +173,7 @@ void CDocumentCommands::OnColors() {
   dialog.m_crColors = ColorSchemeOf(doc);
   // "終了" applies; cancel, Esc and the close box change nothing.
   if (dialog.exec() != kIdOk) return;
-  ApplyColorScheme(dialog.m_crColors, doc);
+  Record(ID_COLORS, [&] { ApplyColorScheme(dialog.m_crColors, doc); });
   Q_EMIT changed();
 }
 
@@ -173,10 +184,14 @@ void CDocumentCommands::OnMemoSet() {
   CSceduleData& item = doc.Item(index);
   CMemoDlg dialog(m_pSettings, m_pFrame);
   dialog.m_strMemo = item.m_strMemo;
-  if (dialog.exec() == kIdOk) item.m_strMemo = dialog.m_strMemo;
+  const bool stored = dialog.exec() == kIdOk;
+  // The row's release belongs to the command, for undo as for redo.
+  Record(ID_MEMO_SET, [&] {
+    if (stored) item.m_strMemo = dialog.m_strMemo;
+    DeselectItem(doc, index);
+  });
   // An edit counts even when it was not saved.
   if (dialog.m_bChanged != 0) doc.SetModifiedFlag();
-  DeselectItem(doc, index);
   Q_EMIT changed();
 }
 
@@ -222,7 +237,8 @@ void CDocumentCommands::OnSort() {
   CSortDlg dialog(m_pFrame);
   if (dialog.exec() != kIdOk) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool sorted = SortItems(Doc(), dialog.m_choice);
+  bool sorted = false;
+  Record(ID_SORT, [&] { sorted = SortItems(Doc(), dialog.m_choice); });
   QApplication::restoreOverrideCursor();
   if (sorted) Q_EMIT changed();
 }

@@ -2,9 +2,11 @@
 // The commands of the item and settings menus on one document window:
 // their enabling by the selection, and add, update, delete, start
 // application, select all, the memo, chart, forecast, sort and card
-// dialogs, and the list font.
+// dialogs, the list font, and the find bar's commands. Each change of the
+// document is one entry of the window's undo history.
 
 #include <QObject>
+#include <functional>
 
 #include "app/app_launcher.h"
 #include "dialogs/message_box.h"
@@ -50,6 +52,8 @@ class CDocumentCommands : public QObject {
 
  private:
   CSceduleDoc& Doc() const;
+  // Runs the model side of a command as one entry of the undo history.
+  void Record(uint16_t id, const std::function<void()>& run);
   int Message(const QString& text, const char* caption, EMsgIcon icon, EMsgButtons buttons) const;
 
   CListFrame* m_pFrame;

@@ -4,20 +4,27 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "app/doc_undo_command.h"
 #include "app/document_commands.h"
+#include "app/find_bar.h"
 #include "app/main_frame.h"
 #include "app/split_box.h"
 #include "app/schedule_app.h"
 #include "dialogs/qt_text.h"
+#include "model/cp932.h"
 #include "model/doc_merge.h"
+#include "model/doc_recorder.h"
 #include "model/recovery_copy.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
+#include "resources/commands.h"
 #include "view/list_view.h"
 
 namespace hibinote {
@@ -85,19 +92,28 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
       m_pDoc(std::move(doc)),
       m_pApp(app),
       m_pCommands(new CDocumentCommands(this, &app->Settings(), &app->Clock())),
-      m_strTitle(std::move(title)) {
+      m_strTitle(std::move(title)),
+      m_pUndoStack(new QUndoStack(this)) {
   connect(m_pCommands, &CDocumentCommands::changed, this, [this] {
     UpdateAllViews();
     Q_EMIT documentChanged();
   });
   connect(this, &CListFrame::documentChanged, this, [this] {
     m_bCopyCurrent = false;
-    UpdateModified();
+    OnModifiedChanged();
   });
+  connect(m_pUndoStack, &QUndoStack::indexChanged, this, &CListFrame::OnHistoryMoved);
+  // A document that starts modified (an import) has no saved state to go back to.
+  if (m_pDoc->IsModified()) m_pUndoStack->resetClean();
   setObjectName("listFrame");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  m_pFindBar = new CFindBar(this);
+  layout->addWidget(m_pFindBar);
+  connect(m_pFindBar, &CFindBar::findTextChanged, this, &CListFrame::OnFindTextChanged);
+  connect(m_pFindBar, &CFindBar::findRequested, this, &CListFrame::FindAgain);
+  connect(m_pFindBar, &CFindBar::closeRequested, this, &CListFrame::CloseFind);
   Rebuild(1, 1);
   setWindowTitle(m_strTitle + "[*]");
   m_recoveryTimer.setSingleShot(true);
@@ -111,29 +127,12 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
 }
 
 CListFrame::~CListFrame() {
+  // The history, a child, is emptied after the document is gone: it has
+  // nothing to tell this window then.
+  disconnect(m_pUndoStack, nullptr, this, nullptr);
   // Ended by a signal, the copy stays for the next start; closed any
   // other way, the user has decided.
   if (!m_pApp->IsEndingBySignal()) DropRecoveryCopy();
-}
-
-void CListFrame::UpdateModified() {
-  const bool modified = m_pDoc->IsModified();
-  if (modified != isWindowModified()) {
-    setWindowModified(modified);
-    Q_EMIT titleChanged();
-  }
-  if (modified && !m_pDoc->GetPathName().empty()) {
-    m_editMarker.Hold(m_pDoc->GetPathName());
-  } else {
-    m_editMarker.Release();
-  }
-  if (!modified) {
-    m_recoveryTimer.stop();
-    DropRecoveryCopy();
-  } else if (!m_bCopyCurrent && !m_recoveryTimer.isActive()) {
-    // Not restarted by later changes: a long run of edits is kept as it goes.
-    m_recoveryTimer.start();
-  }
 }
 
 bool CListFrame::WriteRecoveryCopy() {
@@ -208,6 +207,8 @@ bool CListFrame::ReloadFromDisk() {
   std::vector<CViewPlace> places;
   for (CListView* view : Views()) places.push_back(PlaceOf(view, *m_pDoc));
   TakeContent(*m_pDoc, std::move(*fresh));
+  // The history's commands were made on the items that are gone.
+  ForgetHistory();
   m_pDoc->SetModifiedFlag(false);
   m_pBase = CopyDocument(*m_pDoc);
   m_fileStamp = stamp;
@@ -216,6 +217,122 @@ bool CListFrame::ReloadFromDisk() {
   UpdateAllViews();
   Q_EMIT documentChanged();
   return true;
+}
+
+void CListFrame::OnModifiedChanged() {
+  // A change outside the history (a review's deletion, a failed save after
+  // it) leaves no state in the history that is the file's.
+  if (m_pDoc->IsModified() && m_pUndoStack->isClean()) m_pUndoStack->resetClean();
+  const bool modified = m_pDoc->IsModified();
+  if (modified != isWindowModified()) {
+    setWindowModified(modified);
+    Q_EMIT titleChanged();
+  }
+  if (modified && !m_pDoc->GetPathName().empty()) {
+    m_editMarker.Hold(m_pDoc->GetPathName());
+  } else {
+    m_editMarker.Release();
+  }
+  if (!modified) {
+    m_recoveryTimer.stop();
+    DropRecoveryCopy();
+  } else if (!m_bCopyCurrent && !m_recoveryTimer.isActive()) {
+    // Not restarted by later changes: a long run of edits is kept as it goes.
+    m_recoveryTimer.start();
+  }
+}
+
+void CListFrame::ForgetHistory() { m_pUndoStack->clear(); }
+
+bool CListFrame::RecordChange(uint16_t id, const std::function<void()>& run) {
+  const CDocRecorder recorder(*m_pDoc);
+  run();
+  CDocChange change = recorder.Finish(*m_pDoc);
+  if (change.IsEmpty()) return false;
+  const char* name = UndoName(id);
+  m_pUndoStack->push(
+      new CDocUndoCommand(m_pDoc.get(), name != nullptr ? U(name) : QString(), std::move(change)));
+  return true;
+}
+
+void CListFrame::DocumentSaved() {
+  m_pUndoStack->setClean();
+  OnModifiedChanged();
+}
+
+void CListFrame::OnHistoryMoved() {
+  // Back at the saved state the document is unmodified again; anywhere
+  // else it differs from the file.
+  m_pDoc->SetModifiedFlag(!m_pUndoStack->isClean());
+  UpdateAllViews();
+  Q_EMIT documentChanged();
+}
+
+bool CListFrame::IsFindOpen() const { return m_pFindBar->isVisible(); }
+
+CListView* CListFrame::FindView() const { return m_pFindView != nullptr ? m_pFindView.data() : View(0, 0); }
+
+void CListFrame::OpenFind() {
+  if (!IsFindOpen()) {
+    m_pFindView = ActiveView();
+    for (CListView* view : Views()) view->SetFind(&m_finder.Pattern(), view == m_pFindView);
+  }
+  m_pFindBar->Open();
+}
+
+void CListFrame::CloseFind() {
+  if (!IsFindOpen()) return;
+  CListView* target = FindView();
+  m_pFindBar->hide();
+  m_pFindBar->SetNotFound(false);
+  for (CListView* view : Views()) view->SetFind(nullptr, false);
+  Q_EMIT statusNote(QString());
+  // The pane takes the keyboard with its focus row on the last match.
+  if (target != nullptr) target->setFocus(Qt::OtherFocusReason);
+}
+
+void CListFrame::OnFindTextChanged(const QString& text) {
+  const CCodecResult coded = Utf8ToCp932(text.toStdString());
+  // A character CP932 cannot hold is in no item.
+  m_bPatternValid = coded.m_bOk;
+  m_finder.SetPattern(coded.m_bOk ? coded.m_strText : std::string());
+  for (CListView* view : Views()) view->viewport()->update();
+  if (text.isEmpty()) {
+    m_pFindBar->SetNotFound(false);
+    Q_EMIT statusNote(QString());
+    return;
+  }
+  CListView* view = FindView();
+  if (view == nullptr) return;
+  // As the text grows, the row that matched so far stays while it still does.
+  ShowFound(m_bPatternValid ? m_finder.Find(*m_pDoc, view->FocusRow(), true) : CItemFinder::CFound{}, text,
+            true);
+}
+
+void CListFrame::FindAgain(bool forward) {
+  if (!IsFindOpen()) {
+    OpenFind();
+    if (m_pFindBar->Edit()->text().isEmpty()) return;
+  }
+  const QString text = m_pFindBar->Edit()->text();
+  CListView* view = FindView();
+  if (text.isEmpty() || view == nullptr) return;
+  const int from = view->FocusRow() + (forward ? 1 : -1);
+  ShowFound(m_bPatternValid ? m_finder.Find(*m_pDoc, from, forward) : CItemFinder::CFound{}, text, forward);
+}
+
+void CListFrame::ShowFound(const CItemFinder::CFound& found, const QString& text, bool forward) {
+  m_pFindBar->SetNotFound(found.m_nIndex < 0);
+  if (found.m_nIndex < 0) {
+    Q_EMIT statusNote(U(kFindNotFound).replace("%1", text));
+    return;
+  }
+  FindView()->SetFocusRow(found.m_nIndex, true);
+  if (found.m_bWrapped) {
+    Q_EMIT statusNote(U(forward ? kFindWrappedToTop : kFindWrappedToBottom));
+  } else {
+    Q_EMIT statusNote(QString());
+  }
 }
 
 void CListFrame::SetTitle(const QString& title) {
@@ -244,6 +361,15 @@ CListView* CListFrame::MakeView() {
     Q_EMIT documentChanged();
   });
   connect(view, &CListView::commandPosted, this, &CListFrame::commandRequested);
+  view->SetChangeRecorder(
+      [this](uint16_t name, const std::function<void()>& run) { RecordChange(name, run); });
+  if (m_pFindBar != nullptr && IsFindOpen()) view->SetFind(&m_finder.Pattern(), false);
+  // The pane the user works in is the one the bar finds in.
+  connect(view, &CListView::focused, this, [this, view] {
+    if (!IsFindOpen() || view == m_pFindView) return;
+    m_pFindView = view;
+    for (CListView* other : Views()) other->SetFind(&m_finder.Pattern(), other == view);
+  });
   connect(rowBox, &QToolButton::clicked, this, [this] { Split(Rows() == 1 ? 2 : 1, Cols()); });
   connect(colBox, &QToolButton::clicked, this, [this] { Split(Rows(), Cols() == 1 ? 2 : 1); });
   connect(rowBox, &CSplitBox::dropped, this, [this](QPoint at) { SplitAt(Qt::Vertical, at); });
@@ -299,6 +425,11 @@ void CListFrame::Rebuild(int rows, int cols) {
     view->OnInitialUpdate();
     view->horizontalScrollBar()->setValue(scrollX);
     view->verticalScrollBar()->setValue(scrollY);
+  }
+  // The pane the bar found in may be gone: the first pane takes its place.
+  if (m_pFindBar != nullptr && IsFindOpen() && m_pFindView == nullptr) {
+    m_pFindView = View(0, 0);
+    m_pFindView->SetFind(&m_finder.Pattern(), true);
   }
 }
 

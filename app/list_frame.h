@@ -3,22 +3,27 @@
 // splitter of up to 2 x 2 list panes, all views of the same document.
 
 #include <QFileSystemWatcher>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/edit_marker.h"
 #include "model/file_stamp.h"
+#include "model/find_text.h"
 
 class QSplitter;
 class QToolButton;
+class QUndoStack;
 
 namespace hibinote {
 
 class CDocumentCommands;
+class CFindBar;
 class CListView;
 class CSceduleApp;
 class CSceduleDoc;
@@ -58,11 +63,6 @@ class CListFrame : public QWidget {
   const CSceduleDoc* Base() const { return m_pBase.get(); }
   void SetBase(std::unique_ptr<CSceduleDoc> base);
 
-  // The one place the modified state shows, after every change, save and
-  // reload: the title's [*], the mark that keeps a sync off the file, and
-  // the recovery copy (due within a few seconds of a change, removed when
-  // the document is no longer modified).
-  void UpdateModified();
   // Writes the recovery copy now when the document is modified and the
   // copy is not current; false when it could not be written.
   bool WriteRecoveryCopy();
@@ -77,12 +77,43 @@ class CListFrame : public QWidget {
   // row and the scroll place by item UID; false when it could not be read.
   bool ReloadFromDisk();
 
+  // ---- undo ----
+  // The document's history, one entry per command; it ends with the window.
+  QUndoStack* UndoStack() const { return m_pUndoStack; }
+  // Runs a change of the document and keeps it in the history under the
+  // name of command id (resources kUndoNames); nothing is kept when the
+  // document came out as it was. True when kept.
+  bool RecordChange(uint16_t id, const std::function<void()>& run);
+  // A save wrote the document: the history's present state is the saved one.
+  void DocumentSaved();
+  // The one place that follows the document's modified state: called
+  // whenever it may have changed (a command, undo, redo, a save, a
+  // reload). It shows in the title's [*], holds the mark that keeps a
+  // sync off the file, and keeps the recovery copy (due within a few
+  // seconds of a change, removed when the document is no longer modified).
+  void OnModifiedChanged();
+  // The document's contents were replaced (reloaded, merged with the
+  // file): the history no longer applies to them.
+  void ForgetHistory();
+
+  // ---- find ----
+  CFindBar* FindBar() const { return m_pFindBar; }
+  bool IsFindOpen() const;
+  // Ctrl+F: opens the bar (or goes back to its field) for the active pane.
+  void OpenFind();
+  // F3 / Shift+F3, Enter / Shift+Enter: the next or previous match.
+  void FindAgain(bool forward);
+  // Esc: the bar closes, the pane gets the keyboard, its focus row stays.
+  void CloseFind();
+
  Q_SIGNALS:
   void titleChanged();
   // The document or its selection changed (commands re-enable).
   void documentChanged();
   // A command posted by a pane (mouse), to run through the main window.
   void commandRequested(int id);
+  // A short note for the status bar (the find's wrap and misses).
+  void statusNote(const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,6 +122,10 @@ class CListFrame : public QWidget {
   CListView* MakeView();
   void Rebuild(int rows, int cols);
   void OnSplitterMoved();
+  void OnHistoryMoved();
+  void OnFindTextChanged(const QString& text);
+  void ShowFound(const CItemFinder::CFound& found, const QString& text, bool forward);
+  CListView* FindView() const;
 
   std::unique_ptr<CSceduleDoc> m_pDoc;
   CSceduleApp* m_pApp;
@@ -109,6 +144,11 @@ class CListFrame : public QWidget {
   QTimer m_recoveryTimer;
   std::string m_strRecoveryPath;
   bool m_bCopyCurrent = false;  // the recovery copy holds the document as it is
+  QUndoStack* m_pUndoStack;
+  CFindBar* m_pFindBar = nullptr;
+  CItemFinder m_finder;
+  QPointer<CListView> m_pFindView;  // the pane the bar finds in
+  bool m_bPatternValid = true;      // the text is one CP932 can hold
 };
 
 }  // namespace hibinote

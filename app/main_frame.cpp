@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <span>
 
@@ -195,14 +196,14 @@ void CMainFrame::CreateToolBar() {
   m_pToolBar->setObjectName(QString("toolbar_%1").arg(ID_VIEW_TOOLBAR));
   m_pToolBar->setMovable(false);
   m_pToolBar->setIconSize(QSize(kToolbarImageSize, kToolbarImageSize));
-  int image = 0;
-  for (uint16_t id : kToolbarButtons) {
+  for (const CToolbarButton& entry : kToolbarButtons) {
+    const uint16_t id = entry.m_nId;
     if (id == 0) {
       m_pToolBar->addSeparator();
       continue;
     }
     QAction* action = Action(id);
-    action->setIcon(QIcon(QString(":/images/toolbar_%1.svg").arg(image++, 2, 10, QChar('0'))));
+    action->setIcon(QIcon(QString(":/images/%1.svg").arg(QLatin1String(entry.m_pszImage))));
     m_pToolBar->addAction(action);
     if (QWidget* button = m_pToolBar->widgetForAction(action)) {
       button->setFixedSize(kToolbarButtonSize, kToolbarButtonSize);
@@ -324,6 +325,13 @@ void CMainFrame::AddFrame(CListFrame* frame) {
   }
   window->resize(std::max(300, m_pMdiArea->width() * 3 / 4), std::max(200, m_pMdiArea->height() * 3 / 4));
   connect(frame, &CListFrame::documentChanged, this, &CMainFrame::UpdateCommandUI);
+  connect(frame, &CListFrame::statusNote, this, [this](const QString& text) {
+    if (text.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(text);
+    }
+  });
   connect(frame, &CListFrame::commandRequested, this, [this, window](int id) {
     m_pMdiArea->setActiveSubWindow(window);
     OnCommand(id);
@@ -410,6 +418,8 @@ void CMainFrame::UpdateCommandUI() {
       case ID_VIEW_STATUS_BAR: enabled = true; break;
       case ID_NEXT_PANE:
       case ID_PREV_PANE: enabled = hasDoc && frame->Views().size() > 1; break;
+      case ID_EDIT_UNDO:
+      case ID_EDIT_REDO: enabled = UpdateUndoAction(frame, id); break;
       default:
         if (DocumentCommandRule(static_cast<uint16_t>(id)) != nullptr) {
           enabled = hasDoc && frame->Commands()->IsEnabled(id);
@@ -420,6 +430,22 @@ void CMainFrame::UpdateCommandUI() {
     }
     action->setEnabled(enabled);
   }
+}
+
+bool CMainFrame::UpdateUndoAction(CListFrame* frame, int id) {
+  const bool undo = id == ID_EDIT_UNDO;
+  const QUndoStack* stack = frame != nullptr ? frame->UndoStack() : nullptr;
+  const bool can = stack != nullptr && (undo ? stack->canUndo() : stack->canRedo());
+  // The prompt names the command taken back or done again.
+  const QString prompt = can ? U(undo ? kPromptUndoCommand : kPromptRedoCommand)
+                                   .arg(undo ? stack->undoText() : stack->redoText())
+                             : U(CommandPrompt(static_cast<uint16_t>(id)));
+  QAction* action = Action(id);
+  action->setStatusTip(prompt);
+  if (QWidget* button = m_pToolBar != nullptr ? m_pToolBar->widgetForAction(action) : nullptr) {
+    button->setToolTip(prompt);
+  }
+  return can;
 }
 
 void CMainFrame::ShowHelp() {
@@ -490,6 +516,8 @@ void CMainFrame::OnCommand(int id) {
       m_pApp->SetPreviewPages(
           frame->ActiveView()->OnFilePrintPreview(m_pApp->Printer(), m_pApp->PreviewPages()));
       return;
+    case ID_EDIT_UNDO: frame->UndoStack()->undo(); return;
+    case ID_EDIT_REDO: frame->UndoStack()->redo(); return;
     case ID_NEXT_PANE: frame->NextPane(true); return;
     case ID_PREV_PANE: frame->NextPane(false); return;
     default: return;

@@ -60,6 +60,9 @@ class CMainFrame : public QMainWindow {
   void ShowHelp();
   void UpdateTitle();
   void UpdateIndicators();
+  // Enables undo or redo for the frame's history and names its command in
+  // the prompt; true when enabled.
+  bool UpdateUndoAction(CListFrame* frame, int id);
 
   CSceduleApp* m_pApp;
   QMdiArea* m_pMdiArea;

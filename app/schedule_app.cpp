@@ -179,7 +179,7 @@ bool CSceduleApp::InitInstance(const QStringList& args, bool showSplash) {
     m_pModifiedPoll = new QTimer(this);
     connect(m_pModifiedPoll, &QTimer::timeout, this, [this] {
       if (!m_pMainFrame) return;
-      for (CListFrame* frame : m_pMainFrame->Frames()) frame->UpdateModified();
+      for (CListFrame* frame : m_pMainFrame->Frames()) frame->OnModifiedChanged();
     });
     m_pModifiedPoll->start(kModifiedPollMs);
   }
@@ -190,7 +190,7 @@ void CSceduleApp::EndBySignal() {
   m_bEndingBySignal = true;
   if (!m_pMainFrame) return;
   for (CListFrame* frame : m_pMainFrame->Frames()) {
-    frame->UpdateModified();
+    frame->OnModifiedChanged();
     frame->WriteRecoveryCopy();
   }
 }
@@ -254,7 +254,7 @@ bool CSceduleApp::RecoverCopy(const std::string& copyPath) {
   // The file is not known as this window last saw it: the first save
   // merges with it, against the version the window had loaded.
   frame->SetFileStamp(CFileStamp{});
-  frame->UpdateModified();
+  frame->OnModifiedChanged();
   // The copy now belongs to this program; the old one goes once the new is written.
   if (frame->WriteRecoveryCopy()) RemoveRecoveryCopy(copyPath);
   if (!path.isEmpty()) AddRecentFile(path);
@@ -457,7 +457,7 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
   doc.SetPathName(LocalPath(canonical));
   frame->SetBase(CopyDocument(doc));
   frame->SetFileStamp(CFileStamp::Of(doc.GetPathName()));
-  frame->UpdateModified();
+  frame->DocumentSaved();
   frame->SetTitle(QFileInfo(path).fileName());
   AddRecentFile(canonical);
   m_pMainFrame->UpdateCommandUI();
@@ -506,6 +506,8 @@ bool CSceduleApp::MergeWithFile(CListFrame* frame, const std::string& target, co
   // The window now holds the other writer's changes too: the file as read
   // is what it was merged against.
   TakeContent(doc, std::move(*merge.m_pMerged));
+  // The history's commands were made on the items before the merge.
+  frame->ForgetHistory();
   doc.SetModifiedFlag(true);
   frame->SetBase(CopyDocument(theirs));
   frame->SetFileStamp(stamp);

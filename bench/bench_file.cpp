@@ -64,12 +64,9 @@ std::unique_ptr<CSceduleData> MakeItem(int n) {
       Two(1 + (n + 7) % 28), Two(5 * (n % 21)), n % 10 == 0 ? "/opt/tools/report-viewer" : "",
       n % 10 == 0 ? "--calc report.ods" : "", static_cast<int16_t>(n % 2));
   for (int point = 0; point < 5; ++point) {
-    item->m_pTraceYear.push_back("24");
-    item->m_pTraceMonth.push_back(std::to_string(1 + (n + point) % 12));
-    item->m_pTraceDay.push_back(std::to_string(1 + (n + 5 * point) % 28));
-    item->m_pTracePlan.push_back(std::to_string(20 * point));
-    item->m_pTraceActual.push_back(point == 4 && n % 5 == 0 ? Cp932FromLiteral("完")
-                                                            : std::to_string(15 * point));
+    item->AppendTrace("24", std::to_string(1 + (n + point) % 12), std::to_string(1 + (n + 5 * point) % 28),
+                      std::to_string(20 * point),
+                      point == 4 && n % 5 == 0 ? Cp932FromLiteral("完") : std::to_string(15 * point));
   }
   return item;
 }

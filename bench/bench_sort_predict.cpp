@@ -58,11 +58,7 @@ void BM_PredictSlowest(benchmark::State& state) {
   item.m_strYear = "27";
   item.m_strMonth = " 1";
   item.m_strDay = "31";
-  item.m_pTraceYear = {"94", "26"};
-  item.m_pTraceMonth = {"1", "12"};
-  item.m_pTraceDay = {"1", "15"};
-  item.m_pTracePlan = {"0", "0"};
-  item.m_pTraceActual = {"0", "5"};
+  item.SetTraceLists({"94", "26"}, {"1", "12"}, {"1", "15"}, {"0", "0"}, {"0", "5"});
   for (auto _ : state) benchmark::DoNotOptimize(PredictCompletion(&item, {2026, 12, 20}));
 }
 BENCHMARK(BM_PredictSlowest);

@@ -48,11 +48,8 @@ int main(int argc, char** argv) {
         "", static_cast<int16_t>(n % 4 == 0 ? 0 : 1));
     for (int point = 0; point < 5; ++point) {
       const CDate traced = AddDaysTo(today, -7 * (5 - point));
-      item->m_pTraceYear.push_back(PlainText(TwoDigitYear(traced.m_nYear)));
-      item->m_pTraceMonth.push_back(PlainText(traced.m_nMonth));
-      item->m_pTraceDay.push_back(PlainText(traced.m_nDay));
-      item->m_pTracePlan.push_back(PlainText(20 * point));
-      item->m_pTraceActual.push_back(PlainText(15 * point));
+      item->AppendTrace(PlainText(TwoDigitYear(traced.m_nYear)), PlainText(traced.m_nMonth),
+                        PlainText(traced.m_nDay), PlainText(20 * point), PlainText(15 * point));
     }
     doc.AddItem(std::move(item));
   }

@@ -1,6 +1,6 @@
 #include "cli/agenda_command.h"
 
-#include "cli/command_line.h"
+#include "model/command_line.h"
 #include "cli/process_arena.h"
 
 #include <cstdio>
@@ -41,20 +41,6 @@ int AgendaUsage(const std::string& complaint) {
   return 2;
 }
 
-// YYYY-MM-DD naming a real day the two-digit years can hold (1994-2093).
-std::optional<CDate> ParseDay(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  }
-  const CDate day{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
-  if (day.m_nYear < 1994 || day.m_nYear > 2093 || day.m_nMonth < 1 || day.m_nMonth > 12 || day.m_nDay < 1 ||
-      day.m_nDay > DaysInMonth(day.m_nYear, day.m_nMonth)) {
-    return std::nullopt;
-  }
-  return day;
-}
-
 std::optional<int> ParseOptions(const std::vector<std::string>& args, CAgendaOptions& opt) {
   bool havePath = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -67,10 +53,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, CAgendaOpt
       opt.m_bPasswordFromStdin = true;
     } else if (arg == "--today") {
       if (i + 1 == args.size()) return AgendaUsage("--today needs a date YYYY-MM-DD");
-      opt.m_today = ParseDay(args[++i]);
-      if (!opt.m_today) {
-        return AgendaUsage("'" + args[i] + "' is not a day from 1994-01-01 to 2093-12-31 (YYYY-MM-DD)");
-      }
+      opt.m_today = ParseIsoDay(args[++i]);
+      if (!opt.m_today) return AgendaUsage(NotAnIsoDay(args[i]));
     } else if (!arg.empty() && arg[0] == '-') {
       return AgendaUsage("unknown option '" + arg + "'");
     } else if (havePath) {

@@ -1,17 +1,13 @@
 // hibinote-cli: schedule files from the command line, on the model alone.
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <cstdio>
 #include <iostream>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli/agenda_command.h"
-#include "cli/command_line.h"
+#include "model/command_line.h"
+#include "model/tool_main.h"
 #include "cli/interchange_launch.h"
 #include "cli/notify_command.h"
 #include "cli/predict_command.h"
@@ -94,15 +90,12 @@ std::string CommandHelp(const std::string& name) {
   return help;
 }
 
-int Usage(const std::string& complaint) {
-  std::cerr << "hibinote-cli: " << complaint << "\n" << kUsage;
-  return 2;
-}
+int Usage(const std::string& complaint) { return ReportUsage(complaint, kUsage); }
 
 // Stored CP932 text for the JSON output; damaged bytes are named on stderr.
 struct CTextOut {
   bool m_bDamaged = false;
-  std::string operator()(const std::string& cp932, const std::string& where) {
+  std::string operator()(std::string_view cp932, const std::string& where) {
     bool damaged = false;
     std::string text = Cp932ToUtf8Lossy(cp932, &damaged);
     if (damaged) {
@@ -156,11 +149,11 @@ nlohmann::ordered_json ItemJson(const CSceduleData& item, int i, CTextOut& text)
   nlohmann::ordered_json trace = nlohmann::ordered_json::array();
   for (size_t p = 0; p < item.TraceCount(); ++p) {
     const std::string tat = at + "trace[" + std::to_string(p) + "]";
-    trace.push_back({{"year", text(item.m_pTraceYear[p], tat)},
-                     {"month", text(item.m_pTraceMonth[p], tat)},
-                     {"day", text(item.m_pTraceDay[p], tat)},
-                     {"plan", text(item.m_pTracePlan[p], tat)},
-                     {"actual", text(item.m_pTraceActual[p], tat)}});
+    trace.push_back({{"year", text(item.m_pTraceYear()[p], tat)},
+                     {"month", text(item.m_pTraceMonth()[p], tat)},
+                     {"day", text(item.m_pTraceDay()[p], tat)},
+                     {"plan", text(item.m_pTracePlan()[p], tat)},
+                     {"actual", text(item.m_pTraceActual()[p], tat)}});
   }
   entry["trace"] = std::move(trace);
   return entry;
@@ -228,18 +221,8 @@ int RunDump(const CCommandLine& line, FnUsage) {
   return PrintJson(doc, text, std::cout) ? 0 : 1;
 }
 
-// The sub-commands: name, the options it takes, how many operands, and the
-// function that runs it once the line is known to be well formed (it may
-// still refuse a combination of options through the usage function).
-struct CCommand {
-  const char* m_pszName;
-  std::vector<COptionSpec> m_options;
-  size_t m_nOperands;
-  int (*m_pfnRun)(const CCommandLine&, FnUsage);
-};
-
-const std::vector<CCommand>& Commands() {
-  static const std::vector<CCommand> commands = {
+const std::vector<CToolCommand>& Commands() {
+  static const std::vector<CToolCommand> commands = {
       {"new", {}, 1, RunNew},
       {"sample", {}, 1, RunSample},
       {"check", {}, 1, RunCheck},
@@ -250,10 +233,7 @@ const std::vector<CCommand>& Commands() {
 
 int Run(const std::vector<std::string>& args, char** argv) {
   if (args.empty()) return Usage("no command given");
-  if (args.size() == 1 && args[0] == "--help") {
-    std::cout << kUsage;
-    return 0;
-  }
+  if (args.size() == 1 && args[0] == "--help") return PrintHelp(kUsage);
   if (args.size() == 1 && args[0] == "--version") {
     std::cout << "hibinote-cli " << kVersion << "\n";
     return 0;
@@ -263,9 +243,7 @@ int Run(const std::vector<std::string>& args, char** argv) {
   if (args.size() == 2 && args[1] == "--help" && name != "export" && name != "import") {
     const std::string help = CommandHelp(name);
     if (help.empty()) return Usage("unknown command '" + EscapeForMessage(name) + "'");
-    std::cout << "usage: hibinote-cli\n" << help;
-    std::cout.flush();
-    return std::cout.good() ? 0 : 1;
+    return PrintHelp("usage: hibinote-cli\n" + help);
   }
   // These read their own arguments; export and import run in their own tool.
   const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -274,42 +252,12 @@ int Run(const std::vector<std::string>& args, char** argv) {
   if (name == "notify") return RunNotify(rest, Usage);
   if (name == "export" || name == "import") return RunInterchangeTool(argv);
   if (name == "sync") return RunSiblingTool("hibinote-sync", argv);
-  const CCommand* command = nullptr;
-  for (const CCommand& c : Commands()) {
-    if (name == c.m_pszName) command = &c;
-  }
-  if (command == nullptr) return Usage("unknown command '" + EscapeForMessage(name) + "'");
-  CCommandLine line;
-  const std::string complaint =
-      ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), command->m_options, line);
-  if (!complaint.empty()) return Usage(complaint);
-  if (line.m_operands.size() != command->m_nOperands) {
-    const std::string wanted = command->m_nOperands == 1 ? std::string("one FILE")
-                                                         : std::to_string(command->m_nOperands) + " operands";
-    return Usage("'" + name + "' takes exactly " + wanted);
-  }
-  return command->m_pfnRun(line, Usage);
+  return RunToolCommand(Commands(), args, Usage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A file-size limit must make the write fail (reported as a full disk),
-  // not end the program and leave the temporary file.
-  std::signal(SIGXFSZ, SIG_IGN);
-  try {
-    const int status = Run(std::vector<std::string>(argv + 1, argv + argc), argv);
-    // What went to standard output must have arrived (a full disk, /dev/full).
-    std::cout.flush();
-    if (!std::cout.good()) {
-      std::cerr << "hibinote-cli: cannot write to standard output ("
-                << std::strerror(errno != 0 ? errno : EIO) << ")\n";
-      return 1;
-    }
-    return status;
-  } catch (const std::bad_alloc&) {
-    std::fputs(kMsgOutOfMemory, stderr);
-    std::fputs("\n", stderr);
-    return 1;
-  }
+  return RunToolMain(argc, argv, EBrokenPipe::Ends,
+                     [argv](const std::vector<std::string>& args) { return Run(args, argv); });
 }

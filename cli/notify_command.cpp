@@ -54,6 +54,8 @@ struct CPending {
   CReminderNotice m_notice;
   std::string m_strKey;   // the schedule in the once-a-day state
   std::string m_strOpen;  // the file "開く" opens; empty: no action
+  // Tells of an error: shown once a day, but it is not the day's reminder.
+  bool m_bError = false;
 };
 
 std::string Getenv(const char* name) {
@@ -207,8 +209,7 @@ std::optional<int> ParseNotifyOptions(const std::vector<std::string>& args, FnUs
   if (line.Has("--today")) {
     const std::optional<CDate> day = ParseIsoDay(line.m_options["--today"]);
     if (!day) {
-      return usage("notify: '" + EscapeForMessage(line.m_options["--today"]) +
-                   "' is not a day from 1994-01-01 to 2093-12-31 (YYYY-MM-DD)");
+      return usage("notify: " + NotAnIsoDay(EscapeForMessage(line.m_options["--today"])));
     }
     opt.m_today = *day;
   } else {
@@ -270,8 +271,12 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
     seen.push_back(key);
     // Shown today already: its errors are still said, and counted.
     const bool shown = !opt.m_bForce && state.WasShown(key, opt.m_today);
+    const bool errorShown = !opt.m_bForce && state.WasErrorShown(key, opt.m_today);
     const auto show = [&](CReminderNotice notice, bool openable) {
-      if (!shown) pending.push_back({std::move(notice), key, openable ? key : std::string()});
+      if (!shown) pending.push_back({std::move(notice), key, openable ? key : std::string(), false});
+    };
+    const auto showError = [&](CReminderNotice notice) {
+      if (!shown && !errorShown) pending.push_back({std::move(notice), key, std::string(), true});
     };
     const std::string name = ScheduleName(file);
     if (opt.m_bPasswordFromStdin && !passwordRead) {
@@ -284,13 +289,13 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
       case CFileAgenda::EState::Unreadable: {
         const std::string message = FormatFileMessage(agenda.m_load.m_eError, EscapeForMessage(file));
         std::cerr << message << "\n";
-        show(MakeFailureNotice(name, message), false);
+        showError(MakeFailureNotice(name, message));
         failed = true;
         break;
       }
       case CFileAgenda::EState::PasswordRefused:
         std::cerr << EscapeForMessage(file) << ": " << kMsgPasswordError << "\n";
-        show(MakeFailureNotice(name, kMsgPasswordError), false);
+        showError(MakeFailureNotice(name, kMsgPasswordError));
         failed = true;
         break;
       case CFileAgenda::EState::Protected: show(MakeProtectedNotice(name), true); break;
@@ -314,7 +319,10 @@ int RunNotify(const std::vector<std::string>& args, FnUsage usage) {
   // wait for a click.
   bool marked = false;
   for (size_t i = 0; i < pending.size(); ++i) {
-    if (shown[i]) marked |= state.MarkShown(pending[i].m_strKey, opt.m_today);
+    if (!shown[i]) continue;
+    const std::string& key = pending[i].m_strKey;
+    marked |=
+        pending[i].m_bError ? state.MarkErrorShown(key, opt.m_today) : state.MarkShown(key, opt.m_today);
   }
   if (marked && !statePath.empty()) {
     if (const CFileResult saved = state.Save(statePath); !saved.Ok()) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "model/command_line.h"
 
 namespace hibinote {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <iostream>
 
-#include "cli/command_line.h"
+#include "model/command_line.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/predict.h"

@@ -74,7 +74,7 @@ const CChartTexts& Texts() {
 
 }  // namespace
 
-int CChartLayout::TracePercent(const std::string& value) {
+int CChartLayout::TracePercent(std::string_view value) {
   if (value == kProgressDone) return 100;
   return std::clamp(ReadNumber(value), 0, 100);
 }
@@ -90,10 +90,13 @@ std::string CChartLayout::Describe(const CSceduleData& item) {
   std::string text;
   for (size_t i = 0; i < item.TraceCount(); ++i) {
     if (!text.empty()) text += "\n";
-    text += item.m_pTraceMonth[i] + texts.m_strDateSep + item.m_pTraceDay[i];
-    text += " " + texts.m_strPlan + " " + std::to_string(TracePercent(item.m_pTracePlan[i])) + kChartPercent;
+    text += item.m_pTraceMonth()[i];
+    text += texts.m_strDateSep;
+    text += item.m_pTraceDay()[i];
     text +=
-        " " + texts.m_strActual + " " + std::to_string(TracePercent(item.m_pTraceActual[i])) + kChartPercent;
+        " " + texts.m_strPlan + " " + std::to_string(TracePercent(item.m_pTracePlan()[i])) + kChartPercent;
+    text += " " + texts.m_strActual + " " + std::to_string(TracePercent(item.m_pTraceActual()[i])) +
+            kChartPercent;
   }
   return text;
 }
@@ -133,8 +136,8 @@ void CChartLayout::Build(const CSceduleData& item, uint32_t planColor, uint32_t 
   const size_t points = item.TraceCount();
   if (points == 0) return;
   const size_t last = points - 1;
-  const int rp = PercentX(TracePercent(item.m_pTracePlan[last]));
-  const int ra = PercentX(TracePercent(item.m_pTraceActual[last]));
+  const int rp = PercentX(TracePercent(item.m_pTracePlan()[last]));
+  const int ra = PercentX(TracePercent(item.m_pTraceActual()[last]));
   out.Fill(60, 105, rp, 115, planColor);
   out.Fill(60, 140, ra, 150, actualColor);
   out.Line(59, 105, rp - 1, 105);
@@ -143,9 +146,10 @@ void CChartLayout::Build(const CSceduleData& item, uint32_t planColor, uint32_t 
   out.Line(59, 150, ra - 1, 150);
 
   for (size_t i = 0; i < points; ++i) {
-    const int xp = PercentX(TracePercent(item.m_pTracePlan[i]));
-    const int xa = PercentX(TracePercent(item.m_pTraceActual[i]));
-    out.Text(xp - 15, 79, item.m_pTraceMonth[i] + texts.m_strDateSep + item.m_pTraceDay[i]);
+    const int xp = PercentX(TracePercent(item.m_pTracePlan()[i]));
+    const int xa = PercentX(TracePercent(item.m_pTraceActual()[i]));
+    out.Text(xp - 15, 79,
+             std::string(item.m_pTraceMonth()[i]) + texts.m_strDateSep + std::string(item.m_pTraceDay()[i]));
     out.Poly({{xp - 1, 90}, {xp - 1, 105}, {xp - 1, 115}, {xa - 1, 140}, {xa - 1, 150}, {xa - 1, 160}});
   }
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/schedule_data.h"
@@ -58,7 +59,7 @@ class CChartLayout {
   static int PercentX(int percent) { return 60 + 3 * percent; }
   // A trace value as a percentage: "完" is 100; clamped to 0..100 so that a
   // damaged value cannot draw outside the frame.
-  static int TracePercent(const std::string& value);
+  static int TracePercent(std::string_view value);
 
   // Everything the chart paints, in painting order.
   void Build(const CSceduleData& item, uint32_t planColor, uint32_t actualColor,

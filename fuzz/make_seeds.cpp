@@ -154,10 +154,8 @@ const CSeed kSeeds[] = {
     {"trace_unequal",
      [](CSceduleDoc& doc) {
        auto item = MakeItem(2);
-       item->m_pTraceYear = {"24", "24", "24"};
-       item->m_pTraceMonth = {"3", "3"};
-       item->m_pTraceDay.clear();
-       item->m_pTraceActual = {"0", "10", "20", "30", kProgressDone};
+       item->SetTraceLists({"24", "24", "24"}, {"3", "3"}, {}, item->m_pTracePlan().ToVector(),
+                           {"0", "10", "20", "30", kProgressDone});
        doc.AddItem(std::move(item));
      }},
     {"colours_3",

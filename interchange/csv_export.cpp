@@ -30,7 +30,7 @@ void AppendField(std::string& out, const std::string& cell) {
 }
 
 // "2025-06-30" from three stored texts read as numbers; empty when all are.
-std::string DateText(const std::string& year, const std::string& month, const std::string& day) {
+std::string DateText(std::string_view year, std::string_view month, std::string_view day) {
   if (year.empty() && month.empty() && day.empty()) return "";
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", FullYear(ReadNumber(year)), ReadNumber(month),
@@ -86,10 +86,11 @@ std::string ExportCsv(const CSceduleDoc& doc, bool* damaged, ECsvEncoding encodi
     std::string trace;
     for (size_t p = 0; p < item.TraceCount(); ++p) {
       if (p > 0) trace += "; ";
-      trace += DateText(item.m_pTraceYear[p], item.m_pTraceMonth[p], item.m_pTraceDay[p]) + " " +
-               std::to_string(ReadNumber(item.m_pTracePlan[p])) + "/" +
-               (item.m_pTraceActual[p] == kProgressDone ? std::string("100")
-                                                        : std::to_string(ReadNumber(item.m_pTraceActual[p])));
+      trace +=
+          DateText(item.m_pTraceYear()[p], item.m_pTraceMonth()[p], item.m_pTraceDay()[p]) + " " +
+          std::to_string(ReadNumber(item.m_pTracePlan()[p])) + "/" +
+          (item.m_pTraceActual()[p] == kProgressDone ? std::string("100")
+                                                     : std::to_string(ReadNumber(item.m_pTraceActual()[p])));
     }
     const std::string fields[] = {
         text(item.m_strTitle),

@@ -101,8 +101,6 @@ std::string ProgressText(const CTodoProgress& progress) {
 
 // ---- deadline ----
 
-bool InCenturyWindow(int year) { return year >= kFirstYear && year <= kLastYear; }
-
 CDeadlineTexts DeadlineTexts(const CSceduleData& item) {
   return {item.m_strYear, item.m_strMonth, item.m_strDay, item.m_strAmPm, item.m_strHour, item.m_strMinute};
 }
@@ -210,19 +208,32 @@ CTextBack StoredText(std::string_view utf8, bool memo) {
 
 bool TextIsCanonical(std::string_view cp932, bool memo) {
   const std::string text = CalendarText(cp932);
-  // Calendar readers drop control characters but line breaks and tabs, and
-  // blanks and tabs at either end of a value.
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b < 0x20 && c != '\n' && c != '\t') || b == 0x7F) return false;
-  }
-  if (!text.empty() &&
-      (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t')) {
-    return false;
-  }
+  // Most calendar readers give back no more than AsRead of a value.
+  if (AsRead(text) != text) return false;
   const CTextBack back = StoredText(text, memo);
   return back.m_bOk && back.m_strCp932 == cp932;
 }
+
+std::string WithoutControls(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\n' && c != '\t') || b == 0x7F) continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string AsRead(std::string_view utf8) {
+  const std::string out = WithoutControls(utf8);
+  const size_t first = out.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  const size_t last = out.find_last_not_of(" \t");
+  return out.substr(first, last - first + 1);
+}
+
+std::string TextAsRead(std::string_view cp932) { return AsRead(CalendarText(cp932)); }
 
 // ---- verbatim fields ----
 
@@ -286,24 +297,22 @@ std::vector<std::string> SplitFields(std::string_view value) {
 }
 
 std::vector<std::string> EncodeTrace(const CSceduleData& item) {
-  const std::vector<std::string>* lists[] = {&item.m_pTraceYear, &item.m_pTraceMonth, &item.m_pTraceDay,
-                                             &item.m_pTracePlan, &item.m_pTraceActual};
+  const CTraceList lists[] = {item.m_pTraceYear(), item.m_pTraceMonth(), item.m_pTraceDay(),
+                              item.m_pTracePlan(), item.m_pTraceActual()};
   size_t points = 0;
-  for (const auto* list : lists) points = std::max(points, list->size());
+  for (const CTraceList& list : lists) points = std::max(points, list.size());
   std::vector<std::string> values;
   values.reserve(points);
   for (size_t p = 0; p < points; ++p) {
     std::vector<std::string> fields;
-    for (const auto* list : lists)
-      fields.push_back(p < list->size() ? EncodeField((*list)[p]) : kAbsentField);
+    for (const CTraceList& list : lists)
+      fields.push_back(p < list.size() ? EncodeField(list[p]) : kAbsentField);
     values.push_back(JoinFields(fields));
   }
   return values;
 }
 
 bool DecodeTrace(const std::vector<std::string>& values, CSceduleData& item) {
-  std::vector<std::string>* lists[] = {&item.m_pTraceYear, &item.m_pTraceMonth, &item.m_pTraceDay,
-                                       &item.m_pTracePlan, &item.m_pTraceActual};
   std::vector<std::string> read[5];
   bool ended[5] = {};
   for (const std::string& value : values) {
@@ -321,7 +330,7 @@ bool DecodeTrace(const std::vector<std::string>& values, CSceduleData& item) {
       read[l].push_back(std::move(*text));
     }
   }
-  for (size_t l = 0; l < 5; ++l) *lists[l] = std::move(read[l]);
+  item.SetTraceLists(read[0], read[1], read[2], read[3], read[4]);
   return true;
 }
 

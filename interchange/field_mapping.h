@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/schedule_data.h"
+#include "model/text_number.h"
 
 namespace hibinote {
 
@@ -66,10 +67,8 @@ struct CDue {
   bool operator==(const CDue&) const = default;
 };
 
-// The years a two-digit year text can stand for.
-inline constexpr int kFirstYear = 1994;
-inline constexpr int kLastYear = 2093;
-bool InCenturyWindow(int year);
+// The years a due date can take are those of the two-digit window
+// (kFirstYear ... kLastYear, InCenturyWindow of model/text_number.h).
 
 // The six deadline texts in member order: year, month, day, AM/PM, hour, minute.
 using CDeadlineTexts = std::array<std::string, 6>;
@@ -105,7 +104,27 @@ std::string StoredLineBreaks(std::string_view utf8, bool memo);
 // True when the standard form gives back exactly these bytes.
 bool TextIsCanonical(std::string_view cp932, bool memo);
 
+// A calendar text without the control characters RFC 5545 allows in no
+// TEXT value (all but line breaks and tabs), as readers drop them.
+std::string WithoutControls(std::string_view utf8);
+// What a calendar reader gets back of a text: WithoutControls, and no
+// blanks or tabs at either end.
+std::string AsRead(std::string_view utf8);
+// The standard value a stored text stands for: AsRead of its CalendarText.
+std::string TextAsRead(std::string_view cp932);
+
 // ---- verbatim texts in X- properties ----
+
+// The verbatim copy, while it still encodes to the standard value the
+// calendar holds; none otherwise, so that an edit another program made to
+// the standard property wins over a stale copy. encode gives the standard
+// value a copy stands for (TextAsRead, PriorityNumber, TodoProgress,
+// DueFromDeadline), standard is that value as the calendar has it.
+template <typename TCopy, typename TStandard, typename FEncode>
+std::optional<TCopy> CurrentVerbatim(std::optional<TCopy> copy, const TStandard& standard, FEncode encode) {
+  if (copy && !(encode(*copy) == standard)) copy.reset();
+  return copy;
+}
 
 // A stored text as one field of an X- value. Texts that read back through
 // Unicode unchanged are written as UTF-8 with the ASCII punctuation

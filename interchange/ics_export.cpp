@@ -111,14 +111,7 @@ icalcomponent* ZoneComponent(const std::string& name) {
 // A stored text as a TEXT value may hold it: RFC 5545 allows no control
 // characters but the tab (line breaks are escaped). The verbatim copy
 // keeps what is dropped here.
-std::string TextValue(std::string_view cp932) {
-  std::string text = CalendarText(cp932);
-  std::erase_if(text, [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b < 0x20 && c != '\t' && c != '\n') || b == 0x7F;
-  });
-  return text;
-}
+std::string TextValue(std::string_view cp932) { return WithoutControls(CalendarText(cp932)); }
 
 // A TEXT value as RFC 5545 escapes it.
 std::string EscapedText(std::string_view text) {

@@ -41,8 +41,7 @@ class CLogicalLines {
       size_t end = m_text.find('\n', m_nPos);
       const size_t next = end == std::string_view::npos ? m_text.size() : end + 1;
       if (end == std::string_view::npos) end = m_text.size();
-      size_t contentEnd = end;
-      if (contentEnd > m_nPos && m_text[contentEnd - 1] == '\r') --contentEnd;
+      const size_t contentEnd = ContentEnd(m_nPos, end);
       const size_t contentStart = first ? m_nPos : m_nPos + 1;  // a fold drops its blank
       const std::string_view content =
           m_text.substr(contentStart, contentEnd - std::min(contentEnd, contentStart));
@@ -66,8 +65,7 @@ class CLogicalLines {
       size_t end = m_text.find('\n', pos);
       if (end == std::string_view::npos || end > m_nPos) end = m_nPos;
       const size_t next = end < m_nPos ? end + 1 : m_nPos;
-      size_t contentEnd = end;
-      if (contentEnd > pos && m_text[contentEnd - 1] == '\r') --contentEnd;
+      const size_t contentEnd = ContentEnd(pos, end);
       const size_t contentStart = first ? pos : pos + 1;
       if (contentEnd > contentStart) out.append(m_text.substr(contentStart, contentEnd - contentStart));
       pos = next;
@@ -84,6 +82,12 @@ class CLogicalLines {
   size_t LineNumber() const { return m_nLineNumber; }
 
  private:
+  // The end of a physical line's content: before the CRs of its line end.
+  size_t ContentEnd(size_t start, size_t end) const {
+    while (end > start && m_text[end - 1] == '\r') --end;
+    return end;
+  }
+
   static constexpr size_t kHeadBytes = 96;
   std::string_view m_text;
   size_t m_nPos;
@@ -93,6 +97,12 @@ class CLogicalLines {
   size_t m_nLineNumber = 1;
   std::string m_strHead;
 };
+
+// The components of RFC 5545 that only calendars hold.
+bool IsCalendarComponent(const std::string& name) {
+  return name == "VTODO" || name == "VEVENT" || name == "VJOURNAL" || name == "VFREEBUSY" ||
+         name == "VTIMEZONE";
+}
 
 void AddName(std::vector<std::string>& names, const std::string& name) {
   if (names.size() < kMaxIcsNames && std::find(names.begin(), names.end(), name) == names.end()) {
@@ -166,15 +176,48 @@ CIcsOutline ScanIcs(std::string_view text) {
   std::vector<COpen> stack;
   CIcsCalendarOutline* calendar = nullptr;
   CIcsBlock block;  // the component directly inside the calendar being read
+  bool inBlock = false;
+  size_t blockDepth = 0;           // the depth of its BEGIN: 1, or 0 outside any VCALENDAR
+  bool inCalendar = false;         // inside a VCALENDAR
+  bool calendarComponent = false;  // a component only calendars hold, outside any
   size_t todoNumber = 0;
   size_t overridesKept = 0;
-  bool inCalendar = false;
   CLogicalLines lines(text, outline.m_nBom);
   const auto fail = [&outline](EIcsScanError error, size_t line, std::string name = {}) {
     outline.m_eError = error;
     outline.m_nLine = line;
     outline.m_strName = std::move(name);
     outline.m_vCalendars.clear();
+  };
+  const auto endBlock = [&](size_t end) {
+    block.m_nLength = end - block.m_nOffset;
+    if (block.m_strName == "VTODO") {
+      block.m_nNumber = ++todoNumber;
+      if (block.m_bOverride) {
+        if (overridesKept < kMaxIcsTodosKept) {
+          ++overridesKept;
+          calendar->m_vTodos.push_back(std::move(block));
+        } else {
+          ++calendar->m_nOverridesNotKept;
+        }
+      } else if (++outline.m_nTodos <= kMaxIcsTodosKept) {
+        if (outline.m_nTodos == kMaxIcsTodosKept) outline.m_nFirstTooMany = block.m_nNumber;
+        calendar->m_vTodos.push_back(std::move(block));
+      }
+    } else if (block.m_strName == "VTIMEZONE") {
+      calendar->m_vZones.push_back(std::move(block));
+    } else {
+      ++calendar->m_nOtherCount;
+      auto it = std::find_if(calendar->m_vOthers.begin(), calendar->m_vOthers.end(),
+                             [&](const auto& other) { return other.first == block.m_strName; });
+      if (it != calendar->m_vOthers.end()) {
+        ++it->second;
+      } else if (calendar->m_vOthers.size() < kMaxIcsNames) {
+        calendar->m_vOthers.emplace_back(block.m_strName, 1);
+      }
+    }
+    block = CIcsBlock{};
+    inBlock = false;
   };
   while (lines.Next()) {
     if (lines.Length() > kMaxIcsLineBytes) {
@@ -198,13 +241,25 @@ CIcsOutline ScanIcs(std::string_view text) {
         if (depth == 0 && name == "VCALENDAR") {
           outline.m_vCalendars.emplace_back();
           calendar = &outline.m_vCalendars.back();
-          calendar->m_strOwn.assign(lines.Raw());
+          calendar->m_strOwn = IcsLineEnds(lines.Raw());
           inCalendar = true;
-        } else if (depth == 1 && inCalendar) {
+        } else if (depth == 0 || (depth == 1 && inCalendar)) {
+          if (depth == 0) {
+            // Read as if inside a calendar: the one before, when it holds
+            // such components too.
+            if (calendar == nullptr || !calendar->m_bImplicit) {
+              calendar = &outline.m_vCalendars.emplace_back();
+              calendar->m_bImplicit = true;
+            }
+            if (outline.m_nOutside++ == 0) outline.m_nOutsideLine = lines.LineNumber();
+            calendarComponent = calendarComponent || IsCalendarComponent(name);
+          }
           block = CIcsBlock{};
           block.m_nOffset = lines.Start();
           block.m_strName = name;
-        } else if (depth >= 2 && inCalendar) {
+          inBlock = true;
+          blockDepth = depth;
+        } else if (inBlock) {
           AddName(block.m_vNested, name);
         }
         continue;
@@ -214,46 +269,16 @@ CIcsOutline ScanIcs(std::string_view text) {
         return outline;
       }
       stack.pop_back();
-      if (depth == 1 && inCalendar) {
-        calendar->m_strOwn.append(lines.Raw());
+      if (inBlock && depth == blockDepth + 1) {
+        endBlock(lines.End());
+      } else if (depth == 1 && inCalendar) {
+        calendar->m_strOwn += IcsLineEnds(lines.Raw());
         if (calendar->m_strOwn.back() != '\n') calendar->m_strOwn += "\r\n";
         inCalendar = false;
-      } else if (depth == 2 && inCalendar) {
-        block.m_nLength = lines.End() - block.m_nOffset;
-        if (block.m_strName == "VTODO") {
-          block.m_nNumber = ++todoNumber;
-          if (block.m_bOverride) {
-            if (overridesKept < kMaxIcsTodosKept) {
-              ++overridesKept;
-              calendar->m_vTodos.push_back(std::move(block));
-            } else {
-              ++calendar->m_nOverridesNotKept;
-            }
-          } else if (++outline.m_nTodos <= kMaxIcsTodosKept) {
-            if (outline.m_nTodos == kMaxIcsTodosKept) outline.m_nFirstTooMany = block.m_nNumber;
-            calendar->m_vTodos.push_back(std::move(block));
-          }
-        } else if (block.m_strName == "VTIMEZONE") {
-          calendar->m_vZones.push_back(std::move(block));
-        } else {
-          ++calendar->m_nOtherCount;
-          auto it = std::find_if(calendar->m_vOthers.begin(), calendar->m_vOthers.end(),
-                                 [&](const auto& other) { return other.first == block.m_strName; });
-          if (it != calendar->m_vOthers.end()) {
-            ++it->second;
-          } else if (calendar->m_vOthers.size() < kMaxIcsNames) {
-            calendar->m_vOthers.emplace_back(block.m_strName, 1);
-          }
-        }
-        block = CIcsBlock{};
       }
       continue;
     }
-    if (!inCalendar) continue;
-    if (depth == 1) {
-      calendar->m_strOwn.append(lines.Raw());
-      if (calendar->m_strOwn.back() != '\n') calendar->m_strOwn += "\r\n";
-    } else if (depth == 2) {
+    if (inBlock && depth == blockDepth + 1) {
       if (block.m_strName == "VTODO" && StartsWithName(head, "RECURRENCE-ID")) block.m_bOverride = true;
       if (block.m_strName == "VTIMEZONE" && StartsWithName(head, "TZID") && block.m_strTzid.empty()) {
         const std::string full = lines.Unfolded();
@@ -264,14 +289,75 @@ CIcsOutline ScanIcs(std::string_view text) {
           block.m_strTzid.pop_back();
         }
       }
+    } else if (inCalendar && depth == 1) {
+      calendar->m_strOwn += IcsLineEnds(lines.Raw());
+      if (calendar->m_strOwn.back() != '\n') calendar->m_strOwn += "\r\n";
     }
   }
   if (!stack.empty()) {
     fail(EIcsScanError::Unterminated, stack.back().m_nLine, stack.back().m_strName);
     return outline;
   }
-  if (outline.m_vCalendars.empty()) fail(EIcsScanError::NoCalendar, 0);
+  // Components outside a calendar make one only when some of them are
+  // of the kinds only calendars hold (not, say, a VCARD).
+  const bool any = std::any_of(outline.m_vCalendars.begin(), outline.m_vCalendars.end(),
+                               [](const CIcsCalendarOutline& c) { return !c.m_bImplicit; });
+  if (!any && !calendarComponent) fail(EIcsScanError::NoCalendar, 0);
   return outline;
+}
+
+std::string IcsLineEnds(std::string_view lines) {
+  std::string out;
+  out.reserve(lines.size());
+  size_t crs = 0;
+  for (const char c : lines) {
+    if (c == '\r') {
+      ++crs;
+      continue;
+    }
+    if (crs > 0) out.append(c == '\n' ? 1 : crs, '\r');
+    crs = 0;
+    out.push_back(c);
+  }
+  out.append(crs, '\r');
+  return out;
+}
+
+std::string IcsBlockText(std::string_view text, const CIcsBlock& block) {
+  return IcsLineEnds(text.substr(block.m_nOffset, block.m_nLength));
+}
+
+std::vector<std::vector<std::string>> IcsPropertyValues(std::string_view component,
+                                                        const std::vector<std::string_view>& names) {
+  std::vector<std::vector<std::string>> values(names.size());
+  CLogicalLines lines(component, 0);
+  size_t depth = 0;
+  while (lines.Next()) {
+    const std::string& head = lines.Head();
+    if (StartsWithName(head, "BEGIN") && head[5] == ':') {
+      ++depth;
+      continue;
+    }
+    if (StartsWithName(head, "END") && head[3] == ':') {
+      if (depth > 0) --depth;
+      continue;
+    }
+    if (depth != 1) continue;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (!StartsWithName(head, names[i])) continue;
+      const std::string full = lines.Unfolded();
+      bool quoted = false;
+      for (size_t at = names[i].size(); at < full.size(); ++at) {
+        if (full[at] == '"') quoted = !quoted;
+        if (full[at] == ':' && !quoted) {
+          values[i].push_back(full.substr(at + 1));
+          break;
+        }
+      }
+      break;
+    }
+  }
+  return values;
 }
 
 }  // namespace hibinote

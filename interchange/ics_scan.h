@@ -4,7 +4,10 @@
 // components begins and ends. The import parses one component at a time
 // from it, so that the work and the memory follow what the schedule can
 // hold, and refuses texts the library should never see: not UTF-8, lines
-// longer than any text of a schedule, nesting without end.
+// longer than any text of a schedule, nesting without end. It reads as
+// leniently as other calendar readers: CRs before a line end (as double
+// line-end conversion leaves them) end the line, and components outside
+// any VCALENDAR belong to a calendar of their own.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +51,8 @@ struct CIcsBlock {
 };
 
 struct CIcsCalendarOutline {
+  // Components outside any VCALENDAR, one after another: no own lines.
+  bool m_bImplicit = false;
   std::string m_strOwn;  // BEGIN:VCALENDAR, its own property lines, END:VCALENDAR
   // The first kMaxIcsTodosKept to-dos and as many overrides (RECURRENCE-ID).
   std::vector<CIcsBlock> m_vTodos;
@@ -63,8 +68,10 @@ struct CIcsOutline {
   size_t m_nLine = 0;  // 1-based
   size_t m_nAt = 0;
   std::string m_strName;
-  size_t m_nBom = 0;    // bytes of a UTF-8 byte-order mark skipped
-  size_t m_nTodos = 0;  // VTODOs that are not overrides, in all calendars
+  size_t m_nBom = 0;          // bytes of a UTF-8 byte-order mark skipped
+  size_t m_nTodos = 0;        // VTODOs that are not overrides, in all calendars
+  size_t m_nOutside = 0;      // components outside any VCALENDAR
+  size_t m_nOutsideLine = 0;  // the first one's BEGIN line
   // The first to-do past kMaxIcsTodosKept - 1 others (its block is kept).
   size_t m_nFirstTooMany = 0;
   std::vector<CIcsCalendarOutline> m_vCalendars;
@@ -75,5 +82,17 @@ struct CIcsOutline {
 size_t FirstInvalidUtf8(std::string_view text);
 
 CIcsOutline ScanIcs(std::string_view text);
+
+// The lines of a block as the calendar library is to read them: each run
+// of CRs before a line end is one CR LF.
+std::string IcsBlockText(std::string_view text, const CIcsBlock& block);
+std::string IcsLineEnds(std::string_view lines);
+
+// The values of a component's own property lines (not those of the
+// components inside it) with one of these names (upper case), unfolded
+// and as the text holds them: the part after the first colon outside
+// quotes. In the order of the names, each in the order of its lines.
+std::vector<std::vector<std::string>> IcsPropertyValues(std::string_view component,
+                                                        const std::vector<std::string_view>& names);
 
 }  // namespace hibinote

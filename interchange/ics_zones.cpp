@@ -87,7 +87,7 @@ icaltimezone* CIcsZones::Find(const std::string& tzid, EZoneFound& found) {
     const auto block = std::find_if(m_zones.begin(), m_zones.end(),
                                     [&tzid](const CIcsBlock& b) { return b.m_strTzid == tzid; });
     if (block != m_zones.end()) {
-      const std::string component(m_text.substr(block->m_nOffset, block->m_nLength));
+      const std::string component = IcsBlockText(m_text, *block);
       icalcomponent* parsed = icalparser_parse_string(component.c_str());
       if (parsed != nullptr && icalcomponent_isa(parsed) == ICAL_VTIMEZONE_COMPONENT) {
         long changes = 0;

@@ -80,6 +80,12 @@ void CArchiveWriter::WriteStringArray(const std::vector<std::string>& list) {
   for (const std::string& text : list) WriteString(text);
 }
 
+void CArchiveWriter::WriteStringArray(const CTraceList& list) {
+  WriteObjectTag(EClass::StringArray);
+  WriteCount(list.size());
+  for (const std::string_view text : list) WriteString(text);
+}
+
 void CArchiveWriter::WriteDWordArray(const std::vector<uint32_t>& list) {
   WriteObjectTag(EClass::DWordArray);
   WriteCount(list.size());
@@ -209,23 +215,33 @@ CArchiveReader::CRef CArchiveReader::ReadTagSlow(EClass expected, bool allowBack
 
 uint32_t CArchiveReader::ReadNewObjectTag(EClass expected) { return ReadTag(expected, false).m_nIndex; }
 
-void CArchiveReader::ReadStringArray(std::vector<std::string>& out) {
+void CArchiveReader::ReadStringArray(CTraceHistory& out, ETraceList list) {
   const CRef ref = ReadTag(EClass::StringArray, true);
   if (ref.m_eKind == ERef::Back) {
-    const std::vector<std::string>& shared = *m_lists[m_table[ref.m_nIndex].m_nList];
+    const CListRead& shared = m_lists[m_table[ref.m_nIndex].m_nList];
     uint64_t cost = 0;
-    for (const std::string& text : shared) cost += text.size() + 1;
+    for (const std::string_view text : shared.m_pHistory->List(shared.m_eList)) cost += text.size() + 1;
     CountCopy(cost);  // before anything is copied
-    out = shared;
+    out.CopyList(list, *shared.m_pHistory, shared.m_eList);
     return;
   }
   // Nothing inside a list can refer to it, so it is registered at once.
   m_table[ref.m_nIndex].m_nList = static_cast<uint32_t>(m_lists.size());
-  m_lists.push_back(&out);
+  m_lists.push_back({&out, list});
   const size_t count = ReadCount(1);
-  out.clear();
-  out.resize(count);
-  for (std::string& text : out) ReadStringInto(text);
+  out.ResetList(list, count);
+  std::string pieces;
+  for (size_t i = 0; i < count; ++i) {
+    size_t length = ReadByte();
+    if (length == 0xFF) length = ReadWord();
+    if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
+      out.SetText(i, list, std::string_view(m_pNext, length));
+      m_pNext += length;
+    } else {
+      pieces = ReadStringPieces(length);
+      out.SetText(i, list, pieces);
+    }
+  }
 }
 
 void CArchiveReader::CountCopy(uint64_t cost) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_error.h"
+#include "trace_history.h"
 
 namespace hibinote {
 
@@ -47,6 +48,7 @@ class CArchiveWriter {
   void WriteObjectTag(EClass cls);
 
   void WriteStringArray(const std::vector<std::string>& list);
+  void WriteStringArray(const CTraceList& list);
   void WriteDWordArray(const std::vector<uint32_t>& list);
 
   const std::string& Data() const { return m_strData; }
@@ -112,10 +114,11 @@ class CArchiveReader {
   // together (each string counted as its length plus one) stay within the
   // bytes read so far plus kCopySlack, so a load builds at most about twice
   // what a file of its body's size could hold without sharing; bytes after
-  // the body, such as a sparse tail, buy nothing. out must stay in place
-  // until reading ends: later references copy from it.
+  // the body, such as a sparse tail, buy nothing. The list is read into
+  // list `list` of out, which must stay in place until reading ends: later
+  // references copy from it.
   static constexpr uint64_t kCopySlack = 65536;
-  void ReadStringArray(std::vector<std::string>& out);
+  void ReadStringArray(CTraceHistory& out, ETraceList list);
 
   // For reading bytes held in memory only (less than 4 GiB of them for a
   // list looked at): a string as a view into them, and a string list read
@@ -224,8 +227,13 @@ class CArchiveReader {
   uint64_t m_nSize = 0;          // bytes of the whole input
   int m_nFd = -1;                // -1: all bytes are in memory
   std::vector<char> m_buffer;
-  std::vector<CEntry> m_table;                           // index 0 is never handed out
-  std::vector<const std::vector<std::string>*> m_lists;  // the string lists read, for back-references
+  std::vector<CEntry> m_table;  // index 0 is never handed out
+  // The string lists read, for back-references.
+  struct CListRead {
+    const CTraceHistory* m_pHistory;
+    ETraceList m_eList;
+  };
+  std::vector<CListRead> m_lists;
   // Counts a back-reference's copy (each string as its length plus one)
   // against the budget; throws BadIndex past it.
   void CountCopy(uint64_t cost);

@@ -1,5 +1,6 @@
 #include "calendar.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "text_number.h"
@@ -63,6 +64,30 @@ void CCalendar::AddDays(int n) {
   m_nYear = static_cast<int16_t>(TwoDigitYear(result.m_nYear));
   m_nMonth = static_cast<int16_t>(result.m_nMonth);
   m_nDay = static_cast<int16_t>(result.m_nDay);
+}
+
+std::optional<CDate> ParseIsoDay(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  }
+  const auto number = [text](size_t at, size_t length) {
+    int value = 0;
+    for (size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const CDate day{number(0, 4), number(5, 2), number(8, 2)};
+  if (!InCenturyWindow(day.m_nYear) || day.m_nMonth < 1 || day.m_nMonth > 12 || day.m_nDay < 1 ||
+      day.m_nDay > DaysInMonth(day.m_nYear, day.m_nMonth)) {
+    return std::nullopt;
+  }
+  return day;
+}
+
+std::string NotAnIsoDay(std::string_view shown) {
+  char range[64];
+  std::snprintf(range, sizeof range, "%04d-01-01 to %04d-12-31", kFirstYear, kLastYear);
+  return "'" + std::string(shown) + "' is not a day from " + range + " (YYYY-MM-DD)";
 }
 
 }  // namespace hibinote

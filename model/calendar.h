@@ -3,6 +3,9 @@
 // rule can be tested with a fixed "today".
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace hibinote {
 
@@ -19,6 +22,13 @@ bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 // The date n days after (n < 0: before) the given one.
 CDate AddDaysTo(const CDate& date, int n);
+
+// YYYY-MM-DD naming a real day the two-digit years can hold
+// (kFirstYear ... kLastYear), as the command lines take a day.
+std::optional<CDate> ParseIsoDay(std::string_view text);
+// The complaint about a text ParseIsoDay refuses, shown as given:
+// "'shown' is not a day from 1994-01-01 to 2093-12-31 (YYYY-MM-DD)".
+std::string NotAnIsoDay(std::string_view shown);
 
 // Source of "today". The program uses CSystemClock; tests use CFixedClock.
 class CClock {

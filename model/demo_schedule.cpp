@@ -192,11 +192,8 @@ void FillDemoSchedule(CSceduleDoc& doc, const CDate& today) {
         demo.m_pszAppPath, demo.m_pszAppParam, demo.m_nReviewMode);
     for (const CDemoTrace& point : demo.m_trace) {
       const CDate when = AddDaysTo(today, -point.m_nDaysAgo);
-      item->m_pTraceYear.push_back(PlainText(TwoDigitYear(when.m_nYear)));
-      item->m_pTraceMonth.push_back(PlainText(when.m_nMonth));
-      item->m_pTraceDay.push_back(PlainText(when.m_nDay));
-      item->m_pTracePlan.push_back(point.m_pszPlan);
-      item->m_pTraceActual.push_back(Cp932FromLiteral(point.m_pszActual));
+      item->AppendTrace(PlainText(TwoDigitYear(when.m_nYear)), PlainText(when.m_nMonth),
+                        PlainText(when.m_nDay), point.m_pszPlan, Cp932FromLiteral(point.m_pszActual));
     }
     doc.AddItem(std::move(item));
   }

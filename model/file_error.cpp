@@ -1,5 +1,8 @@
 #include "file_error.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "resources/file_messages.h"
 
 namespace hibinote {
@@ -26,6 +29,8 @@ const char* FileErrorName(EFileError error) {
     case EFileError::CreateFailed: return "create failed";
     case EFileError::SaveFailed: return "save failed";
     case EFileError::OutOfMemory: return "out of memory";
+    case EFileError::IsLink: return "symbolic link";
+    case EFileError::NotRegular: return "not a regular file";
   }
   return "unknown";
 }
@@ -47,6 +52,8 @@ const char* FileMessageTemplate(EFileError error) {
     case EFileError::CreateFailed: return kMsgCreateFailed;
     case EFileError::SaveFailed: return kMsgSaveFailed;
     case EFileError::OutOfMemory: return kMsgOutOfMemory;
+    case EFileError::IsLink: return kMsgIsLink;
+    case EFileError::NotRegular: return kMsgNotRegular;
   }
   return "";
 }
@@ -57,6 +64,14 @@ std::string FormatFileMessage(EFileError error, std::string_view path) {
     text.replace(at, 2, path);
   }
   return text;
+}
+
+std::string FileErrorReason(const CFileResult& result) {
+  switch (result.m_eError) {
+    case EFileError::IsLink: return kReasonIsLink;
+    case EFileError::NotRegular: return kReasonNotRegular;
+    default: return std::strerror(result.m_nErrno != 0 ? result.m_nErrno : EIO);
+  }
 }
 
 }  // namespace hibinote

@@ -24,6 +24,8 @@ enum class EFileError {
   CreateFailed,  // any other failure while creating the file to save
   SaveFailed,    // any other failure while writing (e.g. text too long)
   OutOfMemory,   // memory ran out while reading or writing
+  IsLink,        // a symbolic link where a file of the programs' own belongs
+  NotRegular,    // a folder, pipe, device or socket where a file belongs
 };
 
 struct [[nodiscard]] CFileResult {
@@ -43,5 +45,10 @@ const char* FileErrorName(EFileError error);
 // message with every %1 replaced by the path.
 const char* FileMessageTemplate(EFileError error);
 std::string FormatFileMessage(EFileError error, std::string_view path);
+
+// Why a file could not be read or written, short enough to go in
+// parentheses after another message: what stands there for the two odd
+// kinds, the system's text of the error number otherwise.
+std::string FileErrorReason(const CFileResult& result);
 
 }  // namespace hibinote

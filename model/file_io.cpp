@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <random>
 
 #include "input_file.h"
@@ -55,16 +56,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Saving through a symbolic link replaces the file it points to, not the link.
-std::string ResolveTarget(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-  }
-  return path;
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -89,13 +80,34 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// Gives the new file the old one's owner and group as far as the saver
-// may: root keeps both, a member of the file's group keeps the group.
-void KeepOwner(int fd, const struct stat& old) {
+// Gives the new file an owner and group as far as the saver may: root
+// gives both, a member of the group the group. Returns whether the file
+// has the group now.
+bool GiveOwner(int fd, uid_t uid, gid_t gid) {
   struct stat now {};
-  if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
-  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
-  if (now.st_gid != old.st_gid) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  if (::fstat(fd, &now) != 0) return false;
+  if (now.st_uid == uid && now.st_gid == gid) return true;
+  if (::fchown(fd, uid, gid) == 0) return true;
+  return now.st_gid == gid || ::fchown(fd, static_cast<uid_t>(-1), gid) == 0;
+}
+
+// What a save is to do with the file in the target's place.
+struct CSavePlan {
+  std::string m_strTarget;  // the name renamed over
+  bool m_bSideFile = false;
+  mode_t m_nMode = 0;
+  std::optional<uid_t> m_uid;
+  std::optional<gid_t> m_gid;
+};
+
+// For a file of the programs' own: what stands in its place, if anything,
+// must be a regular file.
+CFileResult CheckSidePlace(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {EFileError::None, 0, path};
+  if (S_ISLNK(st.st_mode)) return {EFileError::IsLink, ELOOP, path};
+  if (!S_ISREG(st.st_mode)) return {EFileError::NotRegular, EINVAL, path};
+  return {EFileError::None, 0, path};
 }
 
 // ---- the temporary name a signal must not leave behind ---------------------
@@ -304,43 +316,11 @@ const CFileOps& CFileOps::Posix() {
   return ops;
 }
 
-CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes) {
-  out.clear();
-  CInputFile file;
-  CFileResult result = file.Open(path);
-  if (!result.Ok()) return result;
-  // A huge file is refused, not swallowed.
-  if (file.Size() > maxBytes) return Error(EFileError::OpenFailed, EFBIG, path);
-  if (file.Size() > 0) out.reserve(static_cast<size_t>(file.Size()));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(file.Fd(), buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      out.clear();
-      return Error(err == EACCES || err == EPERM ? EFileError::AccessDeniedRead : EFileError::ReadFault, err,
-                   path);
-    }
-    out.append(buffer, static_cast<size_t>(got));
-    if (out.size() > maxBytes) {
-      out.clear();
-      return Error(EFileError::OpenFailed, EFBIG, path);
-    }
-  }
-  return result;
-}
+namespace {
 
-CFileResult WriteFileAtomically(const std::string& path, std::string_view data, const CFileOps& ops) {
-  if (path.empty()) return Error(EFileError::CreateFailed, EINVAL, path);
-  const std::string target = ResolveTarget(path);
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) return Error(EFileError::CreateFailed, EISDIR, path);
-  // Renaming needs only the folder's permission; a read-only file stays.
-  if (exists && ::access(target.c_str(), W_OK) != 0) return Error(CreateError(errno), errno, path);
-
+CFileResult SaveWithPlan(const std::string& path, std::string_view data, const CSavePlan& plan,
+                         const CFileOps& ops) {
+  const std::string& target = plan.m_strTarget;
   const std::string folder = FolderOf(target);
   const size_t slash = target.find_last_of('/');
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -350,9 +330,6 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
   if (name.size() + kDecoration > kNameMax) name.resize(kNameMax - kDecoration);
   const std::string prefix =
       (slash == std::string::npos ? "" : (folder == "/" ? "" : folder) + "/") + "." + name + ".";
-  // A replaced file keeps its mode but never the set-user and set-group
-  // bits (the saver may be root); a new one gets what open would give.
-  const mode_t mode = exists ? (old.st_mode & 01777) : (0666 & ~CurrentUmask());
 
   CTempName guard;
   bool unnamed = ops.m_bUnnamedTemp;
@@ -378,7 +355,13 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
       if (n == 0) return Error(EFileError::WriteFault, EIO, path);
       written += static_cast<size_t>(n);
     }
-    if (exists) KeepOwner(temp.Fd(), old);
+    mode_t mode = plan.m_nMode;
+    if (plan.m_uid || plan.m_gid) {
+      const bool grouped = GiveOwner(temp.Fd(), plan.m_uid.value_or(static_cast<uid_t>(-1)),
+                                     plan.m_gid.value_or(static_cast<gid_t>(-1)));
+      // Another group than the one meant gets no more than others may.
+      if (!grouped && plan.m_bSideFile) mode &= ~(070 & ~((mode & 07) << 3));
+    }
     // The final mode only now that the bytes are written while private;
     // the fsync then makes mode and owner as durable as the bytes.
     if (::fchmod(temp.Fd(), mode) != 0) return Error(WriteError(errno), errno, path);
@@ -389,6 +372,12 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
     }
     err = temp.Close();
     if (err != 0) return Error(WriteError(err), err, path);
+    if (plan.m_bSideFile) {
+      // A link planted while the file was written is refused too; one
+      // planted after this is replaced by the rename, never followed.
+      CFileResult place = CheckSidePlace(target);
+      if (!place.Ok()) return place;
+    }
     err = temp.RenameTo(target);
     if (err != 0) return Error(err == EISDIR ? EFileError::CreateFailed : WriteError(err), err, path);
     break;
@@ -401,6 +390,120 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
     ::close(dirFd);
   }
   return {EFileError::None, 0, path};
+}
+
+// Reads an opened file whole, up to maxBytes.
+CFileResult ReadOpened(const CInputFile& file, CFileResult result, std::string& out, uint64_t maxBytes) {
+  const std::string& path = result.m_strPath;
+  // A huge file is refused, not swallowed.
+  if (file.Size() > maxBytes) return Error(EFileError::OpenFailed, EFBIG, path);
+  if (file.Size() > 0) out.reserve(static_cast<size_t>(file.Size()));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(file.Fd(), buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      out.clear();
+      return Error(err == EACCES || err == EPERM ? EFileError::AccessDeniedRead : EFileError::ReadFault, err,
+                   path);
+    }
+    out.append(buffer, static_cast<size_t>(got));
+    if (out.size() > maxBytes) {
+      out.clear();
+      return Error(EFileError::OpenFailed, EFBIG, path);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes) {
+  out.clear();
+  CInputFile file;
+  const CFileResult result = file.OpenOther(path);
+  if (!result.Ok()) return result;
+  return ReadOpened(file, result, out, maxBytes);
+}
+
+CFileResult WriteFileAtomically(const std::string& path, std::string_view data, const CFileOps& ops) {
+  if (path.empty()) return Error(EFileError::CreateFailed, EINVAL, path);
+  CSavePlan plan;
+  // Saving through a symbolic link replaces the file it points to, not the link.
+  plan.m_strTarget = ResolveSymbolicLink(path);
+  struct stat old {};
+  const bool exists = ::stat(plan.m_strTarget.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return Error(EFileError::CreateFailed, EISDIR, path);
+  // Renaming needs only the folder's permission; a read-only file stays.
+  if (exists && ::access(plan.m_strTarget.c_str(), W_OK) != 0) return Error(CreateError(errno), errno, path);
+  // A replaced file keeps its mode but never the set-user and set-group
+  // bits (the saver may be root); a new one gets what open would give.
+  plan.m_nMode = exists ? (old.st_mode & 01777) : (0666 & ~CurrentUmask());
+  if (exists) {
+    plan.m_uid = old.st_uid;
+    plan.m_gid = old.st_gid;
+  }
+  return SaveWithPlan(path, data, plan, ops);
+}
+
+std::string ResolveSymbolicLink(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  }
+  return path;
+}
+
+CSideFileMode NeighbourFileMode(const std::string& schedulePath) {
+  struct stat st {};
+  if (::stat(schedulePath.c_str(), &st) != 0) return {mode_t{0600}, std::nullopt, std::nullopt};
+  return {static_cast<mode_t>(st.st_mode & 0666), st.st_uid, st.st_gid};
+}
+
+CSideFileMode PrivateFileMode() { return {mode_t{0600}, std::nullopt, std::nullopt}; }
+
+CFileResult ReadSideFile(const std::string& path, std::string& out, uint64_t maxBytes) {
+  out.clear();
+  CInputFile file;
+  const CFileResult result = file.OpenSideFile(path);
+  if (!result.Ok()) return result;
+  return ReadOpened(file, result, out, maxBytes);
+}
+
+CFileResult WriteSideFile(const std::string& path, std::string_view data, const CSideFileMode& mode,
+                          const CFileOps& ops) {
+  if (path.empty()) return Error(EFileError::CreateFailed, EINVAL, path);
+  CFileResult place = CheckSidePlace(path);
+  if (!place.Ok()) return place;
+  CSavePlan plan;
+  plan.m_strTarget = path;
+  plan.m_bSideFile = true;
+  struct stat old {};
+  const bool exists = ::lstat(path.c_str(), &old) == 0;
+  // A file that keeps its mode is kept read-only if the user made it so;
+  // one whose mode follows a schedule is the programs' to replace (a
+  // read-only schedule must not lock its identities once it is writable).
+  if (exists && !mode.m_mode && ::access(path.c_str(), W_OK) != 0) {
+    return Error(CreateError(errno), errno, path);
+  }
+  plan.m_nMode = mode.m_mode ? (*mode.m_mode & 0777)
+                 : exists    ? (old.st_mode & 0777)
+                             : (0666 & ~CurrentUmask());
+  plan.m_uid = mode.m_uid;
+  plan.m_gid = mode.m_gid;
+  return SaveWithPlan(path, data, plan, ops);
+}
+
+bool MakePrivateFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  return IsFolder(folder);
 }
 
 }  // namespace hibinote

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <optional>
 #include <string_view>
 
 #include "file_error.h"
@@ -37,10 +38,52 @@ struct CFileOps {
 };
 
 // For files of moderate size (settings, calendars to import): one larger
-// than maxBytes is refused (OpenFailed, EFBIG) rather than swallowed.
+// than maxBytes is refused (OpenFailed, EFBIG) rather than swallowed, and
+// what is not a regular file is refused as NotRegular.
 CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes = uint64_t{256} << 20);
 
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data,
                                 const CFileOps& ops = CFileOps::Posix());
+
+// The file a path names, through its symbolic links; the path itself when
+// it is no link or a dangling one.
+std::string ResolveSymbolicLink(const std::string& path);
+
+// ---- files the programs keep for themselves ---------------------------------
+//
+// Beside a schedule (its identities, a sync's conflicts) and in the state
+// folder (the reminders, the sync state), and the settings: nobody else
+// may aim them at another file. They are read and written only as regular
+// files of their own: a symbolic link in the last part of the path is
+// neither followed nor replaced (IsLink), a folder, pipe, device or socket
+// is refused (NotRegular), and reading never waits on a pipe. The save is
+// the atomic one above; the mode and owner come from CSideFileMode, never
+// from whatever stands in the file's place.
+
+struct CSideFileMode {
+  // The permission bits; unset: a replaced file's, a new file 0666 less
+  // the umask (set-id bits are never given).
+  std::optional<mode_t> m_mode;
+  // Given where the saver may (root gives both, a member the group); a
+  // group that cannot be given gets no more than others may.
+  std::optional<uid_t> m_uid;
+  std::optional<gid_t> m_gid;
+};
+
+// Beside a schedule: no more open than the schedule (its permission bits
+// less execute and set-id), and its owner and group. Through a link, the
+// schedule is the file it points to; one that cannot be looked at gives 0600.
+CSideFileMode NeighbourFileMode(const std::string& schedulePath);
+// In the state folder: the saver's alone.
+CSideFileMode PrivateFileMode();
+
+CFileResult ReadSideFile(const std::string& path, std::string& out, uint64_t maxBytes = uint64_t{256} << 20);
+CFileResult WriteSideFile(const std::string& path, std::string_view data, const CSideFileMode& mode,
+                          const CFileOps& ops = CFileOps::Posix());
+
+// Makes the folder and each missing folder above it, private to the user
+// (0700); true when the folder is there (as a folder, not through a link
+// in its last part).
+bool MakePrivateFolders(const std::string& folder);
 
 }  // namespace hibinote

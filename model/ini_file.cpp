@@ -31,7 +31,7 @@ CFileResult CIniFile::Load(const std::string& path) {
   return result;
 }
 
-CFileResult CIniFile::Save(const std::string& path) const { return WriteFileAtomically(path, Text()); }
+CFileResult CIniFile::Save(const std::string& path) const { return WriteSideFile(path, Text(), {}); }
 
 void CIniFile::Parse(const std::string& text) {
   m_lines.clear();

@@ -153,20 +153,10 @@ void MatchByKey(std::vector<CEntry>& entries, std::vector<int>& match, const std
   }
 }
 
-// Where a link points; the path itself otherwise.
-std::string ResolveLink(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-  }
-  return path;
-}
-
 }  // namespace
 
 std::string ItemIdentityPath(const std::string& schedulePath) {
-  const std::string target = ResolveLink(schedulePath);
+  const std::string target = ResolveSymbolicLink(schedulePath);
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -237,10 +227,10 @@ uint64_t ItemFingerprint(const CSceduleData& item) {
   const char mode[2] = {static_cast<char>(item.m_nReviewMode & 0xFF),
                         static_cast<char>(item.m_nReviewMode >> 8)};
   Mix(hash, std::string_view(mode, 2));
-  for (const auto* list : {&item.m_pTraceYear, &item.m_pTraceMonth, &item.m_pTraceDay, &item.m_pTracePlan,
-                           &item.m_pTraceActual}) {
+  for (const CTraceList& list : {item.m_pTraceYear(), item.m_pTraceMonth(), item.m_pTraceDay(),
+                                 item.m_pTracePlan(), item.m_pTraceActual()}) {
     Mix(hash, std::string_view("\x01", 1));
-    for (const std::string& point : *list) Mix(hash, point);
+    for (const std::string_view point : list) Mix(hash, point);
   }
   return hash;
 }
@@ -311,7 +301,7 @@ CIdentityMatch ApplyItemIdentity(std::string_view text, CSceduleDoc& doc) {
 
 CIdentityMatch LoadItemIdentity(const std::string& schedulePath, CSceduleDoc& doc) {
   std::string text;
-  const CFileResult read = ReadWholeFile(ItemIdentityPath(schedulePath), text, kMaxIdentityBytes);
+  const CFileResult read = ReadSideFile(ItemIdentityPath(schedulePath), text, kMaxIdentityBytes);
   const bool missing = !read.Ok() && read.m_eError == EFileError::NotFound;
   if (!read.Ok()) text.clear();
   CIdentityMatch result = ApplyItemIdentity(text, doc);
@@ -320,7 +310,8 @@ CIdentityMatch LoadItemIdentity(const std::string& schedulePath, CSceduleDoc& do
 }
 
 CFileResult SaveItemIdentity(const std::string& schedulePath, const CSceduleDoc& doc, const CFileOps& ops) {
-  return WriteFileAtomically(ItemIdentityPath(schedulePath), FormatItemIdentity(doc), ops);
+  return WriteSideFile(ItemIdentityPath(schedulePath), FormatItemIdentity(doc),
+                       NeighbourFileMode(schedulePath), ops);
 }
 
 }  // namespace hibinote

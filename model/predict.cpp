@@ -29,7 +29,7 @@ long DayIndex(const CDate& date) {
   return DaysFromCivil(date.m_nYear, date.m_nMonth) + (static_cast<long>(date.m_nDay) - 1);
 }
 
-CDate StoredDate(const std::string& year, const std::string& month, const std::string& day) {
+CDate StoredDate(std::string_view year, std::string_view month, std::string_view day) {
   return {FullYear(ReadNumber(year)), ReadNumber(month), ReadNumber(day)};
 }
 
@@ -72,8 +72,8 @@ CPrediction PredictCompletion(const CSceduleData* item, const CDate& today) {
   const size_t points = item->TraceCount();
   long d1 = 0;
   if (points > 0) {
-    d1 = CalendarDaysBetween(StoredDate(item->m_pTraceYear[0], item->m_pTraceMonth[0], item->m_pTraceDay[0]),
-                             today);
+    d1 = CalendarDaysBetween(
+        StoredDate(item->m_pTraceYear()[0], item->m_pTraceMonth()[0], item->m_pTraceDay()[0]), today);
   }
   const int progress = done ? 100 : ReadNumber(item->m_strProgress);
   const float average =

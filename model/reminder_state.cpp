@@ -11,6 +11,8 @@ namespace hibinote {
 namespace {
 
 constexpr uint64_t kStateMaxBytes = uint64_t{4} << 20;
+constexpr std::string_view kShown = "shown";
+constexpr std::string_view kError = "error";
 
 bool IsDayText(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
@@ -18,14 +20,6 @@ bool IsDayText(std::string_view text) {
     if (text[i] < '0' || text[i] > '9') return false;
   }
   return true;
-}
-
-// Makes each missing folder of path's parent, private to the user.
-void MakeParentFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
-  }
 }
 
 }  // namespace
@@ -36,58 +30,65 @@ std::string IsoDayText(const CDate& day) {
   return buffer;
 }
 
-std::optional<CDate> ParseIsoDay(std::string_view text) {
-  if (!IsDayText(text)) return std::nullopt;
-  const auto number = [text](size_t at, size_t length) {
-    int value = 0;
-    for (size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
-    return value;
-  };
-  const CDate day{number(0, 4), number(5, 2), number(8, 2)};
-  if (day.m_nYear < 1994 || day.m_nYear > 2093 || day.m_nMonth < 1 || day.m_nMonth > 12 || day.m_nDay < 1 ||
-      day.m_nDay > DaysInMonth(day.m_nYear, day.m_nMonth)) {
-    return std::nullopt;
-  }
-  return day;
-}
-
 CFileResult CReminderState::Load(const std::string& path) {
   std::string text;
-  CFileResult result = ReadWholeFile(path, text, kStateMaxBytes);
+  CFileResult result = ReadSideFile(path, text, kStateMaxBytes);
   if (result.m_eError == EFileError::NotFound) return CFileResult{};
   if (result.Ok()) Parse(text);
   return result;
 }
 
 CFileResult CReminderState::Save(const std::string& path) const {
-  MakeParentFolders(path);
-  return WriteFileAtomically(path, Text());
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) MakePrivateFolders(path.substr(0, slash));
+  return WriteSideFile(path, Text(), PrivateFileMode());
+}
+
+void CReminderState::Add(std::string_view day, std::string_view kind, std::string_view schedule) {
+  if (!IsDayText(day) || schedule.empty() || (kind != kShown && kind != kError)) return;
+  // The newest day wins; the records of older ones are dropped.
+  if (m_strDay.empty() || day > m_strDay) {
+    m_strDay = std::string(day);
+    m_schedules.clear();
+    m_errors.clear();
+  } else if (day != m_strDay) {
+    return;
+  }
+  std::vector<std::string>& list = kind == kShown ? m_schedules : m_errors;
+  if (std::find(list.begin(), list.end(), schedule) == list.end()) list.emplace_back(schedule);
 }
 
 void CReminderState::Parse(std::string_view text) {
   m_strDay.clear();
   m_schedules.clear();
+  m_errors.clear();
+  // No path holds a NUL: a file with one is of the form that ends each
+  // record with it, one without is of the older form of lines.
+  const bool records = text.find('\0') != std::string_view::npos;
+  const char end = records ? '\0' : '\n';
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (line.size() < 12 || line[10] != '\t' || !IsDayText(line.substr(0, 10))) continue;
-    const std::string_view day = line.substr(0, 10);
-    // The newest day wins; the lines of older ones are dropped.
-    if (m_strDay.empty() || day > m_strDay) {
-      m_strDay = std::string(day);
-      m_schedules.clear();
-    } else if (day != m_strDay) {
+    const size_t stop = text.find(end);
+    const std::string_view record = text.substr(0, stop);
+    text = stop == std::string_view::npos ? std::string_view() : text.substr(stop + 1);
+    if (record.size() < 12 || record[10] != '\t') continue;
+    const std::string_view rest = record.substr(11);
+    if (!records) {
+      Add(record.substr(0, 10), kShown, rest);
       continue;
     }
-    m_schedules.emplace_back(line.substr(11));
+    const size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) continue;
+    Add(record.substr(0, 10), rest.substr(0, tab), rest.substr(tab + 1));
   }
 }
 
 std::string CReminderState::Text() const {
   std::string text;
-  for (const std::string& schedule : m_schedules)
-    text.append(m_strDay).append("\t").append(schedule).append("\n");
+  for (const auto& [kind, list] : {std::pair{kShown, &m_schedules}, std::pair{kError, &m_errors}}) {
+    for (const std::string& schedule : *list) {
+      text.append(m_strDay).append("\t").append(kind).append("\t").append(schedule).push_back('\0');
+    }
+  }
   return text;
 }
 
@@ -96,16 +97,30 @@ bool CReminderState::WasShown(const std::string& schedule, const CDate& day) con
          std::find(m_schedules.begin(), m_schedules.end(), schedule) != m_schedules.end();
 }
 
-bool CReminderState::MarkShown(const std::string& schedule, const CDate& day) {
-  if (schedule.empty() || schedule.find('\n') != std::string::npos) return false;
+bool CReminderState::WasErrorShown(const std::string& schedule, const CDate& day) const {
+  return IsoDayText(day) == m_strDay &&
+         std::find(m_errors.begin(), m_errors.end(), schedule) != m_errors.end();
+}
+
+bool CReminderState::Mark(std::vector<std::string>& list, const std::string& schedule, const CDate& day) {
+  if (schedule.empty()) return false;
   const std::string text = IsoDayText(day);
   if (text != m_strDay) {
     m_strDay = text;
     m_schedules.clear();
+    m_errors.clear();
   }
-  if (std::find(m_schedules.begin(), m_schedules.end(), schedule) != m_schedules.end()) return false;
-  m_schedules.push_back(schedule);
+  if (std::find(list.begin(), list.end(), schedule) != list.end()) return false;
+  list.push_back(schedule);
   return true;
+}
+
+bool CReminderState::MarkShown(const std::string& schedule, const CDate& day) {
+  return Mark(m_schedules, schedule, day);
+}
+
+bool CReminderState::MarkErrorShown(const std::string& schedule, const CDate& day) {
+  return Mark(m_errors, schedule, day);
 }
 
 std::string ReminderStatePath(const char* xdgStateHome, const char* home) {

@@ -14,7 +14,7 @@ bool TracedOn(const CReviewFacts& item, const CDate& today) {
   return item.m_bTraced && IsOnDay(item.m_nTraceYear, item.m_nTraceMonth, item.m_nTraceDay, today);
 }
 
-int LastNumber(const std::vector<std::string>& list) { return list.empty() ? 0 : ReadNumber(list.back()); }
+int LastNumber(const CTraceList& list) { return list.empty() ? 0 : ReadNumber(list.back()); }
 
 // A notice line's time of day as minutes after midnight, or -1 when the
 // line does not start with one ("AM 12:05" is 5, "PM 12:00" is 720).
@@ -44,12 +44,12 @@ CReviewFacts ReviewFacts(const CSceduleData& item) {
   f.m_nCheckYear = ReadNumber(item.m_strCheckYear);
   f.m_nCheckMonth = ReadNumber(item.m_strCheckMonth);
   f.m_nCheckDay = ReadNumber(item.m_strCheckDay);
-  f.m_nTraceYear = LastNumber(item.m_pTraceYear);
-  f.m_nTraceMonth = LastNumber(item.m_pTraceMonth);
-  f.m_nTraceDay = LastNumber(item.m_pTraceDay);
+  f.m_nTraceYear = LastNumber(item.m_pTraceYear());
+  f.m_nTraceMonth = LastNumber(item.m_pTraceMonth());
+  f.m_nTraceDay = LastNumber(item.m_pTraceDay());
   f.m_nProgress = ReadNumber(item.m_strProgress);
   f.m_bDone = item.IsComplete();
-  f.m_bTraced = !item.m_pTraceYear.empty() && !item.m_pTraceMonth.empty() && !item.m_pTraceDay.empty();
+  f.m_bTraced = !item.m_pTraceYear().empty() && !item.m_pTraceMonth().empty() && !item.m_pTraceDay().empty();
   f.m_nReviewMode = item.m_nReviewMode;
   return f;
 }
@@ -57,7 +57,7 @@ CReviewFacts ReviewFacts(const CSceduleData& item) {
 CReviewClass ClassifyForReview(const CReviewFacts& item, const CClassifyContext& ctx) {
   CReviewClass c;
   const long due = MakeDayNumber(FullYear(item.m_nYear), item.m_nMonth, item.m_nDay);
-  c.m_bOverdue = due < ctx.m_nToday && !item.m_bDone;
+  c.m_bOverdue = IsOverdue(item.m_bDone, due, ctx);
   // A daily item's checkpoint is today: ClassifyItem writes it so.
   if (item.m_nReviewMode == 0 ||
       IsOnDay(item.m_nCheckYear, item.m_nCheckMonth, item.m_nCheckDay, ctx.m_today)) {
@@ -192,7 +192,7 @@ CCheckPointReviewFields LoadCheckPointReview(const CSceduleData& item) {
 void StoreCheckPointReview(CSceduleData& item, const CCheckPointReviewFields& f) {
   // The point belongs to the checkpoint just reached: append it before the
   // next checkpoint replaces that date.
-  if (item.m_pTraceActual.empty()) item.AddTracePoint();
+  if (item.m_pTraceActual().empty()) item.AddTracePoint();
   item.m_strCheckYear = f.m_strCheckYear;
   item.m_strCheckMonth = f.m_strCheckMonth;
   item.m_strCheckDay = f.m_strCheckDay;

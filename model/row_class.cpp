@@ -47,9 +47,10 @@ bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx) {
 }
 
 ERowClass ClassifyRow(const CSceduleData& item, const CClassifyContext& ctx) {
-  if (item.IsComplete()) return ERowClass::Normal;
+  const bool done = item.IsComplete();
+  if (done) return ERowClass::Normal;
   const long due = item.DayNumber();
-  if (due < ctx.m_nToday) return ERowClass::Overdue;
+  if (IsOverdue(done, due, ctx)) return ERowClass::Overdue;
   if (IsDueOn(item, ctx.m_today)) return ERowClass::DueToday;
   if (NeedsFollowUp(item, ctx)) return ERowClass::FollowUp;
   return ERowClass::Normal;

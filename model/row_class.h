@@ -42,6 +42,11 @@ bool IsOnDay(std::string_view year, std::string_view month, std::string_view day
 bool IsOnDay(int year, int month, int day, const CDate& date);
 // The deadline falls on today.
 bool IsDueOn(const CSceduleData& item, const CDate& today);
+// The item is overdue: its deadline day is before today and it is not
+// done (the time of day never takes part).
+inline bool IsOverdue(bool done, long dayNumber, const CClassifyContext& ctx) {
+  return !done && dayNumber < ctx.m_nToday;
+}
 // The item lags: due at or before the horizon, its progress at or below the
 // threshold, and not done.
 bool NeedsFollowUp(const CSceduleData& item, const CClassifyContext& ctx);

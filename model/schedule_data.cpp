@@ -25,9 +25,7 @@ CSceduleData::CSceduleData(std::string priority, std::string year, std::string m
 void CSceduleData::Serialize(CArchiveWriter& ar) const {
   for (size_t i = 0; i < kItemTexts.size(); ++i) {
     if (i == kTextsBeforeTrace) {
-      for (const auto* list : {&m_pTraceYear, &m_pTraceMonth, &m_pTraceDay, &m_pTracePlan, &m_pTraceActual}) {
-        ar.WriteStringArray(*list);
-      }
+      for (size_t list = 0; list < kTraceLists; ++list) ar.WriteStringArray(m_trace.List(ETraceList(list)));
     }
     ar.WriteString(this->*kItemTexts[i].m_pMember);
   }
@@ -37,9 +35,7 @@ void CSceduleData::Serialize(CArchiveWriter& ar) const {
 void CSceduleData::Serialize(CArchiveReader& ar) {
   for (size_t i = 0; i < kItemTexts.size(); ++i) {
     if (i == kTextsBeforeTrace) {
-      for (auto* list : {&m_pTraceYear, &m_pTraceMonth, &m_pTraceDay, &m_pTracePlan, &m_pTraceActual}) {
-        ar.ReadStringArray(*list);
-      }
+      for (size_t list = 0; list < kTraceLists; ++list) ar.ReadStringArray(m_trace, ETraceList(list));
     }
     ar.ReadStringInto(this->*kItemTexts[i].m_pMember);
   }
@@ -53,18 +49,9 @@ bool CSceduleData::SameBody(const CSceduleData& o) const {
   return m_nReviewMode == o.m_nReviewMode && SameTrace(o);
 }
 
-bool CSceduleData::SameTrace(const CSceduleData& o) const {
-  return m_pTraceYear == o.m_pTraceYear && m_pTraceMonth == o.m_pTraceMonth && m_pTraceDay == o.m_pTraceDay &&
-         m_pTracePlan == o.m_pTracePlan && m_pTraceActual == o.m_pTraceActual;
-}
+bool CSceduleData::SameTrace(const CSceduleData& o) const { return m_trace == o.m_trace; }
 
-void CSceduleData::CopyTrace(const CSceduleData& o) {
-  m_pTraceYear = o.m_pTraceYear;
-  m_pTraceMonth = o.m_pTraceMonth;
-  m_pTraceDay = o.m_pTraceDay;
-  m_pTracePlan = o.m_pTracePlan;
-  m_pTraceActual = o.m_pTraceActual;
-}
+void CSceduleData::CopyTrace(const CSceduleData& o) { m_trace = o.m_trace; }
 
 void CopyDialogFields(const CSceduleData& from, CSceduleData& to) {
   for (const CItemText& text : kItemTexts) {
@@ -74,28 +61,18 @@ void CopyDialogFields(const CSceduleData& from, CSceduleData& to) {
 }
 
 void CSceduleData::RestartTrace(const CDate& today) {
-  m_pTraceYear.assign(1, PlainText(TwoDigitYear(today.m_nYear)));
-  m_pTraceMonth.assign(1, PlainText(today.m_nMonth));
-  m_pTraceDay.assign(1, PlainText(today.m_nDay));
-  m_pTracePlan.assign(1, "0");
-  m_pTraceActual.assign(1, "0");
+  m_trace.Clear();
+  m_trace.Append(PlainText(TwoDigitYear(today.m_nYear)), PlainText(today.m_nMonth), PlainText(today.m_nDay),
+                 "0", "0");
 }
 
 void CSceduleData::AddTracePoint() {
-  m_pTraceYear.push_back(m_strCheckYear);
-  m_pTraceMonth.push_back(m_strCheckMonth);
-  m_pTraceDay.push_back(m_strCheckDay);
-  m_pTracePlan.push_back(m_strCheckPlan);
-  m_pTraceActual.push_back(m_strProgress);
+  m_trace.Append(m_strCheckYear, m_strCheckMonth, m_strCheckDay, m_strCheckPlan, m_strProgress);
 }
 
-void CSceduleData::SetLastTraceActual(const std::string& actual) {
-  if (!m_pTraceActual.empty()) m_pTraceActual.back() = actual;
-}
-
-size_t CSceduleData::TraceCount() const {
-  return std::min({m_pTraceYear.size(), m_pTraceMonth.size(), m_pTraceDay.size(), m_pTracePlan.size(),
-                   m_pTraceActual.size()});
+void CSceduleData::SetLastTraceActual(std::string_view actual) {
+  const size_t count = m_trace.ListSize(ETraceList::Actual);
+  if (count != 0) m_trace.SetText(count - 1, ETraceList::Actual, actual);
 }
 
 bool CSceduleData::IsComplete() const { return IsDoneProgress(m_strProgress); }
@@ -108,7 +85,8 @@ long CSceduleData::CheckDayNumber() const {
 
 long CSceduleData::TraceDayNumber(size_t index) const {
   if (index >= TraceCount()) return 0;
-  return TextDayNumber(m_pTraceYear[index], m_pTraceMonth[index], m_pTraceDay[index]);
+  return TextDayNumber(m_trace.Text(index, ETraceList::Year), m_trace.Text(index, ETraceList::Month),
+                       m_trace.Text(index, ETraceList::Day));
 }
 
 }  // namespace hibinote

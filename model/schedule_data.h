@@ -4,7 +4,9 @@
 //
 // Invariant kept by every operation here: the five history lists have the
 // same length. A file may hold lists of unequal length; they are kept as
-// read, and TraceCount() is the number of complete points.
+// read, and TraceCount() is the number of complete points. The lists are
+// held as one record per point (trace_history.h) and read through views
+// named as the lists are.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "calendar.h"
+#include "trace_history.h"
 
 namespace hibinote {
 
@@ -44,8 +47,31 @@ class CSceduleData {
   // Appends the checkpoint date, the plan for it and the current progress.
   void AddTracePoint();
   // Replaces the actual value of the newest point (no-op without points).
-  void SetLastTraceActual(const std::string& actual);
-  size_t TraceCount() const;
+  void SetLastTraceActual(std::string_view actual);
+  size_t TraceCount() const { return m_trace.Count(); }
+
+  // The history lists as views, valid until the history changes.
+  CTraceList m_pTraceYear() const { return m_trace.List(ETraceList::Year); }
+  CTraceList m_pTraceMonth() const { return m_trace.List(ETraceList::Month); }
+  CTraceList m_pTraceDay() const { return m_trace.List(ETraceList::Day); }
+  CTraceList m_pTracePlan() const { return m_trace.List(ETraceList::Plan); }
+  CTraceList m_pTraceActual() const { return m_trace.List(ETraceList::Actual); }
+  // The history as a whole: emptied, one point appended to each list, one
+  // entry replaced, or all five lists replaced (they may differ in length,
+  // as a file may hold them).
+  void ClearTrace() { m_trace.Clear(); }
+  void AppendTrace(std::string_view year, std::string_view month, std::string_view day, std::string_view plan,
+                   std::string_view actual) {
+    m_trace.Append(year, month, day, plan, actual);
+  }
+  void SetTraceText(ETraceList list, size_t index, std::string_view text) {
+    m_trace.SetText(index, list, text);
+  }
+  void SetTraceLists(const std::vector<std::string>& year, const std::vector<std::string>& month,
+                     const std::vector<std::string>& day, const std::vector<std::string>& plan,
+                     const std::vector<std::string>& actual) {
+    m_trace.Assign({year, month, day, plan, actual});
+  }
 
   bool IsComplete() const;  // progress is exactly "完"
   long DayNumber() const;
@@ -70,11 +96,8 @@ class CSceduleData {
   std::string m_strAppPath;
   std::string m_strAppParam;
   int16_t m_nReviewMode = 0;  // 0 review every day, 1 review at checkpoints
-  std::vector<std::string> m_pTraceYear;
-  std::vector<std::string> m_pTraceMonth;
-  std::vector<std::string> m_pTraceDay;
-  std::vector<std::string> m_pTracePlan;
-  std::vector<std::string> m_pTraceActual;
+  // The five history lists (m_pTraceYear ... m_pTraceActual above).
+  CTraceHistory m_trace;
   // The item's identity, its calendar UID (ASCII or UTF-8, not CP932):
   // not in the schedule file but beside it (item_identity.h). Empty until
   // the item is given one.

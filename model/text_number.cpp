@@ -28,7 +28,7 @@ int ReadNumberSlow(std::string_view text) {
 
 int FullYear(int twoDigitYear) {
   if (twoDigitYear < 0 || twoDigitYear > 99) return twoDigitYear;
-  return twoDigitYear >= 94 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+  return twoDigitYear >= kFirstYear % 100 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
 }
 
 int TwoDigitYear(int year) { return year >= 2000 ? year - 2000 : year - 1900; }
@@ -49,11 +49,9 @@ std::string YearListText(int year) {
 }
 
 std::vector<std::string> YearListEntries(int todayYear) {
-  constexpr int kFirst = 1994;
-  constexpr int kLast = 2093;
   constexpr int kAhead = 10;
   std::vector<std::string> entries;
-  for (int year = kFirst; year <= std::min(todayYear + kAhead, kLast); ++year)
+  for (int year = kFirstYear; year <= std::min(todayYear + kAhead, kLastYear); ++year)
     entries.push_back(YearListText(year));
   return entries;
 }

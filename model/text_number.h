@@ -29,6 +29,11 @@ inline int ReadNumber(std::string_view text) {
   return ReadNumberSlow(text);
 }
 
+// The years a two-digit year text can stand for.
+inline constexpr int kFirstYear = 1994;
+inline constexpr int kLastYear = 2093;
+inline bool InCenturyWindow(int year) { return year >= kFirstYear && year <= kLastYear; }
+
 // Two-digit year (as read from a text) to a four-digit year.
 // Values outside 0..99 are taken as already carrying their century.
 int FullYear(int twoDigitYear);

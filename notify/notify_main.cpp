@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "model/tool_main.h"
 #include "notify/desktop_notifier.h"
 #include "resources/reminder_strings.h"
 
@@ -104,18 +105,16 @@ void Open(const std::string& program, const std::string& file) {
   if (r != 0) std::cerr << kPrefix << "cannot start " << program << " (" << std::strerror(r) << ")\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(const std::vector<std::string>& args) {
   std::string icon;
   std::string program;
   bool noWait = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--no-wait") {
       noWait = true;
-    } else if ((arg == "--icon" || arg == "--open") && i + 1 < argc) {
-      (arg == "--icon" ? icon : program) = argv[++i];
+    } else if ((arg == "--icon" || arg == "--open") && i + 1 < args.size()) {
+      (arg == "--icon" ? icon : program) = args[++i];
     } else {
       std::cerr << "usage: hibinote-notify --icon ICON --open PROGRAM [--no-wait]\n"
                    "(started by hibinote-cli notify)\n";
@@ -130,7 +129,6 @@ int main(int argc, char** argv) {
   }
   // The programs opened are not waited for: the system reaps them.
   std::signal(SIGCHLD, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
 
   CDesktopNotifier notifier;
   if (const std::string failed = notifier.Connect(kReminderAppName, icon, !noWait); !failed.empty()) {
@@ -163,4 +161,11 @@ int main(int argc, char** argv) {
     if (found != opens.end()) Open(program, found->second);
   });
   return exit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // hibinote-cli, which reads the output, may have gone: a failed write, not an end.
+  return RunToolMain(argc, argv, EBrokenPipe::FailsWrite, Run);
 }

@@ -71,6 +71,17 @@ inline constexpr char kFontFaceLabel[] = "フォント名:";
 inline constexpr char kFontSizeLabel[] = "サイズ:";
 inline constexpr char kFontCancel[] = "ｷｬﾝｾﾙ";
 inline constexpr char kSplitColsTip[] = "左右に分割";
+// The find bar above the list.
+inline constexpr char kFindBarName[] = "検索バー";
+// No key of its own: Ctrl+F comes here, Alt+F is the file menu.
+inline constexpr char kFindLabel[] = "検索:";
+inline constexpr char kFindNext[] = "次へ(&N)";
+inline constexpr char kFindPrev[] = "前へ(&B)";
+inline constexpr char kFindClose[] = "検索バーを閉じる";
+// In the status bar: %1 is the text searched for.
+inline constexpr char kFindNotFound[] = "「%1」は見つかりません。";
+inline constexpr char kFindWrappedToTop[] = "末尾まで検索しました。先頭から続けます。";
+inline constexpr char kFindWrappedToBottom[] = "先頭まで検索しました。末尾から続けます。";
 inline constexpr char kVersionText[] = "ヒビノテ Version " HIBINOTE_VERSION "/A";
 inline constexpr char kSplashVersionText[] = "ヒビノテ  Version " HIBINOTE_VERSION "/A";
 inline constexpr char kAboutCaption[] = "バージョン情報";

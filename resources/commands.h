@@ -30,6 +30,8 @@ enum ECommand : uint16_t {
   ID_FILE_EXPORT_ICS = 32830,
   ID_FILE_EXPORT_CSV = 32831,
   ID_FILE_IMPORT_ICS = 32832,
+  // The find bar's step back to the previous match.
+  ID_EDIT_FIND_PREV = 32833,
   ID_FILE_NEW = 57600,
   ID_FILE_OPEN = 57601,
   ID_FILE_CLOSE = 57602,
@@ -44,8 +46,11 @@ enum ECommand : uint16_t {
   ID_FILE_MRU_FILE4 = 57619,
   ID_EDIT_COPY = 57634,
   ID_EDIT_CUT = 57635,
+  ID_EDIT_FIND = 57636,
   ID_EDIT_PASTE = 57637,
+  ID_EDIT_REPEAT = 57640,  // the find bar's next match
   ID_EDIT_UNDO = 57643,
+  ID_EDIT_REDO = 57644,
   ID_WINDOW_ARRANGE = 57649,
   ID_WINDOW_CASCADE = 57650,
   ID_WINDOW_TILE_HORZ = 57651,
@@ -103,6 +108,13 @@ inline constexpr CCommandPrompt kCommandPrompts[] = {
     {ID_UPDATE, "スケジュールを書換えます。"},
     {ID_DELETE, "スケジュールを削除します。"},
     {ID_MEMO_VIEW, "登録されているメモを参照します。"},
+    // Undo and redo name the command they take back or do again (below);
+    // these are their prompts while there is none.
+    {ID_EDIT_UNDO, "元に戻せる操作はありません。"},
+    {ID_EDIT_REDO, "やり直せる操作はありません。"},
+    {ID_EDIT_FIND, "題名・メモ・責任者の文字で処理事項を検索します。"},
+    {ID_EDIT_REPEAT, "次に一致する処理事項へ移ります。"},
+    {ID_EDIT_FIND_PREV, "前に一致する処理事項へ移ります。"},
 };
 
 inline const char* CommandPrompt(uint16_t id) {
@@ -113,6 +125,38 @@ inline const char* CommandPrompt(uint16_t id) {
 }
 
 inline constexpr char kPromptIdle[] = "ﾚﾃﾞｨ";
+
+// The prompts of undo and redo, %1 the command's name (kUndoNames).
+inline constexpr char kPromptUndoCommand[] = "%1を元に戻します";
+inline constexpr char kPromptRedoCommand[] = "%1をやり直します";
+
+// The name of each command that changes a document, as undo and redo say it.
+struct CUndoName {
+  uint16_t m_nId;
+  const char* m_pszName;
+};
+// The open-time review's changes have no command id of their own.
+inline constexpr uint16_t kUndoReplan = 1;
+inline constexpr uint16_t kUndoCheckPoint = 2;
+inline constexpr CUndoName kUndoNames[] = {
+    {ID_ADD, "追加"},
+    {ID_UPDATE, "更新"},
+    {ID_DELETE, "削除"},
+    {ID_MEMO_SET, "メモの設定"},
+    {ID_SORT, "ソート"},
+    {ID_OPTIONS, "オプション設定"},
+    {ID_COLORS, "配色"},
+    {ID_FONT, "フォント"},
+    {kUndoReplan, "期限超過の再計画"},
+    {kUndoCheckPoint, "チェックポイントの記録"},
+};
+
+inline const char* UndoName(uint16_t id) {
+  for (const CUndoName& n : kUndoNames) {
+    if (n.m_nId == id) return n.m_pszName;
+  }
+  return nullptr;
+}
 
 // Menus: an entry is a command, a separator, a submenu start/end, the
 // recent-file list or the window list.
@@ -177,12 +221,19 @@ inline constexpr CMenuEntry kMenuDocument[] = {
     {EMenuKind::Command, ID_APP_EXIT_SAVE, "終了(&X)\tAlt+F4"},
     HIBINOTE_END,
     HIBINOTE_POPUP("処理事項(&P)"),
+    {EMenuKind::Command, ID_EDIT_UNDO, "元に戻す(&Z)\tCtrl+Z"},
+    {EMenuKind::Command, ID_EDIT_REDO, "やり直し(&Y)\tCtrl+Y"},
+    HIBINOTE_SEP,
     {EMenuKind::Command, ID_ADD, "追加(&A)\tCtrl+A"},
     {EMenuKind::Command, ID_UPDATE, "更新(&U)\tCtrl+U"},
     {EMenuKind::Command, ID_DELETE, "削除(&D)\tCtrl+D"},
     HIBINOTE_SEP,
     {EMenuKind::Command, ID_EXECUTE, "実行(&X)\tCtrl+R"},
     {EMenuKind::Command, ID_SELECT_ALL, "全選択(&L)\tCtrl+L"},
+    HIBINOTE_SEP,
+    {EMenuKind::Command, ID_EDIT_FIND, "検索(&F)\tCtrl+F"},
+    {EMenuKind::Command, ID_EDIT_REPEAT, "次を検索(&N)\tF3"},
+    {EMenuKind::Command, ID_EDIT_FIND_PREV, "前を検索(&B)\tShift+F3"},
     HIBINOTE_SEP,
     {EMenuKind::Command, ID_MEMO_SET, "メモの設定(&M)\tCtrl+M"},
     {EMenuKind::Command, ID_MEMO_VIEW, "メモの表示(&V)"},
@@ -227,31 +278,38 @@ inline constexpr char kRecentFileSection[] = "Recent File List";
 // The settings file's switch for deadlines with a time of day: key Time, 0 or 1.
 inline constexpr char kTimeSettingSection[] = "Time Setting";
 
-// Toolbar: command ids left to right, 0 for a separator gap; the n-th
-// command uses image n of the strip.
-inline constexpr uint16_t kToolbarButtons[] = {
-    ID_APP_EXIT_SAVE,
-    0,
-    ID_FILE_NEW,
-    ID_FILE_SAVE,
-    ID_FILE_OPEN,
-    ID_FILE_PRINT,
-    0,
-    ID_ADD,
-    ID_DELETE,
-    ID_UPDATE,
-    0,
-    ID_MEMO_SET,
-    ID_MEMO_VIEW,
-    ID_EXECUTE,
-    0,
-    ID_SELECT_ALL,
-    ID_PROGRESS_CHART,
-    0,
-    ID_SORT,
-    ID_CARD,
-    0,
-    ID_APP_ABOUT,
+// Toolbar: buttons left to right, id 0 for a separator gap; each names its
+// image in resources/images.
+struct CToolbarButton {
+  uint16_t m_nId;
+  const char* m_pszImage;
+};
+inline constexpr CToolbarButton kToolbarButtons[] = {
+    {ID_APP_EXIT_SAVE, "toolbar_00"},
+    {0, nullptr},
+    {ID_FILE_NEW, "toolbar_01"},
+    {ID_FILE_SAVE, "toolbar_02"},
+    {ID_FILE_OPEN, "toolbar_03"},
+    {ID_FILE_PRINT, "toolbar_04"},
+    {0, nullptr},
+    {ID_ADD, "toolbar_05"},
+    {ID_DELETE, "toolbar_06"},
+    {ID_UPDATE, "toolbar_07"},
+    {0, nullptr},
+    {ID_EDIT_UNDO, "toolbar_undo"},
+    {ID_EDIT_REDO, "toolbar_redo"},
+    {0, nullptr},
+    {ID_MEMO_SET, "toolbar_08"},
+    {ID_MEMO_VIEW, "toolbar_09"},
+    {ID_EXECUTE, "toolbar_10"},
+    {0, nullptr},
+    {ID_SELECT_ALL, "toolbar_11"},
+    {ID_PROGRESS_CHART, "toolbar_12"},
+    {0, nullptr},
+    {ID_SORT, "toolbar_13"},
+    {ID_CARD, "toolbar_14"},
+    {0, nullptr},
+    {ID_APP_ABOUT, "toolbar_15"},
 };
 inline constexpr int kToolbarButtonSize = 30;
 inline constexpr int kToolbarImageSize = 24;
@@ -263,14 +321,28 @@ struct CAccelerator {
 };
 
 inline constexpr CAccelerator kAccelerators[] = {
-    {"Ctrl+N", ID_FILE_NEW},    {"Ctrl+O", ID_FILE_OPEN},
-    {"Ctrl+S", ID_FILE_SAVE},   {"Alt+F4", ID_APP_EXIT_SAVE},
-    {"Ctrl+A", ID_ADD},         {"Ctrl+U", ID_UPDATE},
-    {"Del", ID_DELETE},         {"Ctrl+D", ID_DELETE},
-    {"Ctrl+R", ID_EXECUTE},     {"Ctrl+L", ID_SELECT_ALL},
-    {"Ctrl+M", ID_MEMO_SET},    {"Ctrl+P", ID_PROGRESS_CHART},
-    {"Ctrl+E", ID_PREDICT},     {"F6", ID_NEXT_PANE},
-    {"Shift+F6", ID_PREV_PANE}, {"Shift+F1", ID_CONTEXT_HELP},
+    {"Ctrl+N", ID_FILE_NEW},
+    {"Ctrl+O", ID_FILE_OPEN},
+    {"Ctrl+S", ID_FILE_SAVE},
+    {"Alt+F4", ID_APP_EXIT_SAVE},
+    {"Ctrl+A", ID_ADD},
+    {"Ctrl+U", ID_UPDATE},
+    {"Del", ID_DELETE},
+    {"Ctrl+D", ID_DELETE},
+    {"Ctrl+R", ID_EXECUTE},
+    {"Ctrl+L", ID_SELECT_ALL},
+    {"Ctrl+M", ID_MEMO_SET},
+    {"Ctrl+P", ID_PROGRESS_CHART},
+    {"Ctrl+E", ID_PREDICT},
+    {"F6", ID_NEXT_PANE},
+    {"Shift+F6", ID_PREV_PANE},
+    {"Shift+F1", ID_CONTEXT_HELP},
+    {"Ctrl+Z", ID_EDIT_UNDO},
+    {"Ctrl+Y", ID_EDIT_REDO},
+    {"Ctrl+Shift+Z", ID_EDIT_REDO},
+    {"Ctrl+F", ID_EDIT_FIND},
+    {"F3", ID_EDIT_REPEAT},
+    {"Shift+F3", ID_EDIT_FIND_PREV},
 };
 
 // When the document commands are enabled (n items, s selected).
@@ -294,6 +366,9 @@ inline constexpr CCommandRule kDocumentCommands[] = {
     {ID_OPTIONS, EEnable::Always},
     {ID_COLORS, EEnable::Always},
     {ID_FONT, EEnable::Always},
+    {ID_EDIT_FIND, EEnable::Always},
+    {ID_EDIT_REPEAT, EEnable::HasItems},
+    {ID_EDIT_FIND_PREV, EEnable::HasItems},
 };
 
 inline const CCommandRule* DocumentCommandRule(uint16_t id) {

@@ -22,6 +22,15 @@ inline constexpr char kMsgOpenFailed[] = "ドキュメントのオープンに�
 inline constexpr char kMsgCreateFailed[] = "無効なファイル名です。";
 inline constexpr char kMsgSaveFailed[] = "ドキュメントの保存に失敗しました。";
 
+// A file the programs keep beside a schedule or in the state folder is
+// written only as a regular file of its own, never through a link.
+inline constexpr char kMsgIsLink[] =
+    "%1 はシンボリック リンクです。リンクの先には書き込まず、読み込みもしません。";
+inline constexpr char kMsgNotRegular[] = "%1 は通常のファイルではありません。";
+// The same, for a message that names the file already.
+inline constexpr char kReasonIsLink[] = "シンボリック リンクです";
+inline constexpr char kReasonNotRegular[] = "通常のファイルではありません";
+
 inline constexpr char kMsgPasswordError[] = "パスワード入力エラー";
 
 }  // namespace hibinote

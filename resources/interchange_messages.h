@@ -16,8 +16,7 @@ inline constexpr char kTodoNameByUid[] = "%1 番目の ToDo (UID %2)";
 inline constexpr char kCalendarName[] = "カレンダー";
 
 // Refusals: the schedule cannot hold this; nothing is written.
-inline constexpr char kMsgDueOutOfWindow[] =
-    "%1: 期限 %2 は保存できません。期限は 1994 年から 2093 年までです。";
+inline constexpr char kMsgDueOutOfWindow[] = "%1: 期限 %2 は保存できません。期限は %3 年から %4 年までです。";
 inline constexpr char kMsgTextNotStorable[] = "%1: %2 の「%3」はこのプログラムでは保存できない文字です。";
 inline constexpr char kMsgTextTooLong[] =
     "%1: %2 が長すぎます (%3 バイト)。65535 バイトまでしか保存できません。";
@@ -79,9 +78,14 @@ inline constexpr char kNoteOccurrenceSkipped[] =
 inline constexpr char kNoteMoreOccurrencesSkipped[] =
     "ほかにも繰り返しの 1 回分 (RECURRENCE-ID) が %1 件あります。保存できないため、読み込みませんでした。";
 inline constexpr char kNoteOtherComponents[] = "ToDo 以外の %1 件 (%2) は読み込みませんでした。";
+inline constexpr char kNoteOutsideCalendar[] =
+    "VCALENDAR の外にあるコンポーネント %1 件 (%2 行目から) を VCALENDAR "
+    "の中にあるものとして読み込みました。";
+inline constexpr char kNoteBlanksLost[] =
+    "%1: %2 の先頭または末尾の空白は保存できないため、読み込みませんでした。";
 inline constexpr char kNoteDamagedSetting[] = "備忘録の設定 %1 が壊れているため、既定値にしました。";
 inline constexpr char kNoteOutOfWindowSkipped[] =
-    "%1: 期限 %2 は 1994 年から 2093 年までの範囲外のため、この ToDo は読み込みませんでした。";
+    "%1: 期限 %2 は %3 年から %4 年までの範囲外のため、この ToDo は読み込みませんでした。";
 inline constexpr char kNoteReplaced[] =
     "%1: %2 の「%3」はこのプログラムでは保存できないため「%4」に置き換えました (%5 か所)。";
 inline constexpr char kNoteNotKept[] = "%1: %2 は保存できないため、読み込みませんでした。";

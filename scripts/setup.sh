@@ -17,6 +17,8 @@ packages=(
   clang libclang-rt-14-dev clang-format git
   util-linux systemd
   poppler-utils
+  scdoc groff-base man-db bsdextrautils bash-completion appstream
+  debhelper dpkg-dev lintian xdg-utils zsh
   openssl
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )

@@ -172,7 +172,7 @@ std::string CSyncRun::WriteConflicts() {
   if (m_strConflicts.empty()) return "";
   const std::string path = ConflictsPath(m_request.m_strSchedule);
   std::string text;
-  const CFileResult read = ReadWholeFile(path, text);
+  const CFileResult read = ReadSideFile(path, text);
   static constexpr char kEnd[] = "END:VCALENDAR";
   const size_t end = text.rfind(kEnd);
   if (!read.Ok() || end == std::string::npos) {
@@ -182,7 +182,7 @@ std::string CSyncRun::WriteConflicts() {
   }
   text += m_strConflicts;
   text += "END:VCALENDAR\r\n";
-  const CFileResult written = WriteFileAtomically(path, text);
+  const CFileResult written = WriteSideFile(path, text, NeighbourFileMode(m_request.m_strSchedule));
   if (!written.Ok()) return FormatFileMessage(written.m_eError, path);
   m_strConflicts.clear();
   return "";
@@ -545,7 +545,7 @@ int CSyncRun::Run() {
 }  // namespace
 
 std::string ConflictsPath(const std::string& schedule) {
-  std::string base = schedule;
+  std::string base = ResolveSymbolicLink(schedule);
   const size_t slash = base.rfind('/');
   const size_t dot = base.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) base.resize(dot);

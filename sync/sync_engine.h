@@ -35,7 +35,8 @@ struct CSyncRequest {
 int RunSync(const CSyncRequest& request, const CDate& today, std::time_t now, std::ostream& out,
             std::ostream& err);
 
-// NAME.conflicts.ics beside NAME.scd.
+// NAME.conflicts.ics beside NAME.scd (through a link, beside the file it
+// points to).
 std::string ConflictsPath(const std::string& schedule);
 
 }  // namespace hibinote

@@ -110,11 +110,11 @@ std::string SyncStatePath(const std::string& folder, const std::string& schedule
 bool LoadSyncState(const std::string& path, CSyncState& out, std::string& complaint, std::string* bytes) {
   out = CSyncState();
   std::string text;
-  const CFileResult read = ReadWholeFile(path, text);
+  const CFileResult read = ReadSideFile(path, text);
   if (bytes != nullptr) *bytes = read.Ok() ? text : std::string();
   if (!read.Ok()) {
     if (read.m_eError == EFileError::NotFound) return true;
-    complaint = "cannot read the sync state " + path + ": " + std::strerror(read.m_nErrno);
+    complaint = "cannot read the sync state " + path + ": " + FileErrorReason(read);
     return false;
   }
   CSyncState state;
@@ -181,8 +181,8 @@ std::string SaveSyncState(const std::string& path, const CSyncState& state, cons
   if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash))) {
     return "cannot make the folder for the sync state " + path + ": " + std::strerror(errno);
   }
-  const CFileResult written = WriteFileAtomically(path, text);
-  if (!written.Ok()) return "cannot write the sync state " + path + ": " + std::strerror(written.m_nErrno);
+  const CFileResult written = WriteSideFile(path, text, PrivateFileMode());
+  if (!written.Ok()) return "cannot write the sync state " + path + ": " + FileErrorReason(written);
   return "";
 }
 

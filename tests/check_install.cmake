@@ -2,7 +2,8 @@
 # valid desktop entry that names the schedule type, a type package that
 # shared-mime-info accepts and that matches *.scd, and the reminders'
 # systemd user units and autostart entry, valid and naming the installed
-# tool.
+# tool, the bash and zsh completion, the software-centre data, and the manual
+# pages when they are built.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_QUIET)
@@ -20,11 +21,21 @@ foreach(file bin/hibinote bin/hibinote-cli bin/hibinote-interchange bin/hibinote
              share/mime/packages/hibinote.xml share/icons/hicolor/scalable/apps/hibinote.svg
              share/systemd/user/hibinote-remind.service share/systemd/user/hibinote-remind.timer
              share/hibinote/autostart/hibinote-remind.desktop
-             share/systemd/user/hibinote-sync@.service share/systemd/user/hibinote-sync@.timer)
+             share/systemd/user/hibinote-sync@.service share/systemd/user/hibinote-sync@.timer
+             share/bash-completion/completions/hibinote-cli share/zsh/vendor-completions/_hibinote-cli
+             share/metainfo/io.github.hibinote.hibinote.metainfo.xml)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+if(MAN_PAGES)
+  foreach(file share/man/man1/hibinote.1 share/man/man1/hibinote-cli.1 share/man/man1/hibinote-interchange.1
+               share/man/man1/hibinote-notify.1 share/man/man1/hibinote-sync.1)
+    if(NOT EXISTS "${PREFIX}/${file}")
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+endif()
 foreach(program hibinote hibinote-cli hibinote-notify)
   execute_process(COMMAND test -x "${PREFIX}/bin/${program}" RESULT_VARIABLE result)
   if(NOT result EQUAL 0)

@@ -182,7 +182,7 @@ TEST(ArchiveObjects, SecondItemUnderClassTagReadsBackAndIsWhatWeWrite) {
   ASSERT_EQ(doc.ItemCount(), 2);
   EXPECT_EQ(doc.Item(0).m_strTitle, "title");
   EXPECT_EQ(doc.Item(1).m_strTitle, "second");
-  EXPECT_EQ(doc.Item(1).m_pTraceYear, std::vector<std::string>{"95"});
+  EXPECT_EQ(doc.Item(1).m_pTraceYear(), std::vector<std::string>{"95"});
   EXPECT_EQ(doc.Item(1).m_nReviewMode, 1);
 
   // The writer hands out the same indices: class 3 for items, 5 for lists.
@@ -203,10 +203,49 @@ TEST(ArchiveObjects, SharedHistoryListIsCopied) {
   CSceduleDoc doc;
   ASSERT_EQ(doc.LoadFromBytes(BuildTwoItemFile(f)), EFileError::None);
   ASSERT_EQ(doc.ItemCount(), 2);
-  EXPECT_EQ(doc.Item(1).m_pTraceYear, doc.Item(0).m_pTraceYear);
-  EXPECT_EQ(doc.Item(1).m_pTraceActual, doc.Item(0).m_pTraceActual);
-  doc.Item(0).m_pTraceYear[0] = "96";
-  EXPECT_EQ(doc.Item(1).m_pTraceYear[0], "95");
+  EXPECT_EQ(doc.Item(1).m_pTraceYear(), doc.Item(0).m_pTraceYear());
+  EXPECT_EQ(doc.Item(1).m_pTraceActual(), doc.Item(0).m_pTraceActual());
+  doc.Item(0).SetTraceText(ETraceList::Year, 0, "96");
+  EXPECT_EQ(doc.Item(1).m_pTraceYear()[0], "95");
+}
+
+TEST(ArchiveObjects, ListSharedWithinOneItemIsCopied) {
+  // Month refers back to the item's own year list (object 6), plan to its
+  // day list (object 7), actual to year again; the texts are long and
+  // short, so records that hold them packed and beside take part.
+  const std::string longText(40, 'y');
+  CBytes b;
+  b.Str(".").NewClass("CObArray", 0).Word(1);
+  b.NewClass("CSceduleData", 1);
+  for (int t = 0; t < 15; ++t) b.Str("");
+  b.NewClass("CStringArray", 0).Word(3).Str("95").Str(longText).Str("");
+  b.Word(6);
+  b.Word(0x8005).Word(1).Str("1");
+  b.Word(7);
+  b.Word(6);
+  b.Str("").Str("").Word(0);
+  DefaultTail(b);
+  CSceduleDoc doc;
+  ASSERT_EQ(doc.LoadFromBytes(b.str()), EFileError::None);
+  const CSceduleData& item = doc.Item(0);
+  const std::vector<std::string> year = {"95", longText, ""};
+  EXPECT_EQ(item.m_pTraceYear(), year);
+  EXPECT_EQ(item.m_pTraceMonth(), year);
+  EXPECT_EQ(item.m_pTraceDay(), std::vector<std::string>{"1"});
+  EXPECT_EQ(item.m_pTracePlan(), std::vector<std::string>{"1"});
+  EXPECT_EQ(item.m_pTraceActual(), year);
+  EXPECT_EQ(item.TraceCount(), 1u);
+  doc.Item(0).SetTraceText(ETraceList::Year, 0, "96");
+  EXPECT_EQ(item.m_pTraceMonth()[0], "95");
+  EXPECT_EQ(item.m_pTraceActual()[0], "95");
+
+  // Saved, every list is written whole and reads back the same.
+  std::string saved;
+  ASSERT_EQ(doc.SaveToBytes(saved), EFileError::None);
+  CSceduleDoc back;
+  ASSERT_EQ(back.LoadFromBytes(saved), EFileError::None);
+  EXPECT_TRUE(back.SameContent(doc));
+  EXPECT_EQ(back.Item(0).m_pTraceMonth(), year);
 }
 
 TEST(ArchiveObjects, SharedListsMayNotBlowUpASmallFile) {
@@ -231,7 +270,7 @@ TEST(ArchiveObjects, SharedListsMayNotBlowUpASmallFile) {
   };
   CSceduleDoc doc;
   ASSERT_EQ(doc.LoadFromBytes(build(3, 20)), EFileError::None);
-  EXPECT_EQ(doc.Item(2).m_pTraceActual.size(), 20u);
+  EXPECT_EQ(doc.Item(2).m_pTraceActual().size(), 20u);
   // 1.5 million copies from a file of a few kilobytes.
   EXPECT_EQ(doc.LoadFromBytes(build(300, 1000)), EFileError::BadIndex);
 }
@@ -342,8 +381,8 @@ TEST(ArchiveRoundTrip, EveryFieldSurvives) {
   ASSERT_EQ(back.ItemCount(), 2);
   EXPECT_EQ(back.Item(0), item);
   EXPECT_EQ(back.Item(0).TraceCount(), 5u);
-  EXPECT_EQ(back.Item(0).m_pTraceYear.front(), "0");
-  EXPECT_EQ(back.Item(0).m_pTraceActual.back(), kProgressDone);
+  EXPECT_EQ(back.Item(0).m_pTraceYear().front(), "0");
+  EXPECT_EQ(back.Item(0).m_pTraceActual().back(), kProgressDone);
   EXPECT_EQ(back.Item(1), CSceduleData());
   EXPECT_EQ(back.m_pListFont.m_nEscapement, 900);
   EXPECT_EQ(back.m_pListFont.m_logFont.lfEscapement, 0);  // the font is made upright

@@ -130,22 +130,22 @@ TEST(TraceHistory, RestartAddAndSetActual) {
   item.m_strCheckDay = " 9";
   item.m_strCheckPlan = "  5";
   item.m_strProgress = "10";
-  item.m_pTraceYear = {"1", "2"};  // replaced wholesale
+  item.SetTraceLists({"1", "2"}, {}, {}, {}, {});  // replaced wholesale
   item.RestartTrace({2005, 3, 1});
-  EXPECT_EQ(item.m_pTraceYear, std::vector<std::string>{"5"});
-  EXPECT_EQ(item.m_pTraceMonth, std::vector<std::string>{"3"});
-  EXPECT_EQ(item.m_pTraceDay, std::vector<std::string>{"1"});
-  EXPECT_EQ(item.m_pTracePlan, std::vector<std::string>{"0"});
-  EXPECT_EQ(item.m_pTraceActual, std::vector<std::string>{"0"});
+  EXPECT_EQ(item.m_pTraceYear(), std::vector<std::string>{"5"});
+  EXPECT_EQ(item.m_pTraceMonth(), std::vector<std::string>{"3"});
+  EXPECT_EQ(item.m_pTraceDay(), std::vector<std::string>{"1"});
+  EXPECT_EQ(item.m_pTracePlan(), std::vector<std::string>{"0"});
+  EXPECT_EQ(item.m_pTraceActual(), std::vector<std::string>{"0"});
   item.AddTracePoint();
   EXPECT_EQ(item.TraceCount(), 2u);
-  EXPECT_EQ(item.m_pTraceYear[1], "05");
-  EXPECT_EQ(item.m_pTraceDay[1], " 9");
-  EXPECT_EQ(item.m_pTracePlan[1], "  5");
-  EXPECT_EQ(item.m_pTraceActual[1], "10");
+  EXPECT_EQ(item.m_pTraceYear()[1], "05");
+  EXPECT_EQ(item.m_pTraceDay()[1], " 9");
+  EXPECT_EQ(item.m_pTracePlan()[1], "  5");
+  EXPECT_EQ(item.m_pTraceActual()[1], "10");
   item.SetLastTraceActual(kProgressDone);
-  EXPECT_EQ(item.m_pTraceActual, (std::vector<std::string>{"0", kProgressDone}));
-  EXPECT_EQ(ReadNumber(item.m_pTracePlan[1]), ReadNumber(" 5"));
+  EXPECT_EQ(item.m_pTraceActual(), (std::vector<std::string>{"0", kProgressDone}));
+  EXPECT_EQ(ReadNumber(item.m_pTracePlan()[1]), ReadNumber(" 5"));
 
   CSceduleData done;
   done.m_strProgress = kProgressDone;

@@ -1,8 +1,9 @@
 // Calendars as other programs write them (tests/data/calendars: a desktop
-// client, a phone, a CalDAV server's tasks app, a library's test data, a
-// hostile one): each imports with the notices that name what was changed
-// or left out, and what came in goes out and back unchanged. And the
-// bounds: texts that must be refused fast and small.
+// client, a phone, a CalDAV server's tasks app, a library's test data,
+// objects joined carelessly, a hostile one): each imports with the notices
+// that name what was changed or left out, and what came in goes out and
+// back unchanged. And the bounds: texts that must be refused fast and
+// small.
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,14 @@ TEST_F(CalendarFixtures, EachImportsWithItsNotices) {
         "ToDo 以外の 2 件 (VFOO, PARTICIPANT) は読み込みませんでした。"},
        {"Cafe review", "Budget 500 〓", "Budget copy"},
        {"weekly@example.net", "shared@example.net", ""}},
+      // A to-do tool's export with two more objects joined on after a
+      // double line-end conversion (CR CR LF).
+      {"joined_objects.ics",
+       3,
+       {"VCALENDAR の外にあるコンポーネント 2 件 (12 行目から) を VCALENDAR "
+        "の中にあるものとして読み込みました。"},
+       {"Order paper", "   Indented by the other program", "Call back"},
+       {"joined-1@example.org", "joined-2@example.org", "joined-3@example.org"}},
       {"hostile.ics",
        1,
        {"1 番目の ToDo「Looks harmless」: 時間帯 Every/Second の規則 (VTIMEZONE) が細かすぎるため使えません。"

@@ -26,11 +26,7 @@ struct CPoint {
 CSceduleData Item(const std::vector<CPoint>& points) {
   CSceduleData item;
   for (const CPoint& p : points) {
-    item.m_pTraceYear.push_back("26");
-    item.m_pTraceMonth.push_back(p.m_pszMonth);
-    item.m_pTraceDay.push_back(p.m_pszDay);
-    item.m_pTracePlan.push_back(p.m_pszPlan);
-    item.m_pTraceActual.push_back(Cp932FromLiteral(p.m_pszActual));
+    item.AppendTrace("26", p.m_pszMonth, p.m_pszDay, p.m_pszPlan, Cp932FromLiteral(p.m_pszActual));
   }
   return item;
 }

@@ -62,7 +62,7 @@ std::string NotFoundMessage(const std::string& path) {
          "\nこのファイルは見つかりません。\nパスとファイル名が正しいことを確認してから設定してください。";
 }
 
-std::string Utf8(const std::string& cp932) {
+std::string Utf8(std::string_view cp932) {
   const CCodecResult result = Cp932ToUtf8(cp932);
   EXPECT_TRUE(result.m_bOk);
   return result.m_strText;
@@ -324,11 +324,11 @@ TEST_F(CliTest, DumpOfSampleHasEveryFieldInOrder) {
     ASSERT_EQ(trace.size(), item.TraceCount());
     for (size_t p = 0; p < trace.size(); ++p) {
       EXPECT_EQ(Keys(trace[p]), (std::vector<std::string>{"year", "month", "day", "plan", "actual"}));
-      EXPECT_EQ(trace[p]["year"], Utf8(item.m_pTraceYear[p]));
-      EXPECT_EQ(trace[p]["month"], Utf8(item.m_pTraceMonth[p]));
-      EXPECT_EQ(trace[p]["day"], Utf8(item.m_pTraceDay[p]));
-      EXPECT_EQ(trace[p]["plan"], Utf8(item.m_pTracePlan[p]));
-      EXPECT_EQ(trace[p]["actual"], Utf8(item.m_pTraceActual[p]));
+      EXPECT_EQ(trace[p]["year"], Utf8(item.m_pTraceYear()[p]));
+      EXPECT_EQ(trace[p]["month"], Utf8(item.m_pTraceMonth()[p]));
+      EXPECT_EQ(trace[p]["day"], Utf8(item.m_pTraceDay()[p]));
+      EXPECT_EQ(trace[p]["plan"], Utf8(item.m_pTracePlan()[p]));
+      EXPECT_EQ(trace[p]["actual"], Utf8(item.m_pTraceActual()[p]));
       ++tracePoints;
     }
   }
@@ -453,6 +453,54 @@ TEST_F(CliTest, CommandLineIsCheckedBeforeAnyWork) {
   }
 }
 
+// hibinote-cli and the tools it starts for export, import and sync share
+// one main: a usage error is "hibinote-cli: COMPLAINT" and the usage of
+// the tool that found it, exit 2, and nothing is written.
+TEST_F(CliTest, EveryToolReportsUsageErrorsAlike) {
+  struct CToolUsageCase {
+    std::vector<std::string> m_args;
+    std::string m_strComplaint;
+    std::string m_strUsage;
+  };
+  const CToolUsageCase cases[] = {
+      {{}, "no command given", "usage: hibinote-cli COMMAND"},
+      {{"check"}, "'check' takes exactly one FILE", "usage: hibinote-cli COMMAND"},
+      {{"export", "--ics"}, "'export' takes exactly one FILE", "usage: hibinote-cli export --ics|--csv"},
+      {{"import", "--ics", "F"},
+       "'import' takes exactly 2 operands",
+       "usage: hibinote-cli export --ics|--csv"},
+      {{"sync", "F"}, "'sync' takes exactly FILE and URL", "usage: hibinote-cli sync [--password-stdin]"},
+  };
+  const std::vector<std::string> before = Names(m_strFiles);
+  for (const CToolUsageCase& c : cases) {
+    std::vector<std::string> args = c.m_args;
+    for (std::string& arg : args) {
+      if (arg == "F") arg = File("sample.scd");
+    }
+    SCOPED_TRACE(c.m_strComplaint);
+    const CRun run = Cli(args);
+    EXPECT_EQ(run.m_nExit, 2);
+    EXPECT_EQ(run.m_strOut, "");
+    EXPECT_EQ(run.m_strErr.rfind("hibinote-cli: " + c.m_strComplaint + "\n" + c.m_strUsage, 0), 0u)
+        << run.m_strErr;
+    EXPECT_EQ(Names(m_strFiles), before);
+  }
+}
+
+// A help that cannot be written is a failure, in hibinote-cli and in the
+// interchange tool alike: said on standard error, exit 1, never a silent 0.
+TEST_F(CliTest, HelpThatCannotBeWrittenFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::vector<std::string> toFull = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"--version"}, {"check", "--help"}, {"export", "--help"}, {"import", "--help"}}) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    const CRun run = Cli(args, "", toFull);
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_EQ(run.m_strErr.rfind("hibinote-cli: cannot write to standard output (", 0), 0u) << run.m_strErr;
+  }
+}
+
 // ---- file names and the end of the options ----
 
 TEST_F(CliTest, DoubleDashEndsTheOptions) {
@@ -554,8 +602,11 @@ TEST_F(CliTest, HostileAndHugeFilesWithinAMemoryLimit) {
   WriteRaw(File("amplified.scd"), amplified);
   WriteRaw(File("tail.scd"), m_strSample);
   ASSERT_EQ(::truncate(File("tail.scd").c_str(), off_t{1} << 40), 0);
-  // Honest but large: 5459 items with 200 history points each.
+  // Honest and long: 5459 items with 200 history points each, held in a
+  // record per point, fits.
   WriteRaw(File("long.scd"), test::LongHistoriesFile(5459, 200, 0));
+  // Honest but large: texts too long to be packed in the records.
+  WriteRaw(File("huge.scd"), test::LongHistoriesFile(5459, 100, 16));
   // Loads in the limit; its JSON as one tree would not fit, printed item by item it does.
   WriteRaw(File("medium.scd"), test::LongHistoriesFile(5459, 40, 1));
   struct CHugeCase {
@@ -569,9 +620,10 @@ TEST_F(CliTest, HostileAndHugeFilesWithinAMemoryLimit) {
       {"check", "amplified.scd", 1, "", std::string(kBadFormat) + "\n"},
       {"dump", "amplified.scd", 1, "", std::string(kBadFormat) + "\n"},
       {"check", "tail.scd", 0, "ok: 12 items\n", ""},
-      {"check", "long.scd", 1, "", std::string(kOutOfMemory) + "\n"},
+      {"check", "long.scd", 0, "ok: 5459 items\n", ""},
+      {"check", "huge.scd", 1, "", std::string(kOutOfMemory) + "\n"},
       {"check", "medium.scd", 0, "ok: 5459 items\n", ""},
-      {"dump", "long.scd", 1, "", std::string(kOutOfMemory) + "\n"},
+      {"dump", "huge.scd", 1, "", std::string(kOutOfMemory) + "\n"},
       {"dump", "medium.scd", 0, "", ""},
   };
   for (const CHugeCase& c : cases) {

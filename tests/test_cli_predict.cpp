@@ -79,11 +79,7 @@ class CliPredictTest : public ::testing::Test {
     CSceduleDoc doc;
     auto item = std::make_unique<CSceduleData>("A", "27", " 1", "31", "", "", "", "t", "10", "", "me", "26",
                                                "12", "19", " 50", "", "", 1);
-    item->m_pTraceYear = {"26", "26"};
-    item->m_pTraceMonth = {"12", "12"};
-    item->m_pTraceDay = {"17", "19"};
-    item->m_pTracePlan = {"0", " 50"};
-    item->m_pTraceActual = {"0", "10"};
+    item->SetTraceLists({"26", "26"}, {"12", "12"}, {"17", "19"}, {"0", " 50"}, {"0", "10"});
     m_item = *item;
     EXPECT_TRUE(doc.AddItem(std::move(item)));
     auto done = std::make_unique<CSceduleData>(m_item);

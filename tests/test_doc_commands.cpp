@@ -160,11 +160,7 @@ TEST(ItemTexts, DialogFieldsAreEveryTextButTheMemoAndTheMode) {
   EXPECT_EQ(to.m_strMemo, "kept");
   EXPECT_EQ(to.TraceCount(), 0u);
   to.m_strMemo = from.m_strMemo;
-  to.m_pTraceYear = from.m_pTraceYear;
-  to.m_pTraceMonth = from.m_pTraceMonth;
-  to.m_pTraceDay = from.m_pTraceDay;
-  to.m_pTracePlan = from.m_pTracePlan;
-  to.m_pTraceActual = from.m_pTraceActual;
+  to.m_trace = from.m_trace;
   EXPECT_EQ(to, from);
 }
 
@@ -182,9 +178,9 @@ TEST(DocCommands, AddFromFieldsStartsTheHistoryAndStopsAtTheLimit) {
   EXPECT_EQ(added.m_strMemo, "");
   EXPECT_EQ(added.m_nReviewMode, 1);
   ASSERT_EQ(added.TraceCount(), 1u);
-  EXPECT_EQ(added.m_pTraceYear[0], "26");
-  EXPECT_EQ(added.m_pTraceMonth[0], "12");
-  EXPECT_EQ(added.m_pTraceActual[0], "0");
+  EXPECT_EQ(added.m_pTraceYear()[0], "26");
+  EXPECT_EQ(added.m_pTraceMonth()[0], "12");
+  EXPECT_EQ(added.m_pTraceActual()[0], "0");
 
   WithItems(doc, CSceduleDoc::kMaxItems - 1);
   doc.SetModifiedFlag(false);

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "file_test_util.h"
 #include "interchange/csv_export.h"
 #include "interchange/field_mapping.h"
+#include "interchange/ics_exact_text.h"
 #include "interchange/ics_export.h"
 #include "interchange/ics_import.h"
 #include "model/cp932.h"
@@ -227,13 +231,37 @@ TEST(FieldMapping, VerbatimFieldsGiveBackEveryByte) {
   }
 }
 
+// The blanks the calendar library trims come back from the line only
+// where the rest of the line reads as the library read it.
+TEST(IcsExactText, BlanksComeBackOnlyWhereTheLineReadsAsParsed) {
+  const struct {
+    const char* m_pszName;
+    const char* m_pszParsed;  // the library's value; null: it kept none
+    std::vector<std::string> m_vLines;
+    std::optional<std::string> m_oText;
+    bool m_bLost;
+  } cases[] = {
+      {"blanks and tabs at both ends", "a b", {" \ta b \t"}, " \ta b \t", false},
+      {"escapes read as the library reads them", "a b,\n", {"  a\\qb\\,\\n "}, "  a b,\n ", false},
+      {"a value of blanks alone", nullptr, {"   "}, "   ", false},
+      {"an empty value", nullptr, {""}, std::nullopt, false},
+      {"no line", nullptr, {}, std::nullopt, false},
+      {"the line the library kept", "x", {"   ", " x"}, " x", false},
+      {"a backslash before the last blank", "tail", {"tail\\ "}, "tail", true},
+      {"no line reads as the library's value", "other", {" changed "}, "other", true},
+      {"nothing trimmed", "plain", {"plain"}, "plain", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    const CExactText exact = ExactText(c.m_pszParsed, c.m_vLines);
+    EXPECT_EQ(exact.m_oText, c.m_oText);
+    EXPECT_EQ(exact.m_bBlanksLost, c.m_bLost);
+  }
+}
+
 TEST(FieldMapping, HistoryListsOfUnequalLength) {
   CSceduleData item;
-  item.m_pTraceYear = {"25", "25", "25"};
-  item.m_pTraceMonth = {"6", "6"};
-  item.m_pTraceDay = {"1", "10", "20"};
-  item.m_pTracePlan = {};
-  item.m_pTraceActual = {"0", kProgressDone};
+  item.SetTraceLists({"25", "25", "25"}, {"6", "6"}, {"1", "10", "20"}, {}, {"0", kProgressDone});
   const std::vector<std::string> values = EncodeTrace(item);
   EXPECT_EQ(values, (std::vector<std::string>{"25/6/1/*/0", "25/6/10/*/完", "25/*/20/*/*"}));
   CSceduleData back;
@@ -299,7 +327,7 @@ void FillEveryField(CSceduleDoc& doc) {
   doc.Item(0).AddTracePoint();
   // A time of day, done, a history ending in "完".
   doc.AddItem(Item("G", "26", " 1", " 5", "PM", "12", "30", Sjis("年始の挨拶"), kProgressDone, "", "", 0));
-  doc.Item(1).m_pTraceActual.back() = kProgressDone;
+  doc.Item(1).SetLastTraceActual(kProgressDone);
   doc.Item(1).m_strAppPath = "/opt/tools/report";
   doc.Item(1).m_strAppParam = Sjis("--calc \"売上 2025.ods\"");
   // Midnight, no progress yet, before 2000.
@@ -307,13 +335,14 @@ void FillEveryField(CSceduleDoc& doc) {
   // Texts the standard properties cannot give back.
   doc.AddItem(Item("", "25", " 2", "31", "AM", "", "", "a\r\nb", "100", "bare\nLF", "\xFA\x5B", 0));
   doc.AddItem(Item("H", "", "", "", "", "", "", std::string(300, 'x'), "abc", "bad \x81 byte", "", 7));
-  doc.Item(4).m_pTraceYear.clear();
-  doc.Item(4).m_pTraceMonth.clear();
-  doc.Item(4).m_pTraceDay.clear();
-  doc.Item(4).m_pTracePlan.clear();
-  doc.Item(4).m_pTraceActual.clear();
+  doc.Item(4).ClearTrace();
   doc.AddItem(Item("B", "5", "3", "1", "AM", " 9", "07", "", " 5", "", "", 1));
-  doc.Item(5).m_pTracePlan.pop_back();  // lists of unequal length, as a file may hold them
+  // Lists of unequal length, as a file may hold them.
+  const CSceduleData& unequal = doc.Item(5);
+  std::vector<std::string> plan = unequal.m_pTracePlan().ToVector();
+  plan.pop_back();
+  doc.Item(5).SetTraceLists(unequal.m_pTraceYear().ToVector(), unequal.m_pTraceMonth().ToVector(),
+                            unequal.m_pTraceDay().ToVector(), plan, unequal.m_pTraceActual().ToVector());
 }
 
 TEST(IcsRoundTrip, ExportThenImportGivesTheSameBytes) {
@@ -455,6 +484,52 @@ TEST(IcsRoundTrip, AnEditElsewhereWinsOverTheVerbatimCopy) {
   EXPECT_EQ(item.m_strPerson, "\xFA\x5B");
 }
 
+// Each field's verbatim copy wins only while the standard property still
+// says what the copy stands for: an edit made elsewhere to one property
+// takes that field, and every other field keeps its copy.
+TEST(IcsRoundTrip, EachVerbatimCopyYieldsToAnEditOfItsOwnProperty) {
+  // Texts the standard properties cannot give back, so every field has a copy.
+  CSceduleDoc doc;
+  doc.AddItem(Item("", "25", " 2", "31", "AM", "", "", "a\r\nb", "100", "bare\nLF", "\xFA\x5B", 0));
+  const std::string ics = Unfolded(ExportIcs(doc, kExportTime));
+  const auto fields = [](const CSceduleData& item) {
+    const CDeadlineTexts d = DeadlineTexts(item);
+    return std::vector<std::string>{item.m_strTitle,    item.m_strMemo,
+                                    item.m_strPerson,   item.m_strPriority,
+                                    item.m_strProgress, d[0] + "/" + d[1] + "/" + d[2] + "/" + d[3]};
+  };
+  const std::vector<std::string> original = fields(doc.Item(0));
+  const struct {
+    const char* m_pszFrom;  // the standard property as exported
+    const char* m_pszTo;    // as another program left it
+    size_t m_nField;        // in fields()
+    const char* m_pszValue;
+  } cases[] = {
+      {"SUMMARY:a\\nb\r\n", "SUMMARY:renamed\r\n", 0, "renamed"},
+      {"DESCRIPTION:bare\\nLF\r\n", "DESCRIPTION:rewritten\r\n", 1, "rewritten"},
+      {"CONTACT:∵\r\n", "CONTACT:someone\r\n", 2, "someone"},
+      {"END:VTODO\r\n", "PRIORITY:1\r\nEND:VTODO\r\n", 3, "A"},
+      {"PERCENT-COMPLETE:100\r\n", "PERCENT-COMPLETE:60\r\n", 4, "60"},
+      {"DUE;VALUE=DATE:20250228\r\n", "DUE;VALUE=DATE:20250310\r\n", 5, "25/ 3/10/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszTo);
+    std::string edited = ics;
+    const size_t at = edited.find(c.m_pszFrom);
+    ASSERT_NE(at, std::string::npos) << ics;
+    edited.replace(at, std::string(c.m_pszFrom).size(), c.m_pszTo);
+    CSceduleDoc back;
+    const CIcsImport result = ImportIcs(edited, kToday, back);
+    ASSERT_TRUE(result.Ok());
+    std::vector<std::string> expected = original;
+    expected[c.m_nField] = c.m_pszValue;
+    EXPECT_EQ(fields(back.Item(0)), expected);
+  }
+  CSceduleDoc back;
+  ASSERT_TRUE(ImportIcs(ics, kToday, back).Ok());
+  EXPECT_EQ(fields(back.Item(0)), original) << "untouched, every copy wins";
+}
+
 // ---- calendars written by other programs ----
 
 constexpr char kOtherCalendar[] =
@@ -570,11 +645,11 @@ TEST_F(LocalZone, CalendarOfAnotherProgram) {
   EXPECT_EQ(weekly.m_strProgress, " 0");
   EXPECT_EQ(weekly.m_nReviewMode, 0);
   // A fresh history, as the add command starts one.
-  EXPECT_EQ(weekly.m_pTraceYear, std::vector<std::string>{"25"});
-  EXPECT_EQ(weekly.m_pTraceMonth, std::vector<std::string>{"6"});
-  EXPECT_EQ(weekly.m_pTraceDay, std::vector<std::string>{"10"});
-  EXPECT_EQ(weekly.m_pTracePlan, std::vector<std::string>{"0"});
-  EXPECT_EQ(weekly.m_pTraceActual, std::vector<std::string>{"0"});
+  EXPECT_EQ(weekly.m_pTraceYear(), std::vector<std::string>{"25"});
+  EXPECT_EQ(weekly.m_pTraceMonth(), std::vector<std::string>{"6"});
+  EXPECT_EQ(weekly.m_pTraceDay(), std::vector<std::string>{"10"});
+  EXPECT_EQ(weekly.m_pTracePlan(), std::vector<std::string>{"0"});
+  EXPECT_EQ(weekly.m_pTraceActual(), std::vector<std::string>{"0"});
   EXPECT_EQ(weekly.m_strCheckYear, "");
 
   const CSceduleData& invoice = doc.Item(1);
@@ -708,7 +783,7 @@ TEST(IcsImport, DamagedValuesAreNotedAndLeftOut) {
   EXPECT_EQ(doc.m_pListFont.m_strFaceName, "FixedSys");
   // A damaged history starts afresh, as a new item's does.
   EXPECT_EQ(doc.Item(2).m_nReviewMode, 1);
-  EXPECT_EQ(doc.Item(2).m_pTraceDay, std::vector<std::string>{"10"});
+  EXPECT_EQ(doc.Item(2).m_pTraceDay(), std::vector<std::string>{"10"});
   EXPECT_EQ(doc.Item(2).m_strCheckYear, "");
 }
 
@@ -768,7 +843,7 @@ TEST(IcsImport, TextsThatAreNoCalendar) {
   std::string scd;
   ASSERT_EQ(empty.SaveToBytes(scd), EFileError::None);
   for (const std::string& text : {std::string(), std::string("just some notes\n"), scd,
-                                  std::string("BEGIN:VTODO\r\nSUMMARY:x\r\nEND:VTODO\r\n")}) {
+                                  std::string("BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n")}) {
     SCOPED_TRACE(testing::PrintToString(text));
     CSceduleDoc doc;
     const CIcsImport result = ImportIcs(text, kToday, doc);
@@ -781,6 +856,139 @@ TEST(IcsImport, TextsThatAreNoCalendar) {
   EXPECT_EQ(Bytes(doc), scd);
 }
 
+// Double line-end conversion leaves a CR before CR LF; other readers take
+// it as the line end it was, and so does the import, without a word.
+TEST(IcsImport, StrayCarriageReturnsEndTheirLines) {
+  const std::string clean = Calendar(Todo("first", "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n") +
+                                     Todo("second", "DESCRIPTION:one\r\n  two\r\nPRIORITY:9\r\n"));
+  std::string stray;
+  for (const char c : clean) stray += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  CSceduleDoc expected;
+  const CIcsImport plain = ImportIcs(clean, kToday, expected);
+  ASSERT_TRUE(plain.Ok());
+  for (const bool strict : {false, true}) {
+    SCOPED_TRACE(strict);
+    CIcsImportOptions options;
+    options.m_bStrict = strict;
+    CSceduleDoc doc;
+    const CIcsImport result = ImportIcs(stray, kToday, doc, options);
+    ASSERT_TRUE(result.Ok()) << (result.m_vRefusals.empty() ? result.m_strNotCalendar
+                                                            : result.m_vRefusals[0]);
+    EXPECT_EQ(result.m_vNotes, plain.m_vNotes);
+    EXPECT_EQ(Bytes(doc), Bytes(expected));
+    EXPECT_EQ(doc.Item(1).m_strMemo, "one two");
+  }
+}
+
+// Files that join several objects carelessly leave components outside any
+// VCALENDAR: they are read as if inside one, in their place, and named.
+TEST(IcsImport, ComponentsOutsideACalendarAreReadAndNamed) {
+  const std::string a = Todo("a", "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n");
+  const std::string b = Todo("b", "DUE;VALUE=DATE:20250102\r\nPRIORITY:1\r\n");
+  const std::string c = Todo("c", "DUE;VALUE=DATE:20250103\r\nPRIORITY:1\r\n");
+  const std::string event = "BEGIN:VEVENT\r\nUID:e\r\nDTSTART:20250101T000000Z\r\nEND:VEVENT\r\n";
+  const struct {
+    const char* m_pszName;
+    std::string m_strText;
+    std::vector<std::string> m_vTitles;
+    std::vector<std::string> m_vNotes;
+  } cases[] = {
+      {"after the calendar",
+       Calendar(a) + b + c,
+       {"a", "b", "c"},
+       {"VCALENDAR の外にあるコンポーネント 2 件 (12 行目から) を VCALENDAR "
+        "の中にあるものとして読み込みました。"}},
+      {"before and between calendars",
+       b + Calendar(a) + event + Calendar(c),
+       {"b", "a", "c"},
+       {"VCALENDAR の外にあるコンポーネント 2 件 (1 行目から) を VCALENDAR "
+        "の中にあるものとして読み込みました。",
+        "ToDo 以外の 1 件 (VEVENT) は読み込みませんでした。"}},
+      {"no calendar at all",
+       a + b,
+       {"a", "b"},
+       {"VCALENDAR の外にあるコンポーネント 2 件 (1 行目から) を VCALENDAR "
+        "の中にあるものとして読み込みました。"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.m_pszName);
+    CSceduleDoc doc;
+    const CIcsImport result = ImportIcs(k.m_strText, kToday, doc);
+    ASSERT_TRUE(result.Ok()) << result.m_strNotCalendar;
+    std::vector<std::string> titles;
+    for (int i = 0; i < doc.ItemCount(); ++i) titles.push_back(doc.Item(i).m_strTitle);
+    EXPECT_EQ(titles, k.m_vTitles);
+    EXPECT_EQ(result.m_vNotes, k.m_vNotes);
+  }
+  // Nothing is lost, so the strict import takes them too.
+  CIcsImportOptions strict;
+  strict.m_bStrict = true;
+  CSceduleDoc doc;
+  EXPECT_TRUE(ImportIcs(a + b, kToday, doc, strict).Ok());
+  EXPECT_EQ(doc.ItemCount(), 2);
+}
+
+// The calendar library trims blanks and tabs from both ends of every value;
+// the import gives them back from the line, and names what it cannot.
+TEST(IcsImport, BlanksAtTheEndsOfTextsAreKept) {
+  const std::string calendar =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\nX-WR-CALNAME:  Team \r\n"
+      "BEGIN:VTODO\r\nUID:x@example.com\r\nDTSTAMP:20250301T000000Z\r\nDUE;VALUE=DATE:20250101\r\n"
+      "PRIORITY:1\r\nSUMMARY:  two leading\r\nDESCRIPTION:\\tescaped tab\\n  indented \r\n folded  \r\n"
+      "CONTACT;LANGUAGE=ja:\t山田 \r\nEND:VTODO\r\n"
+      "BEGIN:VTODO\r\nUID:y@example.com\r\nDTSTAMP:20250301T000000Z\r\nDUE;VALUE=DATE:20250101\r\n"
+      "PRIORITY:1\r\nSUMMARY:blank\r\nCONTACT:   \r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+      "DESCRIPTION:  alarm\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VTODO\r\n"
+      "END:VCALENDAR\r\n";
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(calendar, kToday, doc);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(doc.m_strSubTitle, "  Team ");
+  EXPECT_EQ(doc.Item(0).m_strTitle, "  two leading");
+  EXPECT_EQ(doc.Item(0).m_strMemo, "\tescaped tab\r\n  indented folded  ");
+  EXPECT_EQ(doc.Item(0).m_strPerson, Sjis("\t山田 "));
+  EXPECT_EQ(doc.Item(1).m_strPerson, "   ") << "a value of blanks alone is a value";
+  EXPECT_EQ(doc.Item(1).m_strMemo, "") << "the alarm's text is not the to-do's";
+  EXPECT_EQ(
+      result.m_vNotes,
+      std::vector<std::string>{"2 番目の ToDo「blank」: VALARM は保存できないため、読み込みませんでした。"});
+  CIcsImportOptions strict;
+  strict.m_bStrict = true;
+  CSceduleDoc strictDoc;
+  EXPECT_EQ(
+      ImportIcs(calendar, kToday, strictDoc, strict).m_vRefusals,
+      std::vector<std::string>{"2 番目の ToDo「blank」: VALARM は保存できないため、読み込みませんでした。"
+                               " (--strict のため読み込みませんでした)"})
+      << "the blanks are no loss";
+
+  // A backslash before the last blank: the library drops both, and what
+  // the blank stood for is not known.
+  const std::string lost =
+      Calendar(Todo("ok", "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\nCONTACT:tail\\ \r\n"));
+  CSceduleDoc lossy;
+  const CIcsImport noted = ImportIcs(lost, kToday, lossy);
+  ASSERT_TRUE(noted.Ok());
+  const std::string note =
+      "1 番目の ToDo「ok」: CONTACT の先頭または末尾の空白は保存できないため、読み込みませんでした。";
+  EXPECT_EQ(noted.m_vNotes, std::vector<std::string>{note});
+  EXPECT_EQ(lossy.Item(0).m_strPerson, "tail");
+  CSceduleDoc refused;
+  EXPECT_EQ(ImportIcs(lost, kToday, refused, strict).m_vRefusals,
+            std::vector<std::string>{note + " (--strict のため読み込みませんでした)"});
+  // The same for the calendar's name.
+  std::string named = Calendar("");
+  named.insert(named.find("END:VCALENDAR"), "X-WR-CALNAME:Team\\ \r\n");
+  CSceduleDoc namedDoc;
+  const CIcsImport namedResult = ImportIcs(named, kToday, namedDoc);
+  const std::string nameNote =
+      "カレンダー: X-WR-CALNAME の先頭または末尾の空白は保存できないため、読み込みませんでした。";
+  EXPECT_EQ(namedResult.m_vNotes, std::vector<std::string>{nameNote});
+  EXPECT_EQ(namedDoc.m_strSubTitle, "Team");
+  CSceduleDoc namedRefused;
+  EXPECT_EQ(ImportIcs(named, kToday, namedRefused, strict).m_vRefusals,
+            std::vector<std::string>{nameNote + " (--strict のため読み込みませんでした)"});
+}
+
 // ---- CSV ----
 
 TEST(CsvExport, FieldsQuotedAsRfc4180Says) {
@@ -788,7 +996,7 @@ TEST(CsvExport, FieldsQuotedAsRfc4180Says) {
   doc.AddItem(Item("B", "25", " 6", "30", "PM", " 1", "05", Sjis("見積, \"至急\""), "40",
                    Sjis("一行目\r\n二行目"), Sjis("山田"), 1));
   doc.AddItem(Item("G", "99", "12", "31", "", "", "", "plain", kProgressDone, "", "", 0));
-  doc.Item(1).m_pTraceActual.back() = kProgressDone;
+  doc.Item(1).SetLastTraceActual(kProgressDone);
   doc.Item(1).m_strAppPath = "/opt/tools/editor";
   bool damaged = true;
   EXPECT_EQ(
@@ -892,6 +1100,52 @@ TEST_F(InterchangeCli, MissingInterchangeToolIsReported) {
   EXPECT_EQ(run.m_nExit, 1);
   EXPECT_NE(run.m_strErr.find("cannot start hibinote-interchange"), std::string::npos) << run.m_strErr;
   EXPECT_EQ(Cli({"--version"}).m_nExit, 0);  // everything else works alone
+}
+
+// A link or a pipe planted where the schedule's identities belong: the
+// export says what stands there, goes on, and writes nothing through it.
+TEST_F(InterchangeCli, AnOddIdentityFileIsNamedAndTheExportGoesOn) {
+  CSceduleDoc doc;
+  FillEveryField(doc);
+  doc.m_strPassword.clear();
+  ASSERT_TRUE(doc.Save(File("every.scd")).Ok());
+  const std::string place = File(".every.scd.uids");
+  const std::string victim = File("bashrc");
+  struct CCase {
+    const char* m_pszName;
+    std::function<void()> m_fnPlant;
+    const char* m_pszReason;
+  };
+  const CCase cases[] = {
+      {"link", [&] { fs::create_symlink(victim, place); }, "シンボリック リンクです"},
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); }, "通常のファイルではありません"},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    test::WriteRaw(victim, "export PATH=/usr/bin\n", 0644);
+    fs::remove(place);
+    c.m_fnPlant();
+    const CRun run = Cli({"export", "--ics", File("every.scd"), "-o", File("every.ics")});
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    EXPECT_EQ(run.m_strErr, "警告: 処理事項の UID を " + place + " に保存できませんでした (" + c.m_pszReason +
+                                ")。次の書き出しでは別の UID になります。\n");
+    EXPECT_NE(test::ReadRaw(File("every.ics")).find("BEGIN:VTODO"), std::string::npos);
+    EXPECT_EQ(test::ReadRaw(victim), "export PATH=/usr/bin\n");
+  }
+}
+
+// A calendar to import that is no regular file is refused at once as what
+// it is, never waited on or read without end.
+TEST_F(InterchangeCli, ACalendarThatIsNoRegularFileIsNamed) {
+  const std::string pipe = File("pipe.ics");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& in : {pipe, std::string("/dev/zero"), File("")}) {
+    SCOPED_TRACE(in);
+    const CRun run = Cli({"import", "--ics", in, File("out.scd")});
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_EQ(run.m_strErr, in + " は通常のファイルではありません。\n");
+    EXPECT_FALSE(fs::exists(File("out.scd")));
+  }
 }
 
 TEST_F(InterchangeCli, ExportImportRoundTripOfAProtectedSchedule) {

@@ -281,6 +281,57 @@ TEST_F(ItemIdentity, DamagedFileNeverStopsTheSchedule) {
   EXPECT_FALSE(reread.IdentityResult().Ok()) << "the UIDs made could not be kept, and the document says so";
 }
 
+// Whatever stands in the identity file's place that is not a regular file
+// of its own is named as what it is, never read through or written over;
+// the schedule opens all the same.
+TEST_F(ItemIdentity, OddThingsInTheFilesPlaceAreNamedAndLeftAlone) {
+  CSceduleDoc doc;
+  Fill(doc, {"a", "b", "c"});
+  CSceduleDoc saved;
+  SaveAndReload(doc, saved);
+  const std::string place = ItemIdentityPath(m_strPath);
+  const std::string victim = m_strDir + "/victim";
+  const std::string good = ReadRaw(place);
+  struct CCase {
+    const char* m_pszName;
+    std::function<void()> m_fnPlant;
+    EFileError m_eExpected;
+    const char* m_pszReason;
+  };
+  const CCase cases[] = {
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); }, EFileError::NotRegular,
+       "通常のファイルではありません"},
+      {"folder", [&] { fs::create_directory(place); }, EFileError::NotRegular,
+       "通常のファイルではありません"},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", place); }, EFileError::IsLink,
+       "シンボリック リンクです"},
+      {"link to /proc/self/fd/0", [&] { fs::create_symlink("/proc/self/fd/0", place); }, EFileError::IsLink,
+       "シンボリック リンクです"},
+      {"link to an identity file elsewhere", [&] { fs::create_symlink(victim, place); }, EFileError::IsLink,
+       "シンボリック リンクです"},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    WriteRaw(victim, good, 0644);
+    fs::remove_all(place);
+    c.m_fnPlant();
+    CSceduleDoc reread;
+    ASSERT_TRUE(reread.Load(m_strPath).Ok());
+    EXPECT_EQ(reread.ItemCount(), 3);
+    EXPECT_TRUE(reread.IdentityMatch().m_bDamaged);
+    EXPECT_EQ(reread.IdentityMatch().m_nKept, 0) << "nothing is read through it";
+    EXPECT_EQ(reread.IdentityResult().m_eError, c.m_eExpected);
+    EXPECT_EQ(FileErrorReason(reread.IdentityResult()), c.m_pszReason);
+    EXPECT_EQ(reread.Save(m_strPath).m_eError, EFileError::None) << "the schedule itself saves";
+    EXPECT_EQ(reread.IdentityResult().m_eError, c.m_eExpected);
+    EXPECT_EQ(ReadRaw(victim), good) << "the link's target is left as it was";
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+  }
+  fs::remove_all(place);
+}
+
 TEST_F(ItemIdentity, UidsWithBlanksAndPercentSurviveTheFile) {
   CSceduleDoc doc;
   Fill(doc, {"a", "b", "c"});

@@ -14,11 +14,7 @@ namespace {
 CSceduleData Base() {
   CSceduleData item("C", "26", "12", "31", "PM", "3", "30", "title", "40", "memo\r\nline", "person", "26",
                     "12", "20", "50", "/usr/bin/true", "-v", 1);
-  item.m_pTraceYear = {"26"};
-  item.m_pTraceMonth = {"12"};
-  item.m_pTraceDay = {"1"};
-  item.m_pTracePlan = {"0"};
-  item.m_pTraceActual = {"0"};
+  item.AppendTrace("26", "12", "1", "0", "0");
   item.m_strUid = "uid-base";
   return item;
 }
@@ -46,7 +42,7 @@ const std::vector<CFieldEdit>& Edits() {
       {EItemField::Application, [](auto& i) { i.m_strAppParam = ""; },
        [](auto& i) { i.m_strAppPath = "/bin/ls"; }},
       {EItemField::ReviewMode, [](auto& i) { i.m_nReviewMode = 0; }, [](auto& i) { i.m_nReviewMode = 2; }},
-      {EItemField::History, [](auto& i) { i.AddTracePoint(); }, [](auto& i) { i.m_pTraceActual = {"5"}; }},
+      {EItemField::History, [](auto& i) { i.AddTracePoint(); }, [](auto& i) { i.SetLastTraceActual("5"); }},
   };
   return edits;
 }
@@ -121,10 +117,10 @@ TEST(ItemMerge, UnequalHistoryListsAreOneField) {
   // taken as they are, never trimmed to the complete points.
   const CSceduleData base = Base();
   CSceduleData theirs = base;
-  theirs.m_pTracePlan.push_back("90");
+  theirs.SetTraceLists({"26"}, {"12"}, {"1"}, {"0", "90"}, {"0"});
   CItemMerge merge = MergeItem(base, base, theirs);
-  EXPECT_EQ(merge.m_merged.m_pTracePlan, theirs.m_pTracePlan);
-  EXPECT_EQ(merge.m_merged.m_pTraceYear, base.m_pTraceYear);
+  EXPECT_EQ(merge.m_merged.m_pTracePlan(), (std::vector<std::string>{"0", "90"}));
+  EXPECT_EQ(merge.m_merged.m_pTraceYear(), std::vector<std::string>{"26"});
   EXPECT_EQ(merge.m_fromTheirs, std::vector<EItemField>{EItemField::History});
 }
 

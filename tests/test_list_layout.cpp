@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "model/cp932.h"
+#include "model/find_text.h"
 #include "model/schedule_doc.h"
 #include "view/list_layout.h"
 
@@ -15,13 +16,14 @@ namespace {
 using EKind = CDrawOp::EKind;
 
 std::vector<CDrawOp> Build(const CSceduleDoc& doc, int h, bool timeInDeadline = false, int yTop = 0,
-                           int yBottom = 4000) {
+                           int yBottom = 4000, const CFoldedText* highlight = nullptr) {
   CListContext ctx;
   ctx.m_strToday = CListLayout::TodayText(2026, 12, 20);
   ctx.m_class.m_today = {2026, 12, 20};
   ctx.m_class.m_nToday = 20261220;
   ctx.m_class.m_nHorizon = 20261227;
   ctx.m_class.m_bTimeInDeadline = timeInDeadline;
+  ctx.m_pHighlight = highlight;
   std::vector<CDrawOp> ops;
   CListLayout(h).Build(doc, ctx, yTop, yBottom, ops);
   return ops;
@@ -232,6 +234,56 @@ TEST(ListLayout, FocusRectFramesTheSelectionBarOfAnExistingExposedRow) {
   ASSERT_EQ(focus.size(), 1u);
   EXPECT_EQ(std::tie(bar->m_nX1, bar->m_nY1, bar->m_nX2, bar->m_nY2),
             std::tie(focus[0].m_nX1, focus[0].m_nY1, focus[0].m_nX2, focus[0].m_nY2));
+}
+
+TEST(ListLayout, FindMatchesAreHighlightedOverTheTitleText) {
+  CSceduleDoc doc;
+  for (const char* title : {"Plan the plan", "ｶﾞｲﾄﾞとガイド", "other"}) {
+    auto item = Item();
+    item->m_strTitle = Cp932FromLiteral(title);
+    item->m_strMemo = "plan";  // found in the memo, but only the title shows a mark
+    doc.AddItem(std::move(item));
+  }
+  doc.SetSelected(1, true);
+  struct Case {
+    int h;
+    const char* pattern;
+    int row;
+    std::vector<std::pair<int, int>> bytes;
+  };
+  const Case cases[] = {
+      {14, "PLAN", 0, {{0, 4}, {9, 13}}},
+      {14, "ガイド", 1, {{0, 5}, {7, 13}}},  // half-width letters, a joined mark, full-width
+      {24, "ガイド", 1, {{0, 5}, {7, 13}}},
+      {14, "PLAN", 2, {}},
+      {14, "", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "h " << c.h << " " << c.pattern << " row " << c.row);
+    const CFoldedText pattern = FoldText(Cp932FromLiteral(c.pattern));
+    const auto ops = Build(doc, c.h, false, 0, 4000, &pattern);
+    const int y = CListLayout(c.h).RowTop(c.row);
+    const std::vector<const CDrawOp*> texts = TextsAt(ops, y);
+    ASSERT_FALSE(texts.empty());
+    const CDrawOp& title = *texts.back();
+    ASSERT_EQ(title.m_strText, doc.Item(c.row).m_strTitle);
+    std::vector<std::pair<int, int>> bytes;
+    bool afterTitle = false;
+    for (const CDrawOp& op : ops) {
+      if (&op == &title) afterTitle = true;
+      if (op.m_eKind != EKind::Highlight || op.m_nY1 != y) continue;
+      // Over the title text, drawn after it, in the find's colours.
+      EXPECT_TRUE(afterTitle);
+      EXPECT_EQ(op.m_nX1, title.m_nX1);
+      EXPECT_EQ(op.m_strText, title.m_strText);
+      EXPECT_EQ(op.m_crColor, kHighlightText);
+      EXPECT_EQ(op.m_crBack, kHighlightBack);
+      bytes.emplace_back(op.m_nX2, op.m_nY2);
+    }
+    EXPECT_EQ(bytes, c.bytes);
+  }
+  // Without the find bar nothing is highlighted.
+  for (const CDrawOp& op : Build(doc, 14)) EXPECT_NE(op.m_eKind, EKind::Highlight);
 }
 
 TEST(ListLayout, TodayText) {

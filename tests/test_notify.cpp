@@ -5,6 +5,7 @@
 // for the notification to be closed.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -131,7 +132,99 @@ TEST_F(NotifyTest, EachScheduleIsShownOnceADayUntilForced) {
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[3].m_strSummary, "review.scd");
   EXPECT_EQ(test::ReadRaw(m_strDir + "/state/hibinote/reminders"),
-            "2026-12-21\t" + fs::canonical(m_strReview).string() + "\n");
+            "2026-12-21\tshown\t" + fs::canonical(m_strReview).string() + std::string(1, '\0'));
+}
+
+// A file that could not be read gets its error once that day, but that is
+// not its reminder: once it can be read (a share mounted later that
+// morning), the reminder comes, once.
+TEST_F(NotifyTest, AnErrorShownDoesNotUseUpTheDaysReminder) {
+  StartDesktop();
+  const std::string late = m_strDir + "/late.scd";
+  struct CCase {
+    const char* m_pszName;
+    std::string m_strBytes;  // what stands there first; empty: nothing
+  };
+  const CCase cases[] = {
+      {"missing", ""},
+      {"damaged", std::string("\x05\x00\xFF\xFF\x00\x00", 6)},
+  };
+  size_t seen = 0;
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    fs::remove(late);
+    fs::remove_all(m_strDir + "/state");
+    if (!c.m_strBytes.empty()) test::WriteRaw(late, c.m_strBytes);
+    EXPECT_EQ(Notify({"--no-wait", "--today", "2026-12-20", late}).m_nExit, 1);
+    EXPECT_EQ(Notify({"--no-wait", "--today", "2026-12-20", late}).m_nExit, 1) << "the error once a day";
+    fs::copy_file(m_strReview, late, fs::copy_options::overwrite_existing);
+    test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20", late});
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    run = Notify({"--no-wait", "--today", "2026-12-20", late});
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    // The next run shows the review schedule: the count tells what came before.
+    run = Notify({"--no-wait", "--today", "2026-12-20", "--force", m_strReview});
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    const std::vector<CNotifyCall> calls = NotifiesAfter(seen + 3);
+    ASSERT_EQ(calls.size(), seen + 3);
+    EXPECT_EQ(calls[seen].m_strSummary, "late.scd");
+    EXPECT_NE(calls[seen].m_strBody, kReviewBody) << "first the error";
+    EXPECT_EQ(calls[seen + 1].m_strSummary, "late.scd");
+    EXPECT_EQ(calls[seen + 1].m_strBody, kReviewBody) << "then the day's reminder, once";
+    EXPECT_EQ(calls[seen + 2].m_strSummary, "review.scd");
+    seen = calls.size();
+  }
+}
+
+// Whatever its name holds, a schedule is remembered; a state file of the
+// older form is read as it was meant.
+TEST_F(NotifyTest, AnyNameIsRememberedAndOldStateIsRead) {
+  StartDesktop();
+  const std::string odd = DueOn("line\nbreak\tand\\.scd", "見積書", {2026, 12, 20});
+  const std::string marker = DueOn("marker.scd", "印", {2026, 12, 20});
+  test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20", odd});
+  EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+  run = Notify({"--no-wait", "--today", "2026-12-20", odd});
+  EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+  // As an earlier version wrote it: one line per schedule shown.
+  test::WriteRaw(m_strDir + "/state/hibinote/reminders",
+                 "2026-12-20\t" + fs::canonical(m_strReview).string() + "\n", 0600);
+  run = Notify({"--no-wait", "--today", "2026-12-20", m_strReview});
+  EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+  // What comes after the first tells that the runs between showed nothing.
+  run = Notify({"--no-wait", "--today", "2026-12-20", marker});
+  EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+  const std::vector<CNotifyCall> calls = NotifiesAfter(2);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].m_strBody, "今日が期限（1件）\n  　「見積書」");
+  EXPECT_EQ(calls[1].m_strSummary, "marker.scd");
+}
+
+// A link planted where the state belongs (aimed at /etc/passwd, say): the
+// reminders are shown all the same, the link is named, and nothing is
+// written through it.
+TEST_F(NotifyTest, ALinkInTheStatesPlaceIsNamedAndLeftAlone) {
+  StartDesktop();
+  const std::string victim = m_strDir + "/passwd";
+  const std::string content = "root:x:0:0:root:/root:/bin/bash\nnobody:x:65534:65534::/:/bin/false\n";
+  test::WriteRaw(victim, content, 0644);
+  const std::string state = m_strDir + "/state/hibinote/reminders";
+  fs::create_directories(m_strDir + "/state/hibinote");
+  fs::create_symlink(victim, state);
+  const test::CCliRun run = Notify({"--no-wait", "--today", "2026-12-20", m_strReview});
+  EXPECT_EQ(run.m_nExit, 1);
+  const std::string named = state + " はシンボリック リンクです。";
+  EXPECT_NE(run.m_strErr.find(named), std::string::npos) << run.m_strErr;
+  EXPECT_NE(run.m_strErr.find(named, run.m_strErr.find(named) + 1), std::string::npos)
+      << "read and write both refused: " << run.m_strErr;
+  const std::vector<CNotifyCall> calls = NotifiesAfter(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].m_strBody, kReviewBody);
+  EXPECT_TRUE(test::HasBytes(victim, content));
+  EXPECT_TRUE(fs::is_symlink(state));
+  struct stat st {};
+  ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(NotifyTest, EmptyDayShowsNothingAndIsNotRemembered) {

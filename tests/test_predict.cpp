@@ -36,11 +36,7 @@ CSceduleData MakeItem(const CPredictCase& c) {
   item.m_strMonth = c.m_deadline.m_pszMonth;
   item.m_strDay = c.m_deadline.m_pszDay;
   for (const CTracePoint& p : c.m_trace) {
-    item.m_pTraceYear.push_back(p.m_pszYear);
-    item.m_pTraceMonth.push_back(p.m_pszMonth);
-    item.m_pTraceDay.push_back(p.m_pszDay);
-    item.m_pTracePlan.push_back("0");
-    item.m_pTraceActual.push_back("0");
+    item.AppendTrace(p.m_pszYear, p.m_pszMonth, p.m_pszDay, "0", "0");
   }
   return item;
 }

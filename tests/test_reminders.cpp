@@ -91,6 +91,8 @@ TEST(ReminderNotice, ProtectedAndFailedSchedulesShowOnlyTheirNameAndWhy) {
   EXPECT_EQ(failed, (CReminderNotice{"x.scd", "予期しないファイル フォーマットです。", false}));
 }
 
+using namespace std::string_literals;
+
 TEST(ReminderState, RemembersTheSchedulesOfOneDay) {
   const CDate today{2026, 12, 20};
   const CDate tomorrow{2026, 12, 21};
@@ -98,31 +100,83 @@ TEST(ReminderState, RemembersTheSchedulesOfOneDay) {
   EXPECT_TRUE(state.MarkShown("/home/u/a.scd", today));
   EXPECT_FALSE(state.MarkShown("/home/u/a.scd", today)) << "once; nothing to save";
   EXPECT_TRUE(state.MarkShown("/home/u/b\tc.scd", today));
-  EXPECT_FALSE(state.MarkShown("/home/u/line\nbreak.scd", today)) << "cannot be held";
-  EXPECT_EQ(state.Text(), "2026-12-20\t/home/u/a.scd\n2026-12-20\t/home/u/b\tc.scd\n");
-  EXPECT_TRUE(state.WasShown("/home/u/a.scd", today));
-  EXPECT_TRUE(state.WasShown("/home/u/b\tc.scd", today));
-  EXPECT_FALSE(state.WasShown("/home/u/a.scd", tomorrow));
-  EXPECT_FALSE(state.WasShown("/home/u/other.scd", today));
-  EXPECT_FALSE(state.WasShown("/home/u/line\nbreak.scd", today));
+  EXPECT_TRUE(state.MarkShown("/home/u/line\nbreak.scd", today)) << "any byte is held";
+  EXPECT_FALSE(state.MarkShown("", today));
+  EXPECT_EQ(state.Text(),
+            "2026-12-20\tshown\t/home/u/a.scd\0"
+            "2026-12-20\tshown\t/home/u/b\tc.scd\0"
+            "2026-12-20\tshown\t/home/u/line\nbreak.scd\0"s);
+  // What is written reads back as it was.
+  CReminderState read;
+  read.Parse(state.Text());
+  for (const CReminderState* s : {&state, &read}) {
+    EXPECT_TRUE(s->WasShown("/home/u/a.scd", today));
+    EXPECT_TRUE(s->WasShown("/home/u/b\tc.scd", today));
+    EXPECT_TRUE(s->WasShown("/home/u/line\nbreak.scd", today));
+    EXPECT_FALSE(s->WasShown("/home/u/line", today));
+    EXPECT_FALSE(s->WasShown("/home/u/a.scd", tomorrow));
+    EXPECT_FALSE(s->WasShown("/home/u/other.scd", today));
+  }
   // A new day starts afresh.
   EXPECT_TRUE(state.MarkShown("/home/u/b\tc.scd", tomorrow));
-  EXPECT_EQ(state.Text(), "2026-12-21\t/home/u/b\tc.scd\n");
+  EXPECT_EQ(state.Text(), "2026-12-21\tshown\t/home/u/b\tc.scd\0"s);
   EXPECT_FALSE(state.WasShown("/home/u/a.scd", today));
 }
 
-TEST(ReminderState, ParsingKeepsTheNewestDayAndSkipsWhatIsNotALine) {
+// A notification of an error is remembered apart: it is not the day's
+// reminder, which still comes once the file can be read.
+TEST(ReminderState, AnErrorShownIsNotTheDaysReminder) {
+  const CDate today{2026, 12, 20};
   CReminderState state;
-  state.Parse(
-      "2026-12-19\t/old.scd\n"
-      "garbage\n"
-      "2026-12-20\t/a.scd\n"
-      "2026-1-20\t/bad-day.scd\n"
-      "2026-12-20 /no-tab.scd\n"
-      "2026-12-20\t\n"
-      "2026-12-18\t/older.scd\n"
-      "2026-12-20\t/b.scd");
-  EXPECT_EQ(state.Text(), "2026-12-20\t/a.scd\n2026-12-20\t/b.scd\n");
+  EXPECT_TRUE(state.MarkErrorShown("/mnt/share/a.scd", today));
+  EXPECT_FALSE(state.MarkErrorShown("/mnt/share/a.scd", today));
+  EXPECT_TRUE(state.WasErrorShown("/mnt/share/a.scd", today));
+  EXPECT_FALSE(state.WasShown("/mnt/share/a.scd", today));
+  EXPECT_TRUE(state.MarkShown("/mnt/share/a.scd", today));
+  CReminderState read;
+  read.Parse(state.Text());
+  EXPECT_TRUE(read.WasShown("/mnt/share/a.scd", today));
+  EXPECT_TRUE(read.WasErrorShown("/mnt/share/a.scd", today));
+  EXPECT_FALSE(read.WasErrorShown("/mnt/share/a.scd", {2026, 12, 21}));
+}
+
+TEST(ReminderState, ParsingKeepsTheNewestDayAndSkipsWhatIsNotARecord) {
+  struct CCase {
+    const char* m_pszName;
+    std::string m_strText;
+    std::string m_strKept;  // the state written again
+  };
+  const CCase cases[] = {
+      {"lines of the older form",
+       "2026-12-19\t/old.scd\n"
+       "garbage\n"
+       "2026-12-20\t/a.scd\n"
+       "2026-1-20\t/bad-day.scd\n"
+       "2026-12-20 /no-tab.scd\n"
+       "2026-12-20\t\n"
+       "2026-12-18\t/older.scd\n"
+       "2026-12-20\t/b\tc.scd",
+       "2026-12-20\tshown\t/a.scd\0"
+       "2026-12-20\tshown\t/b\tc.scd\0"s},
+      {"records",
+       "2026-12-19\tshown\t/old.scd\0"
+       "garbage\0"
+       "2026-12-20\terror\t/a.scd\0"
+       "2026-12-20\tother\t/unknown-kind.scd\0"
+       "2026-12-20\t/no-kind.scd\0"
+       "2026-12-20\tshown\t\0"
+       "2026-12-20\tshown\t/b\n.scd\0"
+       "2026-12-20\tshown\t/c.scd"s,
+       "2026-12-20\tshown\t/b\n.scd\0"
+       "2026-12-20\tshown\t/c.scd\0"
+       "2026-12-20\terror\t/a.scd\0"s},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CReminderState state;
+    state.Parse(c.m_strText);
+    EXPECT_EQ(state.Text(), c.m_strKept);
+  }
 }
 
 TEST(ReminderState, FileIsMadeWithItsFoldersAndReadBack) {
@@ -187,6 +241,9 @@ TEST(ReminderState, DaysAreReadAsTheTwoDigitYearsHoldThem) {
     EXPECT_EQ(ParseIsoDay(c.m_pszText), c.m_day);
     if (c.m_day) EXPECT_EQ(IsoDayText(*c.m_day), c.m_pszText);
   }
+  // Both command lines that take a day refuse one with these words.
+  EXPECT_EQ(NotAnIsoDay("2094-01-01"),
+            "'2094-01-01' is not a day from 1994-01-01 to 2093-12-31 (YYYY-MM-DD)");
 }
 
 }  // namespace

@@ -278,15 +278,12 @@ TEST(ReviewClassify, CheckpointList) {
     item->m_strCheckDay = MonthDayListText(c.check.m_nDay);
     if (c.lastTrace) {
       item->AddTracePoint();
-      item->m_pTraceYear.back() = PlainText(TwoDigitYear(c.lastTrace->m_nYear));
-      item->m_pTraceMonth.back() = PlainText(c.lastTrace->m_nMonth);
-      item->m_pTraceDay.back() = PlainText(c.lastTrace->m_nDay);
+      const size_t last = item->TraceCount() - 1;
+      item->SetTraceText(ETraceList::Year, last, PlainText(TwoDigitYear(c.lastTrace->m_nYear)));
+      item->SetTraceText(ETraceList::Month, last, PlainText(c.lastTrace->m_nMonth));
+      item->SetTraceText(ETraceList::Day, last, PlainText(c.lastTrace->m_nDay));
     } else {
-      item->m_pTraceYear.clear();
-      item->m_pTraceMonth.clear();
-      item->m_pTraceDay.clear();
-      item->m_pTracePlan.clear();
-      item->m_pTraceActual.clear();
+      item->ClearTrace();
     }
     doc.AddItem(std::move(item));
     ClassifyItem(doc, doc.Item(0), Context(doc));
@@ -356,11 +353,11 @@ TEST(ReviewCheckpointNotice, IgnoreStillAddsOnePointPerItem) {
   for (int i = 0; i < 2; ++i) {
     const CSceduleData& item = doc.Item(i);
     ASSERT_EQ(item.TraceCount(), 2u);
-    EXPECT_EQ(item.m_pTraceYear[1], "26");
-    EXPECT_EQ(item.m_pTraceMonth[1], "12");
-    EXPECT_EQ(item.m_pTraceDay[1], "20");
-    EXPECT_EQ(item.m_pTracePlan[1], " 5");
-    EXPECT_EQ(item.m_pTraceActual[1], "40");
+    EXPECT_EQ(item.m_pTraceYear()[1], "26");
+    EXPECT_EQ(item.m_pTraceMonth()[1], "12");
+    EXPECT_EQ(item.m_pTraceDay()[1], "20");
+    EXPECT_EQ(item.m_pTracePlan()[1], " 5");
+    EXPECT_EQ(item.m_pTraceActual()[1], "40");
   }
 }
 
@@ -434,13 +431,13 @@ TEST(CheckPointReview, WhatOneAnswerStores) {
       continue;
     }
     EXPECT_EQ(item->m_strProgress, J(c.progress));
-    EXPECT_EQ(item->m_pTraceActual.back(), J(c.progress));
+    EXPECT_EQ(item->m_pTraceActual().back(), J(c.progress));
     EXPECT_EQ(item->m_strCheckDay, c.checkDay);
     EXPECT_EQ(item->m_strCheckPlan, c.checkPlan);
     // The newest point keeps the checkpoint just reached and its plan.
     EXPECT_EQ(item->TraceCount(), 2u);
-    EXPECT_EQ(item->m_pTraceDay.back(), "20");
-    EXPECT_EQ(item->m_pTracePlan.back(), "50");
+    EXPECT_EQ(item->m_pTraceDay().back(), "20");
+    EXPECT_EQ(item->m_pTracePlan().back(), "50");
   }
 }
 
@@ -479,7 +476,7 @@ TEST(CheckPointReview, ChangeFlagCarriesAcrossTheRun) {
   EXPECT_TRUE(anyOk);
   EXPECT_EQ(items[0]->m_strCheckPlan, "50");
   EXPECT_EQ(items[1]->m_strProgress, "70");
-  EXPECT_EQ(items[1]->m_pTraceActual.back(), "70");
+  EXPECT_EQ(items[1]->m_pTraceActual().back(), "70");
   EXPECT_EQ(items[2]->m_strCheckPlan, " 50");
   EXPECT_EQ(items[2]->m_strProgress, "40");
   EXPECT_EQ(items[3]->m_strCheckPlan, "50");
@@ -489,19 +486,15 @@ TEST(CheckPointReview, ChangeFlagCarriesAcrossTheRun) {
 TEST(CheckPointReview, AnItemWithoutHistoryGetsItsPointFirst) {
   auto item = MakeItem("x", {2027, 1, 31}, "40");
   item->m_strCheckDay = "20";
-  item->m_pTraceYear.clear();
-  item->m_pTraceMonth.clear();
-  item->m_pTraceDay.clear();
-  item->m_pTracePlan.clear();
-  item->m_pTraceActual.clear();
+  item->ClearTrace();
   CCheckPointReviewFields f = LoadCheckPointReview(*item);
   f.m_strProgress = "60";
   f.m_strCheckDay = "27";
   StoreCheckPointReview(*item, f);
   ASSERT_EQ(item->TraceCount(), 1u);
-  EXPECT_EQ(item->m_pTraceDay[0], "20");
-  EXPECT_EQ(item->m_pTracePlan[0], "50");
-  EXPECT_EQ(item->m_pTraceActual[0], "60");
+  EXPECT_EQ(item->m_pTraceDay()[0], "20");
+  EXPECT_EQ(item->m_pTracePlan()[0], "50");
+  EXPECT_EQ(item->m_pTraceActual()[0], "60");
   EXPECT_EQ(item->m_strCheckDay, "27");
 }
 
@@ -614,7 +607,7 @@ TEST_F(ReplanTest, ShowsAndTakesBackTheModeAndTheApplication) {
   // The mode change with the history cleared: one point for today.
   ASSERT_EQ(item.TraceCount(), 1u);
   EXPECT_EQ(item.TraceDayNumber(0), kToday.DayNumber());
-  EXPECT_EQ(item.m_pTracePlan[0], "0");
+  EXPECT_EQ(item.m_pTracePlan()[0], "0");
   // Without clearing, the history stays.
   m_items[1]->AddTracePoint();
   RunReplan(

@@ -28,12 +28,12 @@ namespace fs = std::filesystem;
 void FillAwkwardSchedule(CSceduleDoc& doc) {
   test::FillReviewSchedule(doc);
   doc.Item(2).m_strTitle = std::string(300, 'x');
-  doc.Item(3).m_pTraceYear.clear();
-  doc.Item(3).m_pTraceMonth.clear();
-  doc.Item(3).m_pTraceDay.clear();
-  doc.Item(3).m_pTracePlan.clear();
-  doc.Item(3).m_pTraceActual.clear();
-  doc.Item(6).m_pTraceDay.push_back("20");
+  doc.Item(3).ClearTrace();
+  const CSceduleData& longer = doc.Item(6);
+  std::vector<std::string> day = longer.m_pTraceDay().ToVector();
+  day.push_back("20");
+  doc.Item(6).SetTraceLists(longer.m_pTraceYear().ToVector(), longer.m_pTraceMonth().ToVector(), day,
+                            longer.m_pTracePlan().ToVector(), longer.m_pTraceActual().ToVector());
   doc.m_strPassword = "KEY";
 }
 

@@ -6,7 +6,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +31,9 @@
 #include "file_test_util.h"
 #include "model/cp932.h"
 #include "model/file_io.h"
+#include "model/ini_file.h"
+#include "model/item_identity.h"
+#include "model/reminder_state.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
 
@@ -78,11 +84,7 @@ std::unique_ptr<CSceduleData> MakeItem(const char* priority, const char* title, 
   auto item = std::make_unique<CSceduleData>(
       priority, "25", " 6", "30", "PM", " 3", "00", Cp932FromLiteral(title), Cp932FromLiteral(progress),
       Cp932FromLiteral(memo), Cp932FromLiteral("山田"), "25", " 6", "20", "50", "", "", 1);
-  item->m_pTraceYear = {"25", "25"};
-  item->m_pTraceMonth = {"6", "6"};
-  item->m_pTraceDay = {"1", "15"};
-  item->m_pTracePlan = {"0", "30"};
-  item->m_pTraceActual = {"0", "20"};
+  item->SetTraceLists({"25", "25"}, {"6", "6"}, {"1", "15"}, {"0", "30"}, {"0", "20"});
   return item;
 }
 
@@ -848,6 +850,373 @@ TEST_F(SaveFailures, SavesUnderAnyValidFileName) {
   }
 }
 
+// ---- files the programs keep for themselves ----
+
+// The unprivileged user a test running as root saves as.
+constexpr uid_t kNobody = 65534;
+
+struct COwner {
+  uid_t m_nUid;
+  gid_t m_nGid;
+  mode_t m_nMode;
+};
+
+COwner OwnerOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {static_cast<uid_t>(-1), static_cast<gid_t>(-1), 0};
+  return {st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777)};
+}
+
+// Runs fn as root and, where the test runs as root, as an unprivileged
+// owner of the folder too (otherwise the test's user is that owner).
+struct CSaverCase {
+  const char* m_pszName;
+  uid_t m_nUid;
+};
+
+std::vector<CSaverCase> Savers() {
+  if (::geteuid() != 0) return {{"as the owner", ::geteuid()}};
+  return {{"as root", 0}, {"as the owner", kNobody}};
+}
+
+int RunAs(uid_t uid, const std::function<int()>& fn) {
+  return RunInChild([&] {
+    if (uid != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)) {
+      return 99;
+    }
+    return fn();
+  });
+}
+
+// Makes a folder the saver owns.
+void MakeOwnedFolder(const std::string& folder, uid_t uid) {
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
+  ASSERT_EQ(::chown(folder.c_str(), uid, uid), 0) << folder;
+}
+
+void MakeSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  ::close(fd);
+}
+
+std::string ExpectedSideMessage(EFileError error, const std::string& path) {
+  if (error == EFileError::IsLink) {
+    return path + " はシンボリック リンクです。リンクの先には書き込まず、読み込みもしません。";
+  }
+  if (error == EFileError::NotRegular) return path + " は通常のファイルではありません。";
+  return "";
+}
+
+// Something planted where a file of the programs' own belongs, by anyone
+// who may write to its folder; victim is a file the saver may write.
+struct CPlantCase {
+  const char* m_pszName;
+  std::function<void(const std::string& place, const std::string& victim)> m_fnPlant;
+  EFileError m_eExpected;
+};
+
+// A file the programs keep, as one of them saves it into a folder.
+struct CSideCase {
+  const char* m_pszName;
+  const char* m_pszFile;
+  std::function<CFileResult(const std::string& folder)> m_fnSave;
+};
+
+std::vector<CSideCase> SideFiles() {
+  return {
+      {"identity file", ".s.scd.uids",
+       [](const std::string& folder) {
+         CSceduleDoc doc;
+         doc.AddItem(std::make_unique<CSceduleData>());
+         EnsureItemUids(doc);
+         return SaveItemIdentity(folder + "/s.scd", doc);
+       }},
+      {"conflicts calendar", "s.conflicts.ics",
+       [](const std::string& folder) {
+         return WriteSideFile(folder + "/s.conflicts.ics", "BEGIN:VCALENDAR\r\n",
+                              NeighbourFileMode(folder + "/s.scd"));
+       }},
+      {"reminders state", "reminders",
+       [](const std::string& folder) {
+         CReminderState state;
+         state.MarkShown("/home/u/s.scd", {2026, 12, 20});
+         return state.Save(folder + "/reminders");
+       }},
+      {"settings", "hibinote.ini",
+       [](const std::string& folder) {
+         CIniFile ini;
+         ini.SetString("Recent File List", "File1", "/home/u/s.scd");
+         return ini.Save(folder + "/hibinote.ini");
+       }},
+      {"a state file", "state",
+       [](const std::string& folder) { return WriteSideFile(folder + "/state", "x\n", PrivateFileMode()); }},
+  };
+}
+
+std::vector<CPlantCase> Plants() {
+  return {
+      {"link to a file of the saver's",
+       [](const std::string& place, const std::string& victim) {
+         ASSERT_EQ(::symlink(victim.c_str(), place.c_str()), 0);
+       },
+       EFileError::IsLink},
+      {"relative link to a link to it",
+       [](const std::string& place, const std::string& victim) {
+         const std::string hop = fs::path(place).parent_path().string() + "/hop";
+         ASSERT_EQ(::symlink(victim.c_str(), hop.c_str()), 0);
+         ASSERT_EQ(::symlink("hop", place.c_str()), 0);
+       },
+       EFileError::IsLink},
+      {"dangling link",
+       [](const std::string& place, const std::string& victim) {
+         ASSERT_EQ(::symlink((victim + ".new").c_str(), place.c_str()), 0);
+       },
+       EFileError::IsLink},
+      {"link to /dev/zero",
+       [](const std::string& place, const std::string&) {
+         ASSERT_EQ(::symlink("/dev/zero", place.c_str()), 0);
+       },
+       EFileError::IsLink},
+      {"link to /proc/self/fd/0",
+       [](const std::string& place, const std::string&) {
+         ASSERT_EQ(::symlink("/proc/self/fd/0", place.c_str()), 0);
+       },
+       EFileError::IsLink},
+      {"named pipe",
+       [](const std::string& place, const std::string&) { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); },
+       EFileError::NotRegular},
+      {"folder",
+       [](const std::string& place, const std::string&) { ASSERT_EQ(::mkdir(place.c_str(), 0700), 0); },
+       EFileError::NotRegular},
+      {"socket", [](const std::string& place, const std::string&) { MakeSocket(place); },
+       EFileError::NotRegular},
+  };
+}
+
+TEST_F(SaveFailures, SideFilesAreNeverWrittenThroughWhatStandsInTheirPlace) {
+  for (const CSaverCase& saver : Savers()) {
+    for (const CSideCase& side : SideFiles()) {
+      for (const CPlantCase& plant : Plants()) {
+        SCOPED_TRACE(::testing::Message()
+                     << side.m_pszName << ", " << plant.m_pszName << ", " << saver.m_pszName);
+        CTempDir dir;
+        ASSERT_FALSE(dir.Path().empty());
+        ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
+        const std::string folder = dir / "shared";
+        const std::string home = dir / "home";
+        MakeOwnedFolder(folder, saver.m_nUid);
+        MakeOwnedFolder(home, saver.m_nUid);
+        // The file the link aims at: one the saver may write, as ~/.bashrc.
+        const std::string victim = home + "/.bashrc";
+        WriteRaw(victim, "export PATH=/usr/bin\n", 0644);
+        ASSERT_EQ(::chown(victim.c_str(), saver.m_nUid, saver.m_nUid), 0);
+        WriteRaw(folder + "/s.scd", m_strOld, 0600);
+        ASSERT_EQ(::chown((folder + "/s.scd").c_str(), saver.m_nUid, saver.m_nUid), 0);
+        const std::string place = folder + "/" + side.m_pszFile;
+        plant.m_fnPlant(place, victim);
+        const CTree before = Snapshot(dir.Path());
+        const COwner victimBefore = OwnerOf(victim);
+
+        const int status =
+            RunAs(saver.m_nUid, [&] { return static_cast<int>(side.m_fnSave(folder).m_eError); });
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        ASSERT_NE(WEXITSTATUS(status), 99) << "cannot become the owner";
+        EXPECT_EQ(static_cast<EFileError>(WEXITSTATUS(status)), plant.m_eExpected);
+        EXPECT_TRUE(SameTree(before, Snapshot(dir.Path())));
+        EXPECT_TRUE(HasBytes(victim, "export PATH=/usr/bin\n"));
+        const COwner victimAfter = OwnerOf(victim);
+        EXPECT_EQ(victimAfter.m_nUid, victimBefore.m_nUid);
+        EXPECT_EQ(victimAfter.m_nMode, victimBefore.m_nMode);
+        EXPECT_FALSE(fs::exists(victim + ".new"));
+      }
+    }
+  }
+}
+
+// Reading them is as careful: what is not a regular file of its own is
+// refused at once (a pipe with no writer, a device without end), named as
+// what it is.
+TEST_F(SaveFailures, SideFilesAreReadOnlyAsRegularFilesOfTheirOwn) {
+  for (const CPlantCase& plant : Plants()) {
+    SCOPED_TRACE(plant.m_pszName);
+    CTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string victim = dir / "victim";
+    WriteRaw(victim, "secret\n", 0600);
+    const std::string place = dir / "reminders";
+    plant.m_fnPlant(place, victim);
+    std::string text = "left from before";
+    const CFileResult read = ReadSideFile(place, text);
+    EXPECT_EQ(read.m_eError, plant.m_eExpected);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(FormatFileMessage(read.m_eError, read.m_strPath),
+              ExpectedSideMessage(plant.m_eExpected, place));
+    const CFileResult loaded = CReminderState().Load(place);
+    EXPECT_EQ(loaded.m_eError, plant.m_eExpected);
+  }
+  // A device in the file's place (only root can make one).
+  if (::geteuid() == 0) {
+    const std::string device = m_dir / "zero";
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
+    std::string text;
+    EXPECT_EQ(ReadSideFile(device, text).m_eError, EFileError::NotRegular);
+    EXPECT_EQ(WriteSideFile(device, "x", PrivateFileMode()).m_eError, EFileError::NotRegular);
+  }
+  std::string text;
+  EXPECT_EQ(ReadSideFile("/dev/zero", text).m_eError, EFileError::NotRegular);
+  WriteRaw(m_dir / "plain", "a\nb\n", 0600);
+  ASSERT_TRUE(ReadSideFile(m_dir / "plain", text).Ok());
+  EXPECT_EQ(text, "a\nb\n");
+}
+
+// Beside a schedule: never more open than the schedule, whatever the
+// umask and whatever mode the file had before; in the state folder: the
+// user's alone.
+TEST_F(SaveFailures, SideFilesAreNoMoreOpenThanTheSchedule) {
+  struct CModeCase {
+    mode_t m_nSchedule;
+    mode_t m_nBefore;  // the identity file's mode before; 0: none
+    mode_t m_nExpected;
+  };
+  const CModeCase cases[] = {
+      {0600, 0, 0600}, {0640, 0, 0640},    {0644, 0, 0644},    {0666, 0, 0666},
+      {0755, 0, 0644}, {0600, 0644, 0600}, {0604, 0666, 0604}, {0640, 0600, 0640},
+  };
+  const std::string path = m_dir / "s.scd";
+  const std::string uids = m_dir / ".s.scd.uids";
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    for (const CModeCase& c : cases) {
+      SCOPED_TRACE(::testing::Message() << std::oct << "umask " << mask << ", schedule " << c.m_nSchedule
+                                        << ", identity file before " << c.m_nBefore);
+      fs::remove(uids);
+      fs::remove(path);
+      if (c.m_nBefore != 0) WriteRaw(uids, "", c.m_nBefore);
+      WriteRaw(path, m_strOld, c.m_nSchedule);
+      const mode_t saved = ::umask(mask);
+      CSceduleDoc doc;
+      FillNew(doc);
+      const CFileResult result = doc.Save(path);
+      const CFileResult identity = doc.IdentityResult();
+      const CFileResult conflicts = WriteSideFile(m_dir / "s.conflicts.ics", "x", NeighbourFileMode(path));
+      ::umask(saved);
+      ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
+      ASSERT_TRUE(identity.Ok()) << FileErrorName(identity.m_eError);
+      ASSERT_TRUE(conflicts.Ok()) << FileErrorName(conflicts.m_eError);
+      EXPECT_EQ(ModeOf(path), c.m_nSchedule);
+      EXPECT_EQ(ModeOf(uids), c.m_nExpected);
+      EXPECT_EQ(ModeOf(m_dir / "s.conflicts.ics"), c.m_nExpected);
+      fs::remove(m_dir / "s.conflicts.ics");
+    }
+    SCOPED_TRACE(::testing::Message() << std::oct << "umask " << mask);
+    const mode_t saved = ::umask(mask);
+    const std::string state = m_dir / "state";
+    CReminderState reminders;
+    reminders.MarkShown("/home/u/s.scd", {2026, 12, 20});
+    const CFileResult first = reminders.Save(state + "/hibinote/reminders");
+    WriteRaw(m_dir / "loose", "", 0666);
+    const CFileResult again = WriteSideFile(m_dir / "loose", "x", PrivateFileMode());
+    ::umask(saved);
+    ASSERT_TRUE(first.Ok()) << FileErrorName(first.m_eError);
+    ASSERT_TRUE(again.Ok()) << FileErrorName(again.m_eError);
+    EXPECT_EQ(ModeOf(state), 0700u);
+    EXPECT_EQ(ModeOf(state + "/hibinote"), 0700u);
+    EXPECT_EQ(ModeOf(state + "/hibinote/reminders"), 0600u);
+    EXPECT_EQ(ModeOf(m_dir / "loose"), 0600u) << "a looser file is made private";
+    fs::remove_all(state);
+  }
+}
+
+// Saved by root for another user, the identity file is the schedule's
+// owner's too; a saver who cannot give the schedule's group gives its own
+// group no more than others may.
+TEST_F(SaveFailures, SideFilesGetTheSchedulesOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
+  ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0711), 0);
+  const std::string folder = m_dir / "shared";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  const std::string path = folder + "/s.scd";
+  struct CCase {
+    const char* m_pszName;
+    uid_t m_nUid;  // the saver
+    std::vector<gid_t> m_groups;
+    mode_t m_nSchedule;
+    COwner m_expected;  // of the conflicts file
+  };
+  const CCase cases[] = {
+      {"root", 0, {}, 0640, {1000, 2000, 0640}},
+      {"a member of the group", 1001, {2000}, 0664, {1001, 2000, 0664}},
+      {"not a member of the group", 1001, {}, 0664, {1001, 1001, 0644}},
+      {"not a member, group may do less than others", 1001, {}, 0606, {1001, 1001, 0606}},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    WriteRaw(path, m_strOld, c.m_nSchedule);
+    ASSERT_EQ(::chown(path.c_str(), 1000, 2000), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.m_nSchedule), 0);
+    fs::remove(folder + "/s.conflicts.ics");
+    const int status = RunInChild([&] {
+      if (c.m_nUid != 0 && (::setgroups(c.m_groups.size(), c.m_groups.data()) != 0 ||
+                            ::setgid(c.m_nUid) != 0 || ::setuid(c.m_nUid) != 0)) {
+        return 99;
+      }
+      return WriteSideFile(folder + "/s.conflicts.ics", "x", NeighbourFileMode(path)).Ok() ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const COwner owner = OwnerOf(folder + "/s.conflicts.ics");
+    EXPECT_EQ(owner.m_nUid, c.m_expected.m_nUid);
+    EXPECT_EQ(owner.m_nGid, c.m_expected.m_nGid);
+    EXPECT_EQ(owner.m_nMode, c.m_expected.m_nMode);
+  }
+  // The identity file of a schedule root saves for its owner.
+  WriteRaw(path, m_strOld, 0640);
+  ASSERT_EQ(::chown(path.c_str(), 1000, 2000), 0);
+  CSceduleDoc doc;
+  FillNew(doc);
+  ASSERT_TRUE(doc.Save(path).Ok());
+  ASSERT_TRUE(doc.IdentityResult().Ok());
+  const COwner uids = OwnerOf(folder + "/.s.scd.uids");
+  EXPECT_EQ(uids.m_nUid, 1000u);
+  EXPECT_EQ(uids.m_nGid, 2000u);
+  EXPECT_EQ(uids.m_nMode, 0640u);
+}
+
+// A read-only schedule gives a read-only identity file; made writable
+// again, the schedule saves with its identities, and the user's own
+// read-only settings stay as they are.
+TEST_F(SaveFailures, AReadOnlyScheduleDoesNotLockItsIdentities) {
+  const uid_t owner = ::geteuid() == 0 ? kNobody : ::geteuid();
+  ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0711), 0);
+  const std::string folder = m_dir / "mine";
+  MakeOwnedFolder(folder, owner);
+  const std::string path = folder + "/s.scd";
+  const int status = RunAs(owner, [&] {
+    CSceduleDoc doc;
+    FillNew(doc);
+    if (!doc.Save(path).Ok() || ::chmod(path.c_str(), 0444) != 0) return 10;
+    if (doc.Save(path).Ok()) return 11;  // the schedule itself stays protected
+    CSceduleDoc reread;
+    if (!reread.Load(path).Ok()) return 12;
+    if (!SaveItemIdentity(path, reread).Ok() || ModeOf(folder + "/.s.scd.uids") != 0444) return 13;
+    if (::chmod(path.c_str(), 0644) != 0 || !reread.Save(path).Ok()) return 14;
+    if (!reread.IdentityResult().Ok()) return 15;
+    if (ModeOf(folder + "/.s.scd.uids") != 0644) return 16;
+    CIniFile ini;
+    if (!ini.Save(folder + "/hibinote.ini").Ok() || ::chmod((folder + "/hibinote.ini").c_str(), 0444) != 0)
+      return 17;
+    if (ini.Save(folder + "/hibinote.ini").m_eError != EFileError::AccessDeniedWrite) return 18;
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 struct CLinkCase {
   const char* m_pszName;
   const char* m_pszLink;      // the path saved to, relative to the test folder
@@ -885,6 +1254,7 @@ TEST_F(SaveFailures, SavingThroughSymbolicLinkReplacesItsFile) {
     ASSERT_TRUE(result.Ok()) << FileErrorName(result.m_eError);
     EXPECT_TRUE(HasBytes(real, m_strNew));
     EXPECT_EQ(ModeOf(real), 0640u);
+    EXPECT_EQ(ModeOf(dir / "real/.old.scd.uids"), 0640u) << "as open as the file itself";
     // Only the file's contents changed: links, folders and names stay.
     const CTree after = Snapshot(dir.Path());
     before.erase("/real/old.scd");

@@ -341,6 +341,8 @@ TEST_P(SyncTest, AToDoAndAnItemWithTheSameUidAreOne) {
   ASSERT_FALSE(uid.empty());
   // The server holds the same to-do, as another organiser wrote it, under another name.
   ASSERT_EQ(PutForeign("elsewhere.ics", uid, "shared task renamed there"), 201);
+  // A private schedule: its conflicts (whole texts of its items) are as private.
+  ASSERT_EQ(::chmod(m_file.c_str(), 0600), 0);
 
   const CCliRun run = Sync();
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
@@ -351,6 +353,32 @@ TEST_P(SyncTest, AToDoAndAnItemWithTheSameUidAreOne) {
   EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"shared task"}));
   const std::string conflicts = ReadConflicts();
   EXPECT_NE(conflicts.find("shared task renamed there"), std::string::npos) << conflicts;
+  struct stat st {};
+  ASSERT_EQ(::stat((m_dir + "/home/work.conflicts.ics").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A link planted where the conflicts belong: the sync stops before the
+// server's version could be lost, names the link, and writes nothing
+// through it.
+TEST_P(SyncTest, ALinkInTheConflictsPlaceStopsTheSyncAndIsLeftAlone) {
+  Schedule({"shared task"});
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Load(m_file).Ok());
+  const std::string uid = doc.Item(0).m_strUid;
+  ASSERT_EQ(PutForeign("elsewhere.ics", uid, "shared task renamed there"), 201);
+  const std::string victim = m_dir + "/bashrc";
+  std::ofstream(victim) << "export PATH=/usr/bin\n";
+  const std::string place = m_dir + "/home/work.conflicts.ics";
+  fs::create_symlink(victim, place);
+
+  const CCliRun run = Sync();
+  EXPECT_EQ(run.m_nExit, 1);
+  EXPECT_NE(run.m_strErr.find(place + " はシンボリック リンクです。"), std::string::npos) << run.m_strErr;
+  EXPECT_EQ(SlurpFile(victim), "export PATH=/usr/bin\n");
+  EXPECT_TRUE(fs::is_symlink(place));
+  EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"shared task renamed there"}))
+      << "the server's version stays until it can be kept";
 }
 
 TEST_P(SyncTest, AMemberOfAnotherToDoUnderTheItemsNameStays) {

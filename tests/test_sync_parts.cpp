@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "sync/collection_url.h"
@@ -252,6 +253,53 @@ TEST(SyncConflicts, TheCalendarIsNamedAfterTheSchedule) {
   EXPECT_EQ(ConflictsPath("work.scd"), "work.conflicts.ics");
   EXPECT_EQ(ConflictsPath("/home/u.v/work"), "/home/u.v/work.conflicts.ics");
   EXPECT_EQ(ConflictsPath("/home/u/.hidden"), "/home/u/.hidden.conflicts.ics");
+}
+
+// A linked schedule's conflicts go beside the file it points to, where its
+// identities are too.
+TEST(SyncConflicts, ALinkedSchedulesCalendarIsBesideItsFile) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-conflicts-" + std::to_string(::getpid()));
+  fs::create_directories(dir + "/real");
+  std::ofstream(dir + "/real/work.scd") << "";
+  fs::create_symlink(dir + "/real/work.scd", dir + "/link.scd");
+  EXPECT_EQ(ConflictsPath(dir + "/link.scd"), dir + "/real/work.conflicts.ics");
+  fs::remove_all(dir);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The state is the user's alone, and a link planted in its place is
+// neither read through nor written over.
+TEST(SyncState, IsPrivateAndNeverGoesThroughALink) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-state-link-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.state";
+  const std::string victim = dir + "/victim";
+  CSyncState state;
+  state.m_strUrl = "https://x/t/";
+  const mode_t saved = ::umask(022);
+  const std::string written = SaveSyncState(path, state);
+  ::umask(saved);
+  ASSERT_EQ(written, "");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  std::ofstream(victim) << "hibinote-sync-state 1\nurl\thttps%3A//elsewhere/\n";
+  const std::string before = Slurp(victim);
+  fs::remove(path);
+  fs::create_symlink(victim, path);
+  CSyncState back;
+  std::string complaint;
+  EXPECT_FALSE(LoadSyncState(path, back, complaint));
+  EXPECT_EQ(complaint, "cannot read the sync state " + path + ": シンボリック リンクです");
+  EXPECT_EQ(SaveSyncState(path, state), "cannot write the sync state " + path + ": シンボリック リンクです");
+  EXPECT_EQ(Slurp(victim), before);
+  EXPECT_TRUE(fs::is_symlink(path));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ QAccessibleInterface* CListAccessible::childAt(int x, int y) const {
 
 QAccessibleInterface* CListAccessible::focusChild() const {
   const CListView& view = *View();
-  if (!view.hasFocus() || view.FocusRow() < 0) return nullptr;
+  if (!view.ShowsFocusRow() || view.FocusRow() < 0) return nullptr;
   return cellAt(view.FocusRow(), kFocusColumn);
 }
 
@@ -247,7 +247,7 @@ void CListAccessible::Update(bool focusIn) {
   const int focusRow = view.FocusRow();
   if (focusRow != m_nFocusRow || focusIn) {
     m_nFocusRow = focusRow;
-    if (view.hasFocus() && focusRow >= 0) SendFocus(focusRow);
+    if (view.ShowsFocusRow() && focusRow >= 0) SendFocus(focusRow);
   }
 }
 

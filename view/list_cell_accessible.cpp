@@ -68,7 +68,8 @@ QAccessible::State CListCellAccessible::state() const {
     state.checkable = true;
     state.checked = state.selected;
   }
-  if (m_pView->hasFocus() && m_nRow == m_pView->FocusRow() && m_nColumn == CListAccessible::kFocusColumn) {
+  if (m_pView->ShowsFocusRow() && m_nRow == m_pView->FocusRow() &&
+      m_nColumn == CListAccessible::kFocusColumn) {
     state.focused = true;
   }
   return state;

@@ -33,6 +33,12 @@ void CListView::SetFocusRow(int row, bool scrollIntoView) {
   NotifyListAccessible(*this);
 }
 
+void CListView::SetFind(const CFoldedText* pattern, bool target) {
+  m_pHighlight = pattern;
+  m_bFindTarget = target;
+  viewport()->update();
+}
+
 void CListView::EnsureRowVisible(int row) {
   const CListLayout layout = Layout();
   QScrollBar* bar = verticalScrollBar();
@@ -116,6 +122,7 @@ void CListView::keyPressEvent(QKeyEvent* event) {
 void CListView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   UpdateRowBand(FocusRow());
+  Q_EMIT focused();
   // After the toolkit has told the reader of the list's own focus.
   QMetaObject::invokeMethod(
       this, [this] { NotifyListAccessible(*this, true); }, Qt::QueuedConnection);

@@ -262,6 +262,17 @@ void CListLayout::Build(const CSceduleDoc& doc, const CListContext& ctx, int yTo
       ops.push_back(Bitmap(9, BitmapOffsetTop(i), kBitmapNormal, doc.m_sizeBitmap2));
     }
     RowTexts(item, doc.m_strDateSep, ctx.m_class.m_bTimeInDeadline, y, m_dW, 0, color, back, ops);
+    if (ctx.m_pHighlight != nullptr && !ctx.m_pHighlight->empty()) {
+      // The title is the row's last text.
+      const int titleX = ops.back().m_nX1;
+      for (const auto& [begin, end] : FindMatches(*ctx.m_pHighlight, item.m_strTitle)) {
+        CDrawOp op = Text(titleX, y, item.m_strTitle, kHighlightText, kHighlightBack);
+        op.m_eKind = CDrawOp::EKind::Highlight;
+        op.m_nX2 = static_cast<int>(begin);
+        op.m_nY2 = static_cast<int>(end);
+        ops.push_back(std::move(op));
+      }
+    }
   }
 }
 

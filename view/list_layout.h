@@ -12,18 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "model/find_text.h"
 #include "model/row_class.h"
 #include "model/schedule_doc.h"
 
 namespace hibinote {
 
 struct CDrawOp {
-  enum class EKind : uint8_t { Fill, Line, Text, Bitmap, FocusRect };
+  enum class EKind : uint8_t { Fill, Line, Text, Bitmap, FocusRect, Highlight };
   EKind m_eKind = EKind::Fill;
   // Fill: the rectangle [x1, x2) x [y1, y2). Line: from (x1, y1) up to but
   // not including (x2, y2). Text: top-left corner (x1, y1). Bitmap: top-left
   // corner (x1, y1), size x2 by y2. FocusRect: the outline of [x1, x2) x
   // [y1, y2), every other pixel inverted (the keyboard focus row).
+  // Highlight: the bytes [x2, y2) of m_strText, the text a Text op draws at
+  // (x1, y1), drawn again over it in m_crColor on m_crBack (a find's match;
+  // where they fall in pixels is the font's to tell).
   int m_nX1 = 0;
   int m_nY1 = 0;
   int m_nX2 = 0;
@@ -44,11 +48,17 @@ constexpr uint32_t kDarkRed = 0x000080;  // red 128 in the low byte
 constexpr int kBitmapSelected = 164;
 constexpr int kBitmapNormal = 165;
 constexpr int kCanvasWidth = 2000;
+// A find's matches in the title: black on yellow, whatever the row's colours.
+constexpr uint32_t kHighlightText = kBlack;
+constexpr uint32_t kHighlightBack = 0x00FFFF;
 
 // What a drawing needs besides the document.
 struct CListContext {
   std::string m_strToday;    // title-line date, CP932 ("2026年12月20日 日曜日")
   CClassifyContext m_class;  // today, the follow-up horizon, the time-of-day setting
+  // While the find bar is open: its folded text, whose matches in each
+  // row's title are highlighted. Null or empty: none.
+  const CFoldedText* m_pHighlight = nullptr;
 };
 
 class CListLayout {

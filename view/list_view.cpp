@@ -170,22 +170,34 @@ void CListView::ShowNotices() {
     CMessageBox::Show(this, U(kMsgAutoDeleted), U(kAppTitle), EMsgIcon::Information, EMsgButtons::Ok,
                       m_pSettings);
   }
-  if (doc.m_bOverdue) {
-    COverdueDlg notice(m_pSettings, m_pClock, this);
-    notice.m_pListItems = doc.m_pOverdueItems;
-    if (notice.exec() == kReviewReplanned) {
-      doc.SetModifiedFlag();
-      m_bNeedUpdate = 1;
+  // What the user confirms here can be taken back as a command can.
+  const auto record = [this](uint16_t name, const std::function<void()>& run) {
+    if (m_fnRecordChange) {
+      m_fnRecordChange(name, run);
+    } else {
+      run();
     }
+  };
+  if (doc.m_bOverdue) {
+    record(kUndoReplan, [&] {
+      COverdueDlg notice(m_pSettings, m_pClock, this);
+      notice.m_pListItems = doc.m_pOverdueItems;
+      if (notice.exec() == kReviewReplanned) {
+        doc.SetModifiedFlag();
+        m_bNeedUpdate = 1;
+      }
+    });
   }
   if (doc.m_bCheckPoint) {
-    // Opening the notice traces every listed item, reviewed or not.
-    AddCheckPointTracePoints(doc.m_pCheckPointItems);
-    CCheckPointDlg notice(m_pClock, this);
-    notice.m_pListItems = doc.m_pCheckPointItems;
-    notice.exec();
-    doc.SetModifiedFlag();
-    m_bNeedUpdate = 1;
+    record(kUndoCheckPoint, [&] {
+      // Opening the notice traces every listed item, reviewed or not.
+      AddCheckPointTracePoints(doc.m_pCheckPointItems);
+      CCheckPointDlg notice(m_pClock, this);
+      notice.m_pListItems = doc.m_pCheckPointItems;
+      notice.exec();
+      doc.SetModifiedFlag();
+      m_bNeedUpdate = 1;
+    });
   }
   if (doc.m_bDueToday) {
     CMessageBox::Beep(EMsgIcon::Information, m_pSettings);
@@ -231,8 +243,10 @@ void CListView::OnDraw(QPainter& painter, int canvasTop, int canvasBottom) {
     if (m_bAutoDeleted) UpdateScrollRanges();
   }
   m_ops.clear();
-  Layout().Build(*m_pDoc, Context(), canvasTop, canvasBottom, m_ops);
-  if (hasFocus()) Layout().FocusRect(FocusRow(), m_pDoc->ItemCount(), canvasTop, canvasBottom, m_ops);
+  CListContext ctx = Context();
+  ctx.m_pHighlight = m_pHighlight;
+  Layout().Build(*m_pDoc, ctx, canvasTop, canvasBottom, m_ops);
+  if (ShowsFocusRow()) Layout().FocusRect(FocusRow(), m_pDoc->ItemCount(), canvasTop, canvasBottom, m_ops);
   PaintOps(painter, m_ops);
   // Commands and the other panes change the list without telling the view.
   NotifyListAccessible(*this);
@@ -286,6 +300,20 @@ void CListView::PaintOps(QPainter& painter, const std::vector<CDrawOp>& ops) {
                          ToQColor(op.m_crBack));
         painter.setPen(ToQColor(op.m_crColor));
         painter.drawText(op.m_nX1, op.m_nY1 + metrics.ascent(), text);
+        break;
+      }
+      case CDrawOp::EKind::Highlight: {
+        if (op.m_nY1 >= clip.bottom() + 1 || op.m_nY1 + metrics.height() <= clip.top()) break;
+        const std::string_view bytes(op.m_strText);
+        const auto begin = static_cast<size_t>(op.m_nX2);
+        const auto end = static_cast<size_t>(op.m_nY2);
+        const QString before = QString::fromStdString(Cp932ToUtf8Lossy(bytes.substr(0, begin)));
+        const QString match = QString::fromStdString(Cp932ToUtf8Lossy(bytes.substr(begin, end - begin)));
+        const int x = op.m_nX1 + metrics.horizontalAdvance(before);
+        painter.fillRect(x, op.m_nY1, metrics.horizontalAdvance(match), metrics.height(),
+                         ToQColor(op.m_crBack));
+        painter.setPen(ToQColor(op.m_crColor));
+        painter.drawText(x, op.m_nY1 + metrics.ascent(), match);
         break;
       }
       case CDrawOp::EKind::Bitmap: painter.drawPixmap(op.m_nX1, op.m_nY1, RowMark(op.m_nBitmap)); break;

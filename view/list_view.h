@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPixmap>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "model/calendar.h"
@@ -53,6 +54,21 @@ class CListView : public QAbstractScrollArea {
   int FocusRow() const;
   void SetFocusRow(int row, bool scrollIntoView);
 
+  // While the find bar works on this view: the matches of its folded text
+  // are highlighted in the titles, and the rows it finds are told to a
+  // screen reader as the focus row is, though the bar has the keyboard.
+  void SetFind(const CFoldedText* pattern, bool target);
+  bool IsFindTarget() const { return m_bFindTarget; }
+  // Whether the focus row is outlined and told to a screen reader: the
+  // view has the focus, or the find bar finds rows in it.
+  bool ShowsFocusRow() const { return hasFocus() || m_bFindTarget; }
+
+  // How a change of the document that the view makes (the open-time
+  // review's) is recorded for undo: run runs the change. Without one the
+  // change just runs.
+  using FRecordChange = std::function<void(uint16_t name, const std::function<void()>& run)>;
+  void SetChangeRecorder(FRecordChange record) { m_fnRecordChange = std::move(record); }
+
   // The open-time review's notices (the rules are model/review.h), with
   // the redraw and the save that follow them.
   void ShowNotices();
@@ -82,6 +98,8 @@ class CListView : public QAbstractScrollArea {
   void selectionChanged();
   // A command the mouse asks for, sent after the mouse event is finished.
   void commandPosted(int id);
+  // The view took the keyboard (a click, Tab, F6).
+  void focused();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -113,6 +131,9 @@ class CListView : public QAbstractScrollArea {
   QPixmap m_markNormal;
   std::vector<CDrawOp> m_ops;  // reused between paints
   int m_nFocusRow = 0;         // kept within the items by FocusRow()
+  const CFoldedText* m_pHighlight = nullptr;
+  bool m_bFindTarget = false;
+  FRecordChange m_fnRecordChange;
 };
 
 // A colour value of the document (red in the low byte) as a QColor.

@@ -25,11 +25,8 @@ std::unique_ptr<CSceduleData> Item(const char* priority, const CDate& due, const
       "", "", Cp932FromLiteral(title), progress, Cp932FromLiteral(memo), Cp932FromLiteral(person),
       YearListText(check.m_nYear), MonthDayListText(check.m_nMonth), MonthDayListText(check.m_nDay), "50", "",
       "", static_cast<int16_t>(1));
-  item->m_pTraceYear.push_back(PlainText(TwoDigitYear(traced.m_nYear)));
-  item->m_pTraceMonth.push_back(PlainText(traced.m_nMonth));
-  item->m_pTraceDay.push_back(PlainText(traced.m_nDay));
-  item->m_pTracePlan.push_back(" 0");
-  item->m_pTraceActual.push_back(" 0");
+  item->AppendTrace(PlainText(TwoDigitYear(traced.m_nYear)), PlainText(traced.m_nMonth),
+                    PlainText(traced.m_nDay), " 0", " 0");
   return item;
 }
 

@@ -4,7 +4,8 @@
 # and registry of AT-SPI, the program with accessibility on, and pyatspi
 # reading the due-today notice's lines, then the list's rows as a table:
 # a row's title, deadline and colour class, the focus and the selection
-# moving with the keyboard, and the progress chart in words.
+# moving with the keyboard, the progress chart in words, and the find
+# bar's field and the row it finds.
 #
 # usage: test_list_reader.py HIBINOTE MAKE_READER_SCHEDULE
 # Runs under Debian's /usr/bin/python3, which has python3-pyatspi.
@@ -279,7 +280,29 @@ def main():
             fail("the chart's title field is not named or not the item's")
         pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape
         wait_for("the chart to close", lambda: find(app, pyatspi.ROLE_DIALOG, "進捗管理図") is None)
-        print("ok: notice lines, table cells, classes, focus, selection and chart read over the bus")
+
+        # Ctrl+F: the find bar's field, named, takes the keyboard; the row it
+        # finds is heard as the focus row while the field keeps the keyboard.
+        # The closed dialog hands the input focus back as a window manager would.
+        focus_x_window(env["DISPLAY"], frame.name)
+        wait_for("the window to be active again", lambda: frame.getState().contains(pyatspi.STATE_ACTIVE))
+        pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_PRESS)
+        pyatspi.Registry.generateKeyboardEvent(0x66, None, pyatspi.KEY_SYM)  # f
+        pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_RELEASE)
+        field = wait_for("the find field", lambda: [node for node in [find(app, pyatspi.ROLE_TEXT, "検索")]
+                                                    if node is not None
+                                                    and node.getState().contains(pyatspi.STATE_FOCUSED)])[0]
+        del focused[:]
+        field.queryEditableText().setTextContents("本日")
+        wait_for("the found row to be the focus row", lambda: has_focus(0) and not has_focus(1))
+        wait_for("the focus event of the found row", lambda: "本日の報告" in focused)
+        if not field.getState().contains(pyatspi.STATE_FOCUSED):
+            fail("the find field lost the keyboard")
+        pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape
+        wait_for("the list to take the keyboard back", lambda: table_node.getState().contains(pyatspi.STATE_FOCUSED))
+        if not has_focus(0):
+            fail("the focus row left the match when the bar closed")
+        print("ok: notice lines, table cells, classes, focus, selection, chart and find read over the bus")
     finally:
         stop_all()
         shutil.rmtree(tmp, ignore_errors=True)

@@ -221,11 +221,7 @@ std::unique_ptr<CSceduleData> TracedItem(const char* title,
   item->m_strProgress = "30";
   item->m_strPerson = Cp932FromLiteral("田中");
   for (const auto& p : points) {
-    item->m_pTraceYear.push_back("26");
-    item->m_pTraceMonth.push_back(p[0]);
-    item->m_pTraceDay.push_back(p[1]);
-    item->m_pTracePlan.push_back(Cp932FromLiteral(p[2]));
-    item->m_pTraceActual.push_back(Cp932FromLiteral(p[3]));
+    item->AppendTrace("26", p[0], p[1], Cp932FromLiteral(p[2]), Cp932FromLiteral(p[3]));
   }
   return item;
 }
@@ -272,7 +268,6 @@ TEST(AccessibleNames, TheForecastIsReadableAsText) {
   item->m_strMonth = "12";
   item->m_strDay = "31";
   item->m_strYear = "26";
-  item->m_pTraceYear = {"26", "26"};
   CPredictDlg dlg(item.get(), CDate{2026, 12, 11});
   const QString shown = dlg.Text();
   ASSERT_TRUE(shown.contains(QLatin1Char('\n')));
@@ -305,7 +300,8 @@ TEST_F(ToolbarNames, ButtonsSayTheCommandWithoutItsKey) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(AccName(button), U(c.m_pszName));
   }
-  for (uint16_t id : kToolbarButtons) {
+  for (const CToolbarButton& entry : kToolbarButtons) {
+    const uint16_t id = entry.m_nId;
     if (id == 0) continue;
     auto* button = m_app->MainFrame()->findChild<QToolButton*>(QStringLiteral("tool_%1").arg(id));
     ASSERT_NE(button, nullptr);

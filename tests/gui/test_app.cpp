@@ -152,7 +152,15 @@ TEST_F(AppTest, NoDocumentEnablesOnlyExitNewOpenAbout) {
     if (!action->isSeparator() && action->isEnabled()) enabled.push_back(action->data().toInt());
   }
   EXPECT_EQ(enabled, (std::vector<int>{ID_APP_EXIT_SAVE, ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT}));
-  EXPECT_EQ(bar->actions().size(), 22);
+  // Every button and gap of the table, undo and redo among them.
+  EXPECT_EQ(bar->actions().size(), static_cast<qsizetype>(std::size(kToolbarButtons)));
+  EXPECT_NE(bar->widgetForAction(app.MainFrame()->Action(ID_EDIT_UNDO)), nullptr);
+  EXPECT_NE(bar->widgetForAction(app.MainFrame()->Action(ID_EDIT_REDO)), nullptr);
+  // Each button's image is among the resources.
+  for (const CToolbarButton& entry : kToolbarButtons) {
+    if (entry.m_nId == 0) continue;
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/images/%1.svg").arg(entry.m_pszImage))) << entry.m_pszImage;
+  }
   // Menu 2: three menus; a document brings menu 3.
   EXPECT_EQ(app.MainFrame()->menuBar()->actions().size(), 3);
   app.OnFileNew();
@@ -488,6 +496,8 @@ TEST_F(AppTest, MenusToolbarRecentFilesHelpAndMaximisedWindows) {
   ASSERT_NE(browser, nullptr);
   EXPECT_TRUE(browser->toPlainText().contains(U("ヒビノテ")));
   EXPECT_TRUE(browser->toPlainText().contains(U("暗号化")));  // the password is not encryption
+  EXPECT_TRUE(browser->toPlainText().contains(U("元に戻す")));
+  EXPECT_TRUE(browser->toPlainText().contains(U("検索バー")));
   help->close();
   main->OnCommand(ID_FILE_CLOSE);
   main->OnCommand(ID_FILE_CLOSE);

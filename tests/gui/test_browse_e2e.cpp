@@ -56,11 +56,7 @@ std::unique_ptr<CSceduleData> Item(const char* title, const char* priority, cons
   auto item = std::make_unique<CSceduleData>("", "27", " 1", "31", "", "", "", Cp932FromLiteral(title),
                                              progress, "", "", "26", "12", "19", " 50", "", "", 1);
   item->m_strPriority = priority;
-  item->m_pTraceYear = {"26", "26"};
-  item->m_pTraceMonth = {"12", "12"};
-  item->m_pTraceDay = {"17", "19"};
-  item->m_pTracePlan = {"0", " 50"};
-  item->m_pTraceActual = {"0", progress};
+  item->SetTraceLists({"26", "26"}, {"12", "12"}, {"17", "19"}, {"0", " 50"}, {"0", progress});
   return item;
 }
 

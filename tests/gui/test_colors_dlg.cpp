@@ -78,7 +78,7 @@ TEST_F(ColorsTest, ChangeWithoutAChoiceOpensNoPalette) {
   for (const CColorUse& use : kColorUses) EXPECT_FALSE(dialog.RadioButton(use.m_nRadio)->isChecked());
   CNoModalGuard guard;
   dialog.PushButton(IDC_CLR_CHANGE)->click();
-  QTest::qWait(30);
+  test::ProcessUntilIdle();
   EXPECT_FALSE(guard.Seen());
   ASSERT_EQ(CMessageBox::Shown().size(), 1u);
   EXPECT_EQ(CMessageBox::Shown()[0].m_strText, U("変更する色が選択されていません"));

@@ -73,20 +73,16 @@ QStringList Entries(QComboBox* combo) {
 CSceduleData Item(const char* title, int16_t mode) {
   CSceduleData item(B("B"), B("26"), B(" 4"), B("15"), B("PM"), B(" 3"), B("30"), B(title), B("40"),
                     B("メモ"), B("山田"), B("26"), B(" 3"), B("20"), B("50"), {}, {}, mode);
-  item.m_pTraceYear = {"26", "26"};
-  item.m_pTraceMonth = {"2", "3"};
-  item.m_pTraceDay = {"1", "1"};
-  item.m_pTracePlan = {"0", "20"};
-  item.m_pTraceActual = {"0", "10"};
+  item.SetTraceLists({"26", "26"}, {"2", "3"}, {"1", "1"}, {"0", "20"}, {"0", "10"});
   return item;
 }
 
 bool HistoryRestartedOn(const CSceduleData& item, const char* year, const char* month, const char* day) {
-  return item.m_pTraceYear == std::vector<std::string>{year} &&
-         item.m_pTraceMonth == std::vector<std::string>{month} &&
-         item.m_pTraceDay == std::vector<std::string>{day} &&
-         item.m_pTracePlan == std::vector<std::string>{"0"} &&
-         item.m_pTraceActual == std::vector<std::string>{"0"};
+  return item.m_pTraceYear() == std::vector<std::string>{year} &&
+         item.m_pTraceMonth() == std::vector<std::string>{month} &&
+         item.m_pTraceDay() == std::vector<std::string>{day} &&
+         item.m_pTracePlan() == std::vector<std::string>{"0"} &&
+         item.m_pTraceActual() == std::vector<std::string>{"0"};
 }
 
 class InputDlgTest : public ::testing::Test {
@@ -471,7 +467,7 @@ TEST_P(ModeChange, RestartsOnlyTheHistoryOfTheItemItWasAskedFor) {
   EXPECT_EQ(first.m_nReviewMode, c.m_nMode);
   EXPECT_EQ(HistoryRestartedOn(first, "26", "3", "7"), c.m_bRestarted);
   if (!c.m_bRestarted) {
-    EXPECT_EQ(first.m_pTraceActual, (std::vector<std::string>{"0", "10"}));
+    EXPECT_EQ(first.m_pTraceActual(), (std::vector<std::string>{"0", "10"}));
   }
   EXPECT_EQ(first.m_strMemo, B("メモ"));
   EXPECT_EQ(second, secondBefore);

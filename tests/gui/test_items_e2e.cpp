@@ -114,8 +114,8 @@ TEST_F(ItemsEndToEnd, AddEditDeleteSaveAndCompare) {
   EXPECT_EQ(doc.Item(0).m_strMonth, "12");
   EXPECT_EQ(doc.Item(0).m_strDay, "18");
   EXPECT_EQ(doc.Item(0).m_nReviewMode, 1);
-  EXPECT_EQ(doc.Item(0).m_pTraceYear, std::vector<std::string>{"26"});
-  EXPECT_EQ(doc.Item(0).m_pTraceDay, std::vector<std::string>{"20"});
+  EXPECT_EQ(doc.Item(0).m_pTraceYear(), std::vector<std::string>{"26"});
+  EXPECT_EQ(doc.Item(0).m_pTraceDay(), std::vector<std::string>{"20"});
   EXPECT_EQ(doc.Item(1).m_strPriority, "C");
   EXPECT_EQ(doc.Item(1).m_strDay, "20");  // today, as preset
   EXPECT_TRUE(doc.IsModified());

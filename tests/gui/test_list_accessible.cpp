@@ -8,11 +8,13 @@
 #include <QAccessibleTableCellInterface>
 #include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
+#include "app/find_bar.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
 #include "app/schedule_app.h"
@@ -299,6 +301,33 @@ TEST_F(ListAccessibleTest, ComingBackToTheListTellsTheFocusRowAgain) {
   // The row follows the toolkit's focus on the list itself, so it is the last word.
   EXPECT_EQ(m_events.back().m_eType, QAccessible::Focus);
   EXPECT_EQ(m_events.back().m_nRow, 2);
+}
+
+// The find bar keeps the keyboard, yet the row it finds is told as the
+// focus row is: the reader hears each match as the user types.
+TEST_F(ListAccessibleTest, TheRowTheFindBarFindsIsToldAsTheFocusRow) {
+  m_frame->OpenFind();
+  QLineEdit* edit = m_frame->FindBar()->Edit();
+  HIBINOTE_WAIT_TRUE(edit->hasFocus());
+  m_events.clear();
+  for (const QChar ch : QStringLiteral("計画")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(edit, &press);
+  }
+  ASSERT_EQ(View()->FocusRow(), 3);
+  ASSERT_FALSE(Seen(QAccessible::Focus).empty());
+  EXPECT_EQ(Seen(QAccessible::Focus).back(), std::make_pair(3, 6));
+  EXPECT_TRUE(Cell(3, 6)->state().focused);
+  EXPECT_FALSE(Cell(0, 6)->state().focused);
+  EXPECT_EQ(List()->focusChild(), Cell(3, 6));
+  // Esc gives the list the keyboard back, on the same row.
+  m_events.clear();
+  QTest::keyClick(edit, Qt::Key_Escape);
+  HIBINOTE_WAIT_TRUE(View()->hasFocus());
+  HIBINOTE_WAIT_TRUE(!Seen(QAccessible::Focus).empty() && Seen(QAccessible::Focus).back().first == 3);
+  // Closed, the bar no longer speaks for the list.
+  View()->clearFocus();
+  EXPECT_FALSE(Cell(3, 6)->state().focused);
 }
 
 TEST_F(ListAccessibleTest, AddingAndDeletingRowsResetsTheTable) {

@@ -5,7 +5,9 @@
 
 #include <QDialog>
 #include <QTest>
+#include <QTimer>
 
+#include "gui_wait.h"
 #include "modal_helper.h"
 
 namespace hibinote {
@@ -28,6 +30,30 @@ TEST(ModalHelper, DialogLeftOpenIsReportedAndClosed) {
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);  // returns instead of hanging
       },
       "a modal QDialog was left open");
+}
+
+// What the code queued, and what that queues in turn, has run when the
+// loop is idle: a test asserting that nothing came may then trust it.
+TEST(ModalHelper, IdleMeansEverythingQueuedHasRun) {
+  QObject receiver;
+  int ran = 0;
+  QTimer::singleShot(0, &receiver, [&ran, &receiver] {
+    ++ran;
+    QMetaObject::invokeMethod(
+        &receiver,
+        [&ran, &receiver] {
+          ++ran;
+          QTimer::singleShot(0, &receiver, [&ran] { ++ran; });
+        },
+        Qt::QueuedConnection);
+  });
+  auto* doomed = new QObject;
+  bool deleted = false;
+  QObject::connect(doomed, &QObject::destroyed, [&deleted] { deleted = true; });
+  doomed->deleteLater();
+  test::ProcessUntilIdle();
+  EXPECT_EQ(ran, 3);
+  EXPECT_TRUE(deleted);
 }
 
 TEST(ModalHelper, AnsweredDialogPassesItsResult) {

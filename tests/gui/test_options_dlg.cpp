@@ -328,7 +328,7 @@ TEST_F(OptionsCommandTest, ProtectedScheduleAsksWhenOpened) {
   });
   guard.start(10);
   frame->Split(2, 1);
-  QTest::qWait(50);
+  test::ProcessUntilIdle();
   EXPECT_FALSE(asked);
   EXPECT_EQ(frame->Views().size(), 2u);
   for (CListView* view : frame->Views()) EXPECT_EQ(view->m_bLocked, 0);

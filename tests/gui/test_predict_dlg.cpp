@@ -22,11 +22,7 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 std::unique_ptr<CSceduleData> TracedItem() {
   auto item = std::make_unique<CSceduleData>("A", "27", " 1", "31", "", "", "", "t", "10", "", "me", "26",
                                              "12", "19", " 50", "", "", 1);
-  item->m_pTraceYear = {"26", "26"};
-  item->m_pTraceMonth = {"12", "12"};
-  item->m_pTraceDay = {"17", "19"};
-  item->m_pTracePlan = {"0", " 50"};
-  item->m_pTraceActual = {"0", "10"};
+  item->SetTraceLists({"26", "26"}, {"12", "12"}, {"17", "19"}, {"0", " 50"}, {"0", "10"});
   return item;
 }
 

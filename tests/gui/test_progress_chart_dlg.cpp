@@ -30,11 +30,7 @@ std::unique_ptr<CSceduleData> Item(const char* title, const std::vector<std::vec
   item->m_strMonth = " 1";
   item->m_strDay = "15";
   for (const auto& p : points) {
-    item->m_pTraceYear.push_back("26");
-    item->m_pTraceMonth.push_back(p[0]);
-    item->m_pTraceDay.push_back(p[1]);
-    item->m_pTracePlan.push_back(p[2]);
-    item->m_pTraceActual.push_back(Cp932FromLiteral(p[3]));
+    item->AppendTrace("26", p[0], p[1], p[2], Cp932FromLiteral(p[3]));
   }
   return item;
 }

@@ -144,7 +144,7 @@ TEST(CheckPointNotice, ReviewRunCarriesTheChangeFlag) {
   EXPECT_TRUE(answers.AllAnswered());
   EXPECT_EQ(*owned[0], before[0]);
   EXPECT_EQ(owned[1]->m_strProgress, B("完"));
-  EXPECT_EQ(owned[1]->m_pTraceActual.back(), B("完"));
+  EXPECT_EQ(owned[1]->m_pTraceActual().back(), B("完"));
   EXPECT_EQ(owned[1]->m_strCheckPlan, "100");
   EXPECT_EQ(owned[1]->m_strCheckDay, "20");  // the next checkpoint stays today's
   EXPECT_EQ(owned[2]->m_strCheckPlan, " 50");

@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "model/command_line.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include "resources/file_messages.h"
 #include "model/password.h"
 #include "model/schedule_doc.h"
+#include "model/tool_main.h"
 
 namespace hibinote {
 
@@ -130,6 +131,28 @@ int ReportFileError(const CFileResult& result) {
 bool PasswordGiven(const CSceduleDoc& doc, bool fromStdin) {
   if (doc.m_strPassword.empty()) return true;
   return fromStdin && PasswordAccepted(doc, ReadPasswordLine(std::cin));
+}
+
+int RunToolCommand(std::span<const CToolCommand> commands, const std::vector<std::string>& args,
+                   FnUsage usage) {
+  if (args.empty()) return usage("no command given");
+  const std::string& name = args[0];
+  const CToolCommand* command = nullptr;
+  for (const CToolCommand& c : commands) {
+    if (name == c.m_pszName) command = &c;
+  }
+  if (command == nullptr) return usage("unknown command '" + EscapeForMessage(name) + "'");
+  CCommandLine line;
+  const std::string complaint =
+      ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), command->m_options, line);
+  if (!complaint.empty()) return usage(complaint);
+  if (command->m_pszHelp != nullptr && line.Has("--help")) return PrintHelp(command->m_pszHelp);
+  if (line.m_operands.size() != command->m_nOperands) {
+    const std::string wanted = command->m_nOperands == 1 ? std::string("one FILE")
+                                                         : std::to_string(command->m_nOperands) + " operands";
+    return usage("'" + name + "' takes exactly " + wanted);
+  }
+  return command->m_pfnRun(line, usage);
 }
 
 }  // namespace hibinote

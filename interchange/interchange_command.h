@@ -2,7 +2,7 @@
 // hibinote-cli export and import: schedules to and from iCalendar files,
 // and to CSV.
 
-#include "cli/command_line.h"
+#include "model/command_line.h"
 
 namespace hibinote {
 

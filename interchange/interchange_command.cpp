@@ -83,8 +83,7 @@ void WarnIdentityNotKept(const CSceduleDoc& doc) {
   const CFileResult& kept = doc.IdentityResult();
   if (kept.Ok()) return;
   std::cerr << FormatInterchangeMessage(kMsgIdentityNotKept,
-                                        {EscapeForMessage(kept.m_strPath),
-                                         std::strerror(kept.m_nErrno != 0 ? kept.m_nErrno : EIO)})
+                                        {EscapeForMessage(kept.m_strPath), FileErrorReason(kept)})
             << "\n";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What every sub-command of hibinote-cli shares: its command line taken
-// apart by the options it declares, and the way file errors are reported.
+// What the sub-commands of hibinote-cli and its tools share: a command line
+// taken apart by the options it declares, and the way file errors are reported.
 
 #include <map>
 #include <span>
@@ -50,5 +50,24 @@ bool PasswordGiven(const CSceduleDoc& doc, bool fromStdin);
 // Prints the program's message for a failed load or save on stderr;
 // returns the exit status 1.
 int ReportFileError(const CFileResult& result);
+
+// A sub-command: its name, the options it takes, how many operands, and
+// the function that runs it once the line is known to be well formed (it
+// may still refuse a combination of options through the usage function).
+struct CToolCommand {
+  const char* m_pszName;
+  std::vector<COptionSpec> m_options;
+  size_t m_nOperands;
+  int (*m_pfnRun)(const CCommandLine&, FnUsage);
+  // Printed when the line holds --help (which m_options must then name);
+  // nullptr where the caller answers --help itself.
+  const char* m_pszHelp = nullptr;
+};
+
+// Runs the command args[0] names with the arguments after it; a name that
+// is not among commands, a malformed line or a wrong number of operands
+// goes to usage.
+int RunToolCommand(std::span<const CToolCommand> commands, const std::vector<std::string>& args,
+                   FnUsage usage);
 
 }  // namespace hibinote

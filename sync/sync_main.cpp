@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "model/command_line.h"
+#include "model/tool_main.h"
 #include "model/calendar.h"
-#include "resources/file_messages.h"
 #include "sync/http_client.h"
 #include "sync/sync_engine.h"
 
@@ -24,10 +24,7 @@ constexpr char kSyncUsage[] =
     "                         [--timeout SECONDS] FILE URL\n"
     "('hibinote-cli --help' lists every command)\n";
 
-int Usage(const std::string& complaint) {
-  std::cerr << "hibinote-cli: " << complaint << "\n" << kSyncUsage;
-  return 2;
-}
+int Usage(const std::string& complaint) { return ReportUsage(complaint, kSyncUsage); }
 
 int Run(const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "sync") return Usage("this tool runs the sync command only");
@@ -75,15 +72,6 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As hibinote-cli: a file-size limit fails the write instead of ending the tool.
-  std::signal(SIGXFSZ, SIG_IGN);
   // A server that drops the connection must not end the tool by SIGPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
-  try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::bad_alloc&) {
-    std::fputs(kMsgOutOfMemory, stderr);
-    std::fputs("\n", stderr);
-    return 1;
-  }
+  return RunToolMain(argc, argv, EBrokenPipe::FailsWrite, Run);
 }
