@@ -204,7 +204,7 @@ void CSceduleApp::OfferRecovery() {
     CRecoveryCopy copy;
     std::string text;
     QString name = FromLocal(path);
-    if (ReadWholeFile(path, text).Ok() && ParseRecoveryCopy(text, copy)) {
+    if (ReadSideFile(path, text).Ok() && ParseRecoveryCopy(text, copy)) {
       name = copy.m_strPath.empty() ? QString::fromStdString(copy.m_strTitle) : FromLocal(copy.m_strPath);
     }
     entries.push_back({name, QFileInfo(FromLocal(path)).lastModified()});
@@ -224,7 +224,7 @@ bool CSceduleApp::RecoverCopy(const std::string& copyPath) {
   CRecoveryCopy copy;
   std::string text;
   auto doc = std::make_unique<CSceduleDoc>();
-  if (!ReadWholeFile(copyPath, text).Ok() || !ParseRecoveryCopy(text, copy) ||
+  if (!ReadSideFile(copyPath, text).Ok() || !ParseRecoveryCopy(text, copy) ||
       !LoadRecoveryDocument(copy.m_strSchedule, copy.m_strIdentity, *doc)) {
     CMessageBox::Show(m_pMainFrame.get(), U(kRecoveryDamaged).replace("%1", FromLocal(copyPath)),
                       U(kAppTitle), EMsgIcon::Exclamation, EMsgButtons::Ok, &m_settings);

@@ -127,15 +127,10 @@ bool LoadRecoveryDocument(const std::string& bytes, const std::string& identity,
 }
 
 CFileResult PrepareRecoveryFolder(const std::string& folder) {
-  if (folder.empty() || folder[0] != '/') return {EFileError::CreateFailed, ENOENT, folder};
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      const int err = errno;
-      return {EFileError::CreateFailed, err, folder};
-    }
-    if (slash == std::string::npos) break;
+  if (folder.empty() || folder[0] != '/' || !MakePrivateFolders(folder)) {
+    return {EFileError::CreateFailed, errno != 0 ? errno : ENOENT, folder};
   }
+  // One made earlier by someone else, or opened to others, is not used.
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return {EFileError::CreateFailed, errno, folder};
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
@@ -145,20 +140,7 @@ CFileResult PrepareRecoveryFolder(const std::string& folder) {
 }
 
 CFileResult WriteRecoveryFile(const std::string& path, std::string_view bytes) {
-  // The atomic save keeps the mode of the file it replaces: a private,
-  // empty file first, never through a link.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    return {EFileError::CreateFailed, err, path};
-  }
-  struct stat st {};
-  const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-                      ((st.st_mode & 0777) == 0600 || ::fchmod(fd, 0600) == 0);
-  ::close(fd);
-  if (!usable) return {EFileError::CreateFailed, EPERM, path};
-  return WriteFileAtomically(path, bytes);
+  return WriteSideFile(path, bytes, PrivateFileMode());
 }
 
 CRecoverySession::~CRecoverySession() {

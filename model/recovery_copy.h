@@ -50,7 +50,7 @@ bool LoadRecoveryDocument(const std::string& bytes, const std::string& identity,
 // not the user's, or that others may enter.
 CFileResult PrepareRecoveryFolder(const std::string& folder);
 // Writes a copy into the prepared folder atomically, as a private file
-// that never follows a link.
+// (0600) that never follows a link (the state folder's side-file save).
 CFileResult WriteRecoveryFile(const std::string& path, std::string_view bytes);
 
 // The lock of one running program over its copies.
