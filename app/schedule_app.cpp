@@ -27,6 +27,7 @@
 #include "resources/app_strings.h"
 #include "resources/commands.h"
 #include "view/list_printer.h"
+#include "view/list_view.h"
 
 static void InitResources() { Q_INIT_RESOURCE(hibinote); }
 
@@ -240,13 +241,16 @@ bool CSceduleApp::RecoverCopy(const std::string& copyPath) {
   }
   doc->SetPathName(copy.m_strPath);
   doc->SetModifiedFlag(true);
-  // As it was: the open-time review ran when it was first opened, and its
-  // trace points must not be added twice. The password is asked as ever.
-  doc->m_bFirstDraw = 0;
   const QString title =
       path.isEmpty() ? U(kDocBaseName) + QString::number(++m_nUntitledCount) : QFileInfo(path).fileName();
   CListFrame* frame = AddDocument(std::move(doc), title);
   if (frame == nullptr) return false;
+  // The password has been asked, as opening the file asks it. A refused
+  // one closes the window: the copy stays for another start.
+  if (frame->View(0, 0) != nullptr && frame->View(0, 0)->m_bLocked != 0) return false;
+  // As it was: the open-time review ran when the file was first opened,
+  // and its trace points must not be added twice.
+  frame->Document().m_bFirstDraw = 0;
   if (!copy.m_strBase.empty()) {
     auto base = std::make_unique<CSceduleDoc>();
     if (LoadRecoveryDocument(copy.m_strBase, copy.m_strBaseIdentity, *base)) frame->SetBase(std::move(base));
@@ -521,6 +525,9 @@ bool CSceduleApp::SaveModified(CListFrame* frame) {
   if (!doc.IsModified()) return true;
   // Ended by a signal: closed without a question, the recovery copy kept.
   if (m_bEndingBySignal) return true;
+  // A window whose password was refused shows nothing and saves nothing
+  // (a recovered copy stays where it was).
+  if (frame->View(0, 0) != nullptr && frame->View(0, 0)->m_bLocked != 0) return true;
   const QString path = doc.GetPathName().empty()
                            ? U(kUntitled)
                            : QFile::decodeName(QByteArray::fromStdString(doc.GetPathName()));

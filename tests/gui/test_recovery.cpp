@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,14 +23,17 @@
 #include "app/main_frame.h"
 #include "app/schedule_app.h"
 #include "dialogs/message_box.h"
+#include "dialogs/password_dlg.h"
 #include "gui_wait.h"
 #include "modal_helper.h"
 #include "model/doc_commands.h"
+#include "model/doc_merge.h"
 #include "model/edit_marker.h"
 #include "model/file_io.h"
 #include "model/recovery_copy.h"
 #include "model/schedule_doc.h"
 #include "resources/commands.h"
+#include "resources/settings_templates.h"
 #include "view/list_view.h"
 
 namespace hibinote {
@@ -246,6 +250,64 @@ TEST_F(RecoveryTest, DiscardRemovesTheCopyAndLaterKeepsItForTheNextStart) {
   EXPECT_FALSE(frame->Document().IsModified());
   EXPECT_EQ(Titles(frame->Document()), std::vector<std::string>{"first"});
   EXPECT_EQ(AllCopies(), 0u);
+}
+
+// A password-protected schedule: the copy keeps the password scrambled as
+// the file does, and the recovered window asks for it as opening would.
+TEST_F(RecoveryTest, ARecoveredProtectedScheduleAsksForItsPassword) {
+  WriteSchedule({"first"});
+  {
+    CSceduleDoc loaded;
+    ASSERT_TRUE(loaded.Load(m_path).Ok());
+    auto doc = CopyDocument(loaded);
+    doc->m_strPassword = "SECRET";  // the field takes capitals
+    doc->Item(0).m_strTitle = "changed";
+    doc->SetPathName(m_path);
+    CRecoverySession gone;
+    ASSERT_TRUE(gone.Open(m_strFolder));
+    const std::string text = FormatRecoveryCopy(MakeRecoveryCopy(*doc, &loaded, "plan.scd"));
+    EXPECT_EQ(text.find("SECRET"), std::string::npos);
+    ASSERT_TRUE(WriteRecoveryFile(gone.NewCopyPath(), text).Ok());
+  }
+  bool asked = false;
+  test::WhenModal([&asked](QWidget* modal) {
+    QTest::keyClick(modal, Qt::Key_Return);
+    test::WhenModal([&asked](QWidget* password) {
+      auto* dialog = qobject_cast<CPasswordDlg*>(password);
+      ASSERT_NE(dialog, nullptr) << password->metaObject()->className();
+      asked = true;
+      QTest::keyClicks(dialog->Edit(IDC_PWD_ENTRY), "secret");
+      dialog->PushButton(IDOK)->click();
+    });
+  });
+  CListFrame* frame = StartApp({});
+  HIBINOTE_WAIT_TRUE(asked);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->View(0, 0)->m_bLocked, 0);
+  EXPECT_EQ(Titles(frame->Document()), std::vector<std::string>{"changed"});
+  EXPECT_TRUE(frame->Document().IsModified());
+  EXPECT_EQ(frame->Document().m_strPassword, "SECRET");
+  EXPECT_TRUE(Copies().empty());  // now this program's own
+
+  // Ended by a signal, then a wrong password: the window closes, and the
+  // copy stays for another start.
+  m_app->EndBySignal();
+  m_app->MainFrame()->CloseAllDocuments(false);
+  m_app.reset();
+  ASSERT_EQ(Copies().size(), 1u);
+  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdOk); });
+  test::WhenModal([](QWidget* modal) {
+    QTest::keyClick(modal, Qt::Key_Return);
+    test::WhenModal([](QWidget* password) {
+      auto* dialog = qobject_cast<CPasswordDlg*>(password);
+      ASSERT_NE(dialog, nullptr);
+      QTest::keyClicks(dialog->Edit(IDC_PWD_ENTRY), "wrong");
+      dialog->PushButton(IDOK)->click();
+    });
+  });
+  StartApp({});
+  HIBINOTE_WAIT_EQ(m_app->MainFrame()->Frames().size(), size_t{0});
+  EXPECT_EQ(Copies().size(), 1u);
 }
 
 // The real program: an end signal with unsaved changes writes the copy,
