@@ -14,6 +14,11 @@
 // file 0.003 s); the agenda over 5000 items is 43 times faster than
 // Taskwarrior's `task overdue` without it and 59 times with it. Most of
 // what it saves is page faults: one large page instead of hundreds.
+// With long histories (255 points an item, a 20 MB file) it still pays:
+// check 0.029 s with it against 0.058 s without huge pages or without
+// the arena, the agenda 0.018 s against 0.033 s. dump goes
+// without: its output's strings come and go, and an arena that never
+// frees took its peak from 29 MB to 1 GB on the long file.
 
 #include <cstddef>
 

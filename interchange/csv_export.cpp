@@ -56,7 +56,7 @@ std::string CsvCellText(std::string text) {
   return text;
 }
 
-std::string ExportCsv(const CSceduleDoc& doc, bool* damaged, ECsvEncoding encoding) {
+void ExportCsv(const CSceduleDoc& doc, bool* damaged, ECsvEncoding encoding, const FnWriteBytes& write) {
   bool anyDamaged = false;
   const bool cp932 = encoding == ECsvEncoding::Cp932;
   const auto text = [&anyDamaged, cp932](const std::string& stored) {
@@ -73,7 +73,10 @@ std::string ExportCsv(const CSceduleDoc& doc, bool* damaged, ECsvEncoding encodi
     out += kCsvColumns[c];
   }
   out += "\r\n";
+  if (damaged != nullptr) *damaged = false;
+  if (!write(out)) return;
   for (int i = 0; i < doc.ItemCount(); ++i) {
+    out.clear();
     const CSceduleData& item = doc.Item(i);
     const std::optional<CDue> due = DueFromDeadline(DeadlineTexts(item));
     std::string time;
@@ -113,8 +116,17 @@ std::string ExportCsv(const CSceduleDoc& doc, bool* damaged, ECsvEncoding encodi
       AppendField(out, fields[c]);
     }
     out += "\r\n";
+    if (damaged != nullptr) *damaged = anyDamaged;
+    if (!write(out)) return;
   }
-  if (damaged != nullptr) *damaged = anyDamaged;
+}
+
+std::string ExportCsv(const CSceduleDoc& doc, bool* damaged, ECsvEncoding encoding) {
+  std::string out;
+  ExportCsv(doc, damaged, encoding, [&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
   return out;
 }
 

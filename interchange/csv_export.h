@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "model/file_io.h"
 #include "model/schedule_doc.h"
 
 namespace hibinote {
@@ -23,7 +24,10 @@ enum class ECsvEncoding { Utf8WithBom, Cp932 };
 std::string CsvCellText(std::string text);
 
 // damaged, when given, tells whether a text held bytes that are not CP932
-// (written as U+FFFD in UTF-8).
+// (written as U+FFFD in UTF-8). The file is handed to write a row at a
+// time, as it is made.
+void ExportCsv(const CSceduleDoc& doc, bool* damaged, ECsvEncoding encoding, const FnWriteBytes& write);
+// The same as one text.
 std::string ExportCsv(const CSceduleDoc& doc, bool* damaged = nullptr,
                       ECsvEncoding encoding = ECsvEncoding::Utf8WithBom);
 

@@ -264,9 +264,17 @@ std::string FontValue(const CListFont& font) {
   return JoinFields(fields);
 }
 
+// A component's text as the library writes it, handed to write.
+bool WriteComponent(const icalcomponent* component, const FnWriteBytes& write) {
+  char* text = icalcomponent_as_ical_string_r(const_cast<icalcomponent*>(component));
+  const bool ok = text == nullptr || write(text);
+  std::free(text);
+  return ok;
+}
+
 }  // namespace
 
-std::string ExportIcs(const CSceduleDoc& doc, std::time_t now) {
+void ExportIcs(const CSceduleDoc& doc, std::time_t now, const FnWriteBytes& write) {
   CComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
   icalcomponent* cal = calendar.get();
   icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
@@ -295,23 +303,45 @@ std::string ExportIcs(const CSceduleDoc& doc, std::time_t now) {
     const std::optional<CDue> due = DueFromDeadline(DeadlineTexts(doc.Item(i)));
     timed = due && due->m_bHasTime;
   }
-  if (timed && !zone.empty()) icalcomponent_add_component(cal, ZoneComponent(zone));
-  for (int i = 0; i < doc.ItemCount(); ++i)
-    icalcomponent_add_component(cal, Todo(doc.Item(i), i, stamp, zone));
 
+  // The calendar's own lines, written as the library writes a component:
+  // its properties, then its components, then its END line.
   char* text = icalcomponent_as_ical_string_r(cal);
-  std::string out = text != nullptr ? text : "";
+  std::string head = text != nullptr ? text : "";
   std::free(text);
+  const std::string end = "END:VCALENDAR\r\n";
+  if (head.size() >= end.size() && head.compare(head.size() - end.size(), end.size(), end) == 0)
+    head.resize(head.size() - end.size());
   // The calendar's name is a TEXT value, which the library escapes only in
   // part as an X- value: written here, after the PRODID line.
   if (!doc.m_strSubTitle.empty()) {
     const std::string line =
         Folded(std::string(ics::kCalName) + ":" + EscapedText(TextValue(doc.m_strSubTitle)));
     const std::string prodid = "\r\nPRODID:";
-    const size_t at = out.find(prodid);
-    const size_t end = at == std::string::npos ? std::string::npos : out.find("\r\n", at + prodid.size());
-    if (end != std::string::npos) out.insert(end + 2, line);
+    const size_t at = head.find(prodid);
+    const size_t lineEnd =
+        at == std::string::npos ? std::string::npos : head.find("\r\n", at + prodid.size());
+    if (lineEnd != std::string::npos) head.insert(lineEnd + 2, line);
   }
+  calendar.reset();
+  if (!write(head)) return;
+  if (timed && !zone.empty()) {
+    const CComponentPtr vtimezone(ZoneComponent(zone));
+    if (!WriteComponent(vtimezone.get(), write)) return;
+  }
+  for (int i = 0; i < doc.ItemCount(); ++i) {
+    const CComponentPtr todo(Todo(doc.Item(i), i, stamp, zone));
+    if (!WriteComponent(todo.get(), write)) return;
+  }
+  write(end);
+}
+
+std::string ExportIcs(const CSceduleDoc& doc, std::time_t now) {
+  std::string out;
+  ExportIcs(doc, now, [&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "interchange/csv_export.h"
 #include "interchange/ics_export.h"
 #include "interchange/ics_import.h"
+#include "model/buffered_fd_writer.h"
 #include "model/calendar.h"
 #include "model/cp932.h"
 #include "model/file_io.h"
@@ -46,19 +47,20 @@ int RefuseSameFile(const std::string& out) {
 
 // Writes all of data to standard output; a failed write (a full disk,
 // /dev/full, a closed pipe) is reported and gives exit 1.
-int WriteStdout(std::string_view data) {
+int WriteStdout(const FnProduceBytes& produce) {
   std::cout.flush();
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::cerr << FormatInterchangeMessage(kMsgStdoutFailed, {std::strerror(n < 0 ? errno : EIO)}) << "\n";
-      return 1;
-    }
-    done += static_cast<size_t>(n);
+  CBufferedFdWriter writer(STDOUT_FILENO,
+                           [](int fd, const void* data, size_t size) { return ::write(fd, data, size); });
+  produce([&writer](std::string_view piece) { return writer.Write(piece); });
+  if (!writer.Flush()) {
+    std::cerr << FormatInterchangeMessage(kMsgStdoutFailed, {std::strerror(writer.Errno())}) << "\n";
+    return 1;
   }
   return 0;
+}
+
+int WriteStdout(std::string_view data) {
+  return WriteStdout([data](const FnWriteBytes& write) { write(data); });
 }
 
 // A stream of bounded size from standard input.
@@ -119,22 +121,29 @@ int RunExport(const CCommandLine& line, FnUsage usage) {
     std::cerr << kMsgPasswordError << "\n";
     return 1;
   }
-  std::string data;
-  if (ics) {
-    data = ExportIcs(doc, std::time(nullptr));
-  } else {
-    bool damaged = false;
-    data = ExportCsv(doc, &damaged, encoding);
-    if (damaged) {
-      std::cerr << "hibinote-cli: warning: " << EscapeForMessage(file)
-                << " holds texts with bytes that are not CP932; written as U+FFFD\n";
+  // Written as made, a to-do or a row at a time; a second call (the
+  // atomic write may start over) makes the same bytes.
+  const std::time_t now = std::time(nullptr);
+  bool damaged = false;
+  const FnProduceBytes produce = [&](const FnWriteBytes& write) {
+    if (ics) {
+      ExportIcs(doc, now, write);
+    } else {
+      ExportCsv(doc, &damaged, encoding, write);
     }
-  }
+  };
+  int status = 0;
   if (out) {
-    const CFileResult written = WriteFileAtomically(*out, data);
-    return written.Ok() ? 0 : ReportFileError(written);
+    const CFileResult written = WriteFileAtomically(*out, produce);
+    if (!written.Ok()) status = ReportFileError(written);
+  } else {
+    status = WriteStdout(produce);
   }
-  return WriteStdout(data);
+  if (damaged) {
+    std::cerr << "hibinote-cli: warning: " << EscapeForMessage(file)
+              << " holds texts with bytes that are not CP932; written as U+FFFD\n";
+  }
+  return status;
 }
 
 int RunImport(const CCommandLine& line, FnUsage usage) {

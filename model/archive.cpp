@@ -56,7 +56,18 @@ void CArchiveWriter::WriteCount(size_t count) {
   WriteWord(static_cast<uint16_t>(count));
 }
 
+void CArchiveWriter::DigestWritten() {
+  if (m_bDigest) m_digest.Add(std::string_view(m_strData).substr(m_nDigestFrom));
+}
+
+uint64_t CArchiveWriter::TakeDigest() {
+  DigestWritten();
+  m_bDigest = false;
+  return m_digest.Value();
+}
+
 void CArchiveWriter::WriteObjectTag(EClass cls) {
+  DigestWritten();
   uint16_t& classIndex = m_nClassIndex[static_cast<int>(cls)];
   if (classIndex == 0) {
     if (m_nNextIndex + 1 > kMaxClassIndexAfter) Fail(EFileError::BadIndex);
@@ -72,6 +83,7 @@ void CArchiveWriter::WriteObjectTag(EClass cls) {
   }
   if (m_nNextIndex + 1 >= kObjectIndexAfterLimit) Fail(EFileError::BadIndex);
   ++m_nNextIndex;
+  m_nDigestFrom = m_strData.size();
 }
 
 void CArchiveWriter::WriteStringArray(const std::vector<std::string>& list) {
@@ -107,12 +119,16 @@ CArchiveReader::CArchiveReader(int fd, uint64_t size, size_t bufferSize)
 
 void CArchiveReader::Fill(size_t bytes) {
   if (m_nFd < 0 || bytes > m_buffer.size()) Fail(EFileError::EndOfFile);
+  // The digest takes what is read before it moves.
+  const bool digest = m_pDigestFrom != nullptr;
+  DigestRead();
   // Keep what is left at the front, then read behind it.
   const size_t kept = static_cast<size_t>(m_pEnd - m_pNext);
   m_nBufferOffset += static_cast<uint64_t>(m_pNext - m_pBegin);
   std::memmove(m_buffer.data(), m_pNext, kept);
   m_pBegin = m_pNext = m_buffer.data();
   m_pEnd = m_pBegin + kept;
+  if (digest) m_pDigestFrom = m_pNext;
   while (static_cast<size_t>(m_pEnd - m_pBegin) < bytes) {
     // Never past the size the file had when opened: what was declared must fit in that.
     const uint64_t left = m_nSize - m_nBufferOffset - static_cast<uint64_t>(m_pEnd - m_pBegin);
@@ -141,9 +157,19 @@ std::string CArchiveReader::ReadString() {
   return text;
 }
 
+bool CArchiveReader::TakeDigest(uint64_t& digest) {
+  DigestRead();
+  m_pDigestFrom = nullptr;
+  digest = m_digest.Value();
+  return m_bDigestExact;
+}
+
 void CArchiveReader::ReadStringInto(std::string& out) {
   size_t length = ReadByte();
-  if (length == 0xFF) length = ReadWord();
+  if (length == 0xFF) {
+    length = ReadWord();
+    if (length < 0xFF) m_bDigestExact = false;
+  }
   if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
     out.assign(m_pNext, length);
     m_pNext += length;
@@ -216,8 +242,14 @@ CArchiveReader::CRef CArchiveReader::ReadTagSlow(EClass expected, bool allowBack
 uint32_t CArchiveReader::ReadNewObjectTag(EClass expected) { return ReadTag(expected, false).m_nIndex; }
 
 void CArchiveReader::ReadStringArray(CTraceHistory& out, ETraceList list) {
+  // The tag is no part of the digest.
+  const bool digest = m_pDigestFrom != nullptr;
+  DigestRead();
+  m_pDigestFrom = nullptr;
   const CRef ref = ReadTag(EClass::StringArray, true);
+  if (digest) m_pDigestFrom = m_pNext;
   if (ref.m_eKind == ERef::Back) {
+    m_bDigestExact = false;
     const CListRead& shared = m_lists[m_table[ref.m_nIndex].m_nList];
     uint64_t cost = 0;
     for (const std::string_view text : shared.m_pHistory->List(shared.m_eList)) cost += text.size() + 1;
@@ -232,14 +264,20 @@ void CArchiveReader::ReadStringArray(CTraceHistory& out, ETraceList list) {
   out.ResetList(list, count);
   std::string pieces;
   for (size_t i = 0; i < count; ++i) {
+    // Short forms with room to spare are taken at once.
+    i = out.FillInOrder(list, i, count, m_pNext, m_pEnd);
+    if (i == count) break;
     size_t length = ReadByte();
-    if (length == 0xFF) length = ReadWord();
+    if (length == 0xFF) {
+      length = ReadWord();
+      if (length < 0xFF) m_bDigestExact = false;
+    }
     if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
-      out.SetText(i, list, std::string_view(m_pNext, length));
+      out.SetTextInOrder(i, list, std::string_view(m_pNext, length));
       m_pNext += length;
     } else {
       pieces = ReadStringPieces(length);
-      out.SetText(i, list, pieces);
+      out.SetTextInOrder(i, list, pieces);
     }
   }
 }

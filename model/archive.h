@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_digest.h"
 #include "file_error.h"
 #include "trace_history.h"
 
@@ -54,8 +55,21 @@ class CArchiveWriter {
   const std::string& Data() const { return m_strData; }
   std::string TakeData() { return std::move(m_strData); }
 
+  // The digest of what is written from BeginDigest to TakeDigest, the
+  // object tags aside: of an item, the same as its reading gives.
+  void BeginDigest() {
+    m_digest = CByteDigest();
+    m_nDigestFrom = m_strData.size();
+    m_bDigest = true;
+  }
+  uint64_t TakeDigest();
+
  private:
+  void DigestWritten();
   std::string m_strData;
+  CByteDigest m_digest;
+  size_t m_nDigestFrom = 0;
+  bool m_bDigest = false;
   uint16_t m_nClassIndex[5] = {0, 0, 0, 0, 0};
   uint32_t m_nNextIndex = 1;
 };
@@ -141,6 +155,18 @@ class CArchiveReader {
 
   // Bytes consumed so far.
   uint64_t Position() const { return m_nBufferOffset + static_cast<uint64_t>(m_pNext - m_pBegin); }
+
+  // The digest of the bytes read from BeginDigest to TakeDigest, the
+  // object tags aside: of an item's body, taken from the bytes as they are
+  // read. False when they were not as the writer gives them (a list shared
+  // with an earlier one, a short text in the long form): then only the
+  // item read can give its digest.
+  void BeginDigest() {
+    m_digest = CByteDigest();
+    m_pDigestFrom = m_pNext;
+    m_bDigestExact = true;
+  }
+  bool TakeDigest(uint64_t& digest);
 
  private:
   // One for every object of the file.
@@ -239,6 +265,13 @@ class CArchiveReader {
   void CountCopy(uint64_t cost);
   // Cost of the strings copied through back-references so far.
   uint64_t m_nCopiedBytes = 0;
+  // Adds the bytes read since m_pDigestFrom to the digest.
+  void DigestRead() {
+    if (m_pDigestFrom != nullptr) m_digest.Add(std::string_view(m_pDigestFrom, m_pNext - m_pDigestFrom));
+  }
+  CByteDigest m_digest;
+  const char* m_pDigestFrom = nullptr;  // null: no digest being taken, or inside a tag
+  bool m_bDigestExact = true;
 };
 
 }  // namespace hibinote

@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 
+#include "buffered_fd_writer.h"
 #include "input_file.h"
 
 namespace hibinote {
@@ -318,7 +319,7 @@ const CFileOps& CFileOps::Posix() {
 
 namespace {
 
-CFileResult SaveWithPlan(const std::string& path, std::string_view data, const CSavePlan& plan,
+CFileResult SaveWithPlan(const std::string& path, const FnProduceBytes& produce, const CSavePlan& plan,
                          const CFileOps& ops) {
   const std::string& target = plan.m_strTarget;
   const std::string folder = FolderOf(target);
@@ -345,16 +346,9 @@ CFileResult SaveWithPlan(const std::string& path, std::string_view data, const C
       if (err == ENOENT && IsFolder(folder)) return Error(EFileError::CreateFailed, err, path);
       return Error(err == EEXIST ? EFileError::CreateFailed : CreateError(err), err, path);
     }
-    size_t written = 0;
-    while (written < data.size()) {
-      const ssize_t n = ops.m_fnWrite(temp.Fd(), data.data() + written, data.size() - written);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return Error(WriteError(errno), errno, path);
-      }
-      if (n == 0) return Error(EFileError::WriteFault, EIO, path);
-      written += static_cast<size_t>(n);
-    }
+    CBufferedFdWriter writer(temp.Fd(), ops.m_fnWrite);
+    produce([&writer](std::string_view piece) { return writer.Write(piece); });
+    if (!writer.Flush()) return Error(WriteError(writer.Errno()), writer.Errno(), path);
     mode_t mode = plan.m_nMode;
     if (plan.m_uid || plan.m_gid) {
       const bool grouped = GiveOwner(temp.Fd(), plan.m_uid.value_or(static_cast<uid_t>(-1)),
@@ -429,6 +423,11 @@ CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t ma
 }
 
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data, const CFileOps& ops) {
+  return WriteFileAtomically(
+      path, [data](const FnWriteBytes& write) { write(data); }, ops);
+}
+
+CFileResult WriteFileAtomically(const std::string& path, const FnProduceBytes& produce, const CFileOps& ops) {
   if (path.empty()) return Error(EFileError::CreateFailed, EINVAL, path);
   CSavePlan plan;
   // Saving through a symbolic link replaces the file it points to, not the link.
@@ -445,7 +444,7 @@ CFileResult WriteFileAtomically(const std::string& path, std::string_view data, 
     plan.m_uid = old.st_uid;
     plan.m_gid = old.st_gid;
   }
-  return SaveWithPlan(path, data, plan, ops);
+  return SaveWithPlan(path, produce, plan, ops);
 }
 
 std::string ResolveSymbolicLink(const std::string& path) {
@@ -494,7 +493,8 @@ CFileResult WriteSideFile(const std::string& path, std::string_view data, const 
                              : (0666 & ~CurrentUmask());
   plan.m_uid = mode.m_uid;
   plan.m_gid = mode.m_gid;
-  return SaveWithPlan(path, data, plan, ops);
+  return SaveWithPlan(
+      path, [data](const FnWriteBytes& write) { write(data); }, plan, ops);
 }
 
 bool MakePrivateFolders(const std::string& folder) {

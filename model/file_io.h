@@ -45,6 +45,16 @@ CFileResult ReadWholeFile(const std::string& path, std::string& out, uint64_t ma
 CFileResult WriteFileAtomically(const std::string& path, std::string_view data,
                                 const CFileOps& ops = CFileOps::Posix());
 
+// The same for bytes made as they are written, so that a large file is
+// never held whole: produce hands them to its argument piece by piece
+// (which returns false once a write has failed; the rest is not wanted).
+// produce may be called again from the start, and must then hand over
+// the same bytes.
+using FnWriteBytes = std::function<bool(std::string_view piece)>;
+using FnProduceBytes = std::function<void(const FnWriteBytes& write)>;
+CFileResult WriteFileAtomically(const std::string& path, const FnProduceBytes& produce,
+                                const CFileOps& ops = CFileOps::Posix());
+
 // The file a path names, through its symbolic links; the path itself when
 // it is no link or a dangling one.
 std::string ResolveSymbolicLink(const std::string& path);

@@ -1,5 +1,7 @@
 #include "item_identity.h"
 
+#include "archive.h"
+
 #include <sys/random.h>
 #include <sys/stat.h>
 
@@ -19,7 +21,9 @@ namespace hibinote {
 
 namespace {
 
-constexpr std::string_view kHeader = "hibinote item identities 1";
+constexpr std::string_view kHeader = "hibinote item identities 2";
+// The earlier form: the full fingerprints are ItemFingerprint's.
+constexpr std::string_view kHeaderFirst = "hibinote item identities 1";
 // Far above what 5459 items of the longest UIDs take.
 constexpr uint64_t kMaxIdentityBytes = uint64_t{8} << 20;
 
@@ -100,9 +104,11 @@ bool Unescape(std::string_view text, std::string& out) {
 
 // Reads the entries; false when the text is not an identity file at all.
 // Lines that cannot be read are skipped and flag the file as damaged.
-bool ParseEntries(std::string_view text, std::vector<CEntry>& entries, bool& damaged) {
+bool ParseEntries(std::string_view text, std::vector<CEntry>& entries, bool& damaged, bool& firstForm) {
   size_t at = text.find('\n');
-  if (at == std::string_view::npos || text.substr(0, at) != kHeader) return false;
+  if (at == std::string_view::npos) return false;
+  firstForm = text.substr(0, at) == kHeaderFirst;
+  if (text.substr(0, at) != kHeader && !firstForm) return false;
   ++at;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
@@ -235,6 +241,18 @@ uint64_t ItemFingerprint(const CSceduleData& item) {
   return hash;
 }
 
+uint64_t ItemBodyDigest(const CSceduleData& item) {
+  try {
+    CArchiveWriter ar;
+    ar.BeginDigest();
+    item.Serialize(ar);
+    return ar.TakeDigest();
+  } catch (const CArchiveException&) {
+    // A text too long for a file: no file holds the item, any digest will do.
+    return ItemFingerprint(item);
+  }
+}
+
 uint64_t TitleFingerprint(const CSceduleData& item) {
   uint64_t hash = kFnvOffset;
   Mix(hash, item.m_strTitle);
@@ -249,7 +267,7 @@ std::string FormatItemIdentity(const CSceduleDoc& doc) {
     const CSceduleData& item = doc.Item(i);
     AppendEscaped(text, item.m_strUid);
     text += ' ';
-    AppendHex64(text, ItemFingerprint(item));
+    AppendHex64(text, ItemBodyDigest(item));
     text += ' ';
     AppendHex64(text, TitleFingerprint(item));
     text += '\n';
@@ -257,19 +275,26 @@ std::string FormatItemIdentity(const CSceduleDoc& doc) {
   return text;
 }
 
-CIdentityMatch ApplyItemIdentity(std::string_view text, CSceduleDoc& doc) {
+CIdentityMatch ApplyItemIdentity(std::string_view text, CSceduleDoc& doc, const std::vector<uint64_t>* read) {
   CIdentityMatch result;
   std::vector<CEntry> entries;
-  if (!text.empty() && !ParseEntries(text, entries, result.m_bDamaged)) {
+  bool firstForm = false;
+  if (!text.empty() && !ParseEntries(text, entries, result.m_bDamaged, firstForm)) {
     result.m_bDamaged = true;
     entries.clear();
   }
+  result.m_bOutdated = firstForm;
   const size_t count = static_cast<size_t>(doc.ItemCount());
   std::vector<uint64_t> full(count);
   std::vector<uint64_t> title(count);
   for (size_t i = 0; i < count; ++i) {
-    full[i] = ItemFingerprint(doc.Item(static_cast<int>(i)));
-    title[i] = TitleFingerprint(doc.Item(static_cast<int>(i)));
+    const CSceduleData& item = doc.Item(static_cast<int>(i));
+    if (firstForm) {
+      full[i] = ItemFingerprint(item);
+    } else {
+      full[i] = read != nullptr && read->size() == count ? (*read)[i] : ItemBodyDigest(item);
+    }
+    title[i] = TitleFingerprint(item);
   }
   std::vector<int> match(count, -1);
   // The usual case: the file was written with this schedule.
@@ -299,12 +324,13 @@ CIdentityMatch ApplyItemIdentity(std::string_view text, CSceduleDoc& doc) {
   return result;
 }
 
-CIdentityMatch LoadItemIdentity(const std::string& schedulePath, CSceduleDoc& doc) {
+CIdentityMatch LoadItemIdentity(const std::string& schedulePath, CSceduleDoc& doc,
+                                const std::vector<uint64_t>* digests) {
   std::string text;
   const CFileResult read = ReadSideFile(ItemIdentityPath(schedulePath), text, kMaxIdentityBytes);
   const bool missing = !read.Ok() && read.m_eError == EFileError::NotFound;
   if (!read.Ok()) text.clear();
-  CIdentityMatch result = ApplyItemIdentity(text, doc);
+  CIdentityMatch result = ApplyItemIdentity(text, doc, digests);
   if (!read.Ok() && !missing) result.m_bDamaged = true;
   return result;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_io.h"
 #include "schedule_data.h"
@@ -29,9 +30,10 @@ inline constexpr size_t kMaxUidBytes = 255;
 
 // What matching an identity file against a document did.
 struct CIdentityMatch {
-  int m_nKept = 0;          // items that took a UID from the file
-  int m_nMade = 0;          // items given a fresh UID
-  bool m_bDamaged = false;  // the file was there but not readable as one
+  int m_nKept = 0;           // items that took a UID from the file
+  int m_nMade = 0;           // items given a fresh UID
+  bool m_bDamaged = false;   // the file was there but not readable as one
+  bool m_bOutdated = false;  // the file was of an earlier form, to be written anew
 };
 
 // ".NAME.uids" beside the file a schedule path names (through a link, the
@@ -49,19 +51,28 @@ bool IsUsableUid(std::string_view uid);
 int EnsureItemUids(CSceduleDoc& doc);
 
 // The two fingerprints of an item: of everything it holds, and of its title.
+// ItemFingerprint is the identity file's earlier form, kept for reading it
+// (and by the sync, whose state holds it); ItemBodyDigest is what the file
+// holds now: the digest of the item's body as the schedule file holds it,
+// which a load takes from the bytes it reads (CSceduleDoc::ReadDigests).
 uint64_t ItemFingerprint(const CSceduleData& item);
+uint64_t ItemBodyDigest(const CSceduleData& item);
 uint64_t TitleFingerprint(const CSceduleData& item);
 
 // The identity file's text for the document's items (their UIDs as they are).
 std::string FormatItemIdentity(const CSceduleDoc& doc);
 
 // Gives the document's items the UIDs of the identity text, recognising
-// each item as described above, then fresh ones where none matched.
-CIdentityMatch ApplyItemIdentity(std::string_view text, CSceduleDoc& doc);
+// each item as described above, then fresh ones where none matched. read,
+// when given with one digest for every item, holds the items' body digests
+// as the load that made them took them; otherwise they are taken anew.
+CIdentityMatch ApplyItemIdentity(std::string_view text, CSceduleDoc& doc,
+                                 const std::vector<uint64_t>* read = nullptr);
 
 // Reads the identity file beside the schedule (a missing, unreadable or
 // damaged one is as good as empty) and applies it.
-CIdentityMatch LoadItemIdentity(const std::string& schedulePath, CSceduleDoc& doc);
+CIdentityMatch LoadItemIdentity(const std::string& schedulePath, CSceduleDoc& doc,
+                                const std::vector<uint64_t>* digests = nullptr);
 
 // Writes the identity file beside the schedule atomically.
 CFileResult SaveItemIdentity(const std::string& schedulePath, const CSceduleDoc& doc,

@@ -33,6 +33,8 @@ void CSceduleData::Serialize(CArchiveWriter& ar) const {
 }
 
 void CSceduleData::Serialize(CArchiveReader& ar) {
+  // The lists are read in order onto an empty history.
+  m_trace.Clear();
   for (size_t i = 0; i < kItemTexts.size(); ++i) {
     if (i == kTextsBeforeTrace) {
       for (size_t list = 0; list < kTraceLists; ++list) ar.ReadStringArray(m_trace, ETraceList(list));

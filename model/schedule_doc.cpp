@@ -65,7 +65,11 @@ void CSceduleDoc::Read(CArchiveReader& ar, const CItemBodyReader* readItem) {
   ar.ReadNewObjectTag(EClass::ObArray);
   const size_t count = ar.ReadCount(2);
   m_pItemArray.clear();
-  if (readItem == nullptr) m_pItemArray.reserve(count);
+  m_vReadDigests.clear();
+  if (readItem == nullptr) {
+    m_pItemArray.reserve(count);
+    m_vReadDigests.reserve(count);
+  }
   // An item and its five lists each take an index, the rest of the file
   // fewer than 16; the table stops at the limit.
   ar.ReserveObjects(std::min<size_t>(6 * count + 16, kObjectIndexAfterLimit + 1));
@@ -77,7 +81,15 @@ void CSceduleDoc::Read(CArchiveReader& ar, const CItemBodyReader* readItem) {
     }
     // Read in place: later history lists may refer back to this item's.
     m_pItemArray.push_back(std::make_unique<CSceduleData>());
+    if (!m_bTakeDigests) {
+      m_pItemArray.back()->Serialize(ar);
+      continue;
+    }
+    ar.BeginDigest();
     m_pItemArray.back()->Serialize(ar);
+    uint64_t digest = 0;
+    if (!ar.TakeDigest(digest)) digest = ItemBodyDigest(*m_pItemArray.back());
+    m_vReadDigests.push_back(digest);
   }
   // Back-referenced lists use fewer indices; a document must stay savable.
   if (count > static_cast<size_t>(kMaxItems)) throw CArchiveException{EFileError::BadIndex};
@@ -105,6 +117,7 @@ EFileError CSceduleDoc::LoadFrom(CArchiveReader& ar, int* errNo, const CItemBody
 
 EFileError CSceduleDoc::LoadWith(CArchiveReader& ar, int* errNo, const CItemBodyReader* readItem) {
   CSceduleDoc fresh;
+  fresh.m_bTakeDigests = m_bTakeDigests;
   try {
     fresh.Read(ar, readItem);
   } catch (const CArchiveException& e) {
@@ -115,6 +128,7 @@ EFileError CSceduleDoc::LoadWith(CArchiveReader& ar, int* errNo, const CItemBody
   }
   // Take the persistent contents; the transient state starts afresh.
   m_pItemArray = std::move(fresh.m_pItemArray);
+  m_vReadDigests = std::move(fresh.m_vReadDigests);
   m_strDateSep = std::move(fresh.m_strDateSep);
   m_strFollowUp = std::move(fresh.m_strFollowUp);
   m_strFollowDays = std::move(fresh.m_strFollowDays);
@@ -141,14 +155,20 @@ EFileError CSceduleDoc::LoadFromBytes(std::string_view bytes) {
 }
 
 CFileResult CSceduleDoc::Load(const std::string& path) {
+  // The identities are matched by digests the body's reading takes.
+  m_bTakeDigests = true;
   const CFileResult result = LoadBody(path);
+  m_bTakeDigests = false;
   if (result.Ok()) {
     m_identityResult = {};
     try {
-      m_identityMatch = LoadItemIdentity(path, *this);
+      m_identityMatch = LoadItemIdentity(path, *this, &m_vReadDigests);
+      m_vReadDigests = {};
       // Made once, kept from then on: even a command that only reads the
       // schedule leaves the identities it had to make.
-      if (m_identityMatch.m_nMade > 0) m_identityResult = SaveItemIdentity(path, *this);
+      if (m_identityMatch.m_nMade > 0 || m_identityMatch.m_bOutdated) {
+        m_identityResult = SaveItemIdentity(path, *this);
+      }
     } catch (const std::bad_alloc&) {
       m_identityResult = {EFileError::OutOfMemory, ENOMEM, ItemIdentityPath(path)};
     }

@@ -163,6 +163,11 @@ class CSceduleDoc {
 
   bool m_bModified = false;
   std::string m_strPathName;
+  // The items' body digests (ItemBodyDigest) as the last load took them
+  // from the bytes it read: for Load to match the identities by, then let go.
+  // Taken only while m_bTakeDigests is set, as Load sets it.
+  std::vector<uint64_t> m_vReadDigests;
+  bool m_bTakeDigests = false;
   CFileResult m_identityResult;
   CIdentityMatch m_identityMatch;
 };

@@ -1,6 +1,8 @@
 #include "trace_history.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 
 namespace hibinote {
 
@@ -114,6 +116,63 @@ void CTraceHistory::ResetList(ETraceList which, size_t count) {
   m_nLength[list] = static_cast<uint32_t>(count);
   if (m_points.size() < count) m_points.resize(count);
   TrimPoints();
+}
+
+template <size_t kList>
+size_t CTraceHistory::FillListInOrder(size_t index, size_t count, const char*& p, const char* end) {
+  const char* q = p;
+  size_t i = index;
+  for (; i < count && end - q > 0x100; ++i) {
+    const size_t length = static_cast<uint8_t>(*q);
+    if (length == 0xFF) break;
+    const std::string_view text(q + 1, length);
+    q += 1 + length;
+    CPoint& point = m_points[i];
+    if constexpr (std::endian::native == std::endian::little) {
+      static_assert(offsetof(CPoint, m_chText) == kTraceLists);
+      char* raw = reinterpret_cast<char*>(&point);
+      uint64_t low;
+      uint64_t high;
+      std::memcpy(&low, raw, 8);
+      std::memcpy(&high, raw + 8, 8);
+      // The texts of the lists before this one are all the record holds:
+      // this one goes behind them, where the bytes are zero. At least 8
+      // bytes can be read at the text, as the loop leaves 0x100.
+      const uint64_t before = low & ((uint64_t{1} << (8 * kList)) - 1);
+      const size_t used = static_cast<size_t>((before * 0x0101010101010101ULL) >> 56);
+      if (point.m_nLength[0] != CPoint::kSpilled && length <= 8 && used + length <= CPoint::kBytes) {
+        uint64_t bytes;
+        std::memcpy(&bytes, text.data(), 8);
+        if (length < 8) bytes &= (uint64_t{1} << (8 * length)) - 1;
+        const size_t at = kTraceLists + used;  // 5 or more
+        if (at < 8) {
+          low |= bytes << (8 * at);
+          high |= bytes >> (64 - 8 * at);
+        } else {
+          high |= bytes << ((8 * (at - 8)) & 63);
+        }
+        low |= static_cast<uint64_t>(length) << (8 * kList);
+        std::memcpy(raw, &low, 8);
+        std::memcpy(raw + 8, &high, 8);
+        continue;
+      }
+    }
+    SetTextInOrder(i, static_cast<ETraceList>(kList), text);
+  }
+  p = q;
+  return i;
+}
+
+size_t CTraceHistory::FillInOrder(ETraceList list, size_t index, size_t count, const char*& p,
+                                  const char* end) {
+  switch (list) {
+    case ETraceList::Year: return FillListInOrder<0>(index, count, p, end);
+    case ETraceList::Month: return FillListInOrder<1>(index, count, p, end);
+    case ETraceList::Day: return FillListInOrder<2>(index, count, p, end);
+    case ETraceList::Plan: return FillListInOrder<3>(index, count, p, end);
+    case ETraceList::Actual: break;
+  }
+  return FillListInOrder<4>(index, count, p, end);
 }
 
 void CTraceHistory::CopyList(ETraceList to, const CTraceHistory& other, ETraceList from) {

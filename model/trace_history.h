@@ -10,6 +10,8 @@
 // longest, and an entry past a list's end is empty and not part of it.
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -134,6 +136,14 @@ class CTraceHistory {
   // For reading: makes the list count entries long, all empty, and room
   // for at least that many points. Then SetText fills them in order.
   void ResetList(ETraceList list, size_t count);
+  // SetText for reading the lists in order: entry index of a list just
+  // reset, while every later list is still empty.
+  void SetTextInOrder(size_t index, ETraceList list, std::string_view text);
+  // The same for the strings of a file's list in their short form (a
+  // length byte below 0xFF, then the bytes) from entry index on, while
+  // more than 0x100 bytes are left before end: p moves past those taken.
+  // Returns the index of the next entry to read.
+  size_t FillInOrder(ETraceList list, size_t index, size_t count, const char*& p, const char* end);
   // Makes list `to` a copy of list `from` of the other history (which may
   // be this one).
   void CopyList(ETraceList to, const CTraceHistory& other, ETraceList from);
@@ -157,6 +167,8 @@ class CTraceHistory {
     }
   };
   static_assert(sizeof(CPoint) == 16);
+  template <size_t kList>
+  size_t FillListInOrder(size_t index, size_t count, const char*& p, const char* end);
   using CSpilled = std::array<std::string, kTraceLists>;
 
   std::string_view PointText(const CPoint& point, size_t list) const;
@@ -183,6 +195,22 @@ inline std::string_view CTraceHistory::PointText(const CPoint& point, size_t lis
   size_t offset = 0;
   for (size_t i = 0; i < list; ++i) offset += point.m_nLength[i];
   return std::string_view(point.m_chText + offset, point.m_nLength[list]);
+}
+
+inline void CTraceHistory::SetTextInOrder(size_t index, ETraceList which, std::string_view text) {
+  CPoint& point = m_points[index];
+  const auto list = static_cast<size_t>(which);
+  if (!point.Spilled()) {
+    // The texts before this one are all there is: this one goes behind them.
+    size_t used = 0;
+    for (size_t i = 0; i < list; ++i) used += point.m_nLength[i];
+    if (used + text.size() <= CPoint::kBytes) {
+      for (size_t i = 0; i < text.size(); ++i) point.m_chText[used + i] = text[i];
+      point.m_nLength[list] = static_cast<uint8_t>(text.size());
+      return;
+    }
+  }
+  SetText(index, which, text);
 }
 
 inline std::string_view CTraceHistory::Text(size_t index, ETraceList list) const {

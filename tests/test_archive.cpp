@@ -2,9 +2,15 @@
 // indices, every way a damaged file is refused, and round trips.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
 
 #include "model/archive.h"
 #include "model/cp932.h"
+#include "model/item_identity.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
 #include "test_util.h"
@@ -246,6 +252,105 @@ TEST(ArchiveObjects, ListSharedWithinOneItemIsCopied) {
   ASSERT_EQ(back.LoadFromBytes(saved), EFileError::None);
   EXPECT_TRUE(back.SameContent(doc));
   EXPECT_EQ(back.Item(0).m_pTraceMonth(), year);
+}
+
+// History texts of every length the records hold packed, just do not,
+// or hold beside them, read back as written: from bytes in memory and
+// from a file read through buffers of several sizes.
+TEST(ArchiveObjects, HistoryTextsOfEveryLengthReadBack) {
+  std::array<std::vector<std::string>, kTraceLists> lists;
+  const size_t lengths[] = {0, 1, 2, 3, 7, 8, 9, 11, 12, 254, 255, 300};
+  for (size_t l = 0; l < kTraceLists; ++l) {
+    // 400 entries, the longer lists first, each list's lengths in another order.
+    for (size_t i = 0; i < 400 - 10 * l; ++i) {
+      const size_t length = lengths[(i * (l + 1) + l) % std::size(lengths)];
+      lists[l].push_back(std::string(length, static_cast<char>('a' + (i + l) % 26)));
+    }
+  }
+  CSceduleDoc doc;
+  doc.AddItem(std::make_unique<CSceduleData>());
+  doc.Item(0).SetTraceLists(lists[0], lists[1], lists[2], lists[3], lists[4]);
+  doc.AddItem(std::make_unique<CSceduleData>());
+  doc.Item(1).SetTraceLists(lists[4], lists[3], lists[2], lists[1], lists[0]);
+  std::string saved;
+  ASSERT_EQ(doc.SaveToBytes(saved), EFileError::None);
+
+  CSceduleDoc back;
+  ASSERT_EQ(back.LoadFromBytes(saved), EFileError::None);
+  EXPECT_TRUE(back.SameContent(doc));
+  for (size_t l = 0; l < kTraceLists; ++l) {
+    EXPECT_EQ(back.Item(0).m_trace.List(static_cast<ETraceList>(l)), lists[l]);
+    EXPECT_EQ(back.Item(1).m_trace.List(static_cast<ETraceList>(l)), lists[kTraceLists - 1 - l]);
+  }
+  for (const size_t buffer : {size_t{64}, size_t{300}, size_t{4096}}) {
+    SCOPED_TRACE(buffer);
+    const int fd = ::memfd_create("hibinote-test", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, saved.data(), saved.size()), static_cast<ssize_t>(saved.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    CSceduleDoc viaFile;
+    {
+      CArchiveReader ar(fd, saved.size(), buffer);
+      EXPECT_EQ(viaFile.LoadFrom(ar), EFileError::None);
+    }
+    ::close(fd);
+    EXPECT_TRUE(viaFile.SameContent(doc));
+  }
+}
+
+// An item's digest taken from the bytes read equals the one taken from
+// the item, however the reader's buffer cuts the bytes.
+TEST(ArchiveObjects, DigestOfTheBytesReadIsTheItemsDigest) {
+  CSceduleData item("A", "26", "12", "31", "PM", "12", "30", std::string(300, 't'), "50", "memo\r\n", "me",
+                    "26", "12", "20", " 50", "/bin/true", "-x", 1);
+  for (int p = 0; p < 120; ++p)
+    item.AppendTrace("26", std::to_string(p % 12), "1", std::string(p % 13, 'p'), "40");
+  CSceduleDoc doc;
+  doc.AddItem(std::make_unique<CSceduleData>(item));
+  std::string saved;
+  ASSERT_EQ(doc.SaveToBytes(saved), EFileError::None);
+  const uint64_t expected = ItemBodyDigest(item);
+  for (const size_t buffer : {size_t{0}, size_t{64}, size_t{100}, size_t{301}, size_t{4096}}) {
+    SCOPED_TRACE(buffer);
+    const int fd = ::memfd_create("hibinote-test", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, saved.data(), saved.size()), static_cast<ssize_t>(saved.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    // 0: the bytes in memory.
+    std::unique_ptr<CArchiveReader> ar = buffer == 0
+                                             ? std::make_unique<CArchiveReader>(saved)
+                                             : std::make_unique<CArchiveReader>(fd, saved.size(), buffer);
+    ar->ReadString();
+    ar->ReadNewObjectTag(EClass::ObArray);
+    ar->ReadCount(2);
+    ar->ReadNewObjectTag(EClass::SceduleData);
+    ar->BeginDigest();
+    CSceduleData read;
+    read.Serialize(*ar);
+    uint64_t digest = 0;
+    EXPECT_TRUE(ar->TakeDigest(digest));
+    EXPECT_EQ(digest, expected);
+    ::close(fd);
+  }
+  // Bytes the writer would not write give no digest: a short text in the long form.
+  CBytes b;
+  b.Str(".").NewClass("CObArray", 0).Word(1).NewClass("CSceduleData", 1);
+  b.Bytes({0xFF, 0x01, 0x00, 'A'});
+  for (int t = 1; t < 15; ++t) b.Str("");
+  b.NewClass("CStringArray", 0).Word(0);
+  for (int l = 1; l < 5; ++l) b.Word(0x8005).Word(0);
+  b.Str("").Str("").Word(0);
+  CArchiveReader ar(b.str());
+  ar.ReadString();
+  ar.ReadNewObjectTag(EClass::ObArray);
+  ar.ReadCount(2);
+  ar.ReadNewObjectTag(EClass::SceduleData);
+  ar.BeginDigest();
+  CSceduleData odd;
+  odd.Serialize(ar);
+  uint64_t digest = 0;
+  EXPECT_FALSE(ar.TakeDigest(digest));
+  EXPECT_EQ(odd.m_strPriority, "A");
 }
 
 TEST(ArchiveObjects, SharedListsMayNotBlowUpASmallFile) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -29,6 +30,7 @@
 #include "interchange/ics_import.h"
 #include "model/cp932.h"
 #include "model/item_texts.h"
+#include "resources/file_messages.h"
 #include "model/schedule_doc.h"
 
 extern char** environ;
@@ -1186,6 +1188,45 @@ TEST_F(InterchangeCli, ExportImportRoundTripOfAProtectedSchedule) {
   EXPECT_EQ(csv.m_nExit, 0);
   EXPECT_EQ(csv.m_strOut.rfind("\xEF\xBB\xBFtitle,due,time,", 0), 0u);
   EXPECT_NE(csv.m_strErr.find("warning"), std::string::npos) << "a byte CP932 cannot read is reported";
+}
+
+// The export is written as it is made; a write that fails midway, here
+// at a file-size limit far below the file, leaves the old file as it was
+// and nothing beside it.
+TEST_F(InterchangeCli, AnExportCutOffMidwayLeavesTheOldFile) {
+  CSceduleDoc doc;
+  for (int i = 0; i < 300; ++i) {
+    doc.AddItem(std::make_unique<CSceduleData>("A", "26", "12", "31", "", "", "", "item " + std::to_string(i),
+                                               "10", std::string(200, 'm'), "", "26", "12", "20", "50", "",
+                                               "", 0));
+    doc.Item(i).RestartTrace({2026, 12, 1});
+  }
+  ASSERT_TRUE(doc.Save(File("big.scd")).Ok());
+  for (const char* format : {"--ics", "--csv"}) {
+    SCOPED_TRACE(format);
+    const std::string existing = "an older export that must stay";
+    WriteRaw(File("out"), existing);
+    // 64 blocks of 512 bytes: a few of the export's writes.
+    const CRun run = test::RunProgram({{"/bin/sh", "-c", "ulimit -f 64 && exec \"$0\" \"$@\"", m_strCli,
+                                        "export", format, File("big.scd"), "-o", File("out")},
+                                       m_strDir,
+                                       m_strDir + "/.",
+                                       {"TZ=JST-9"}},
+                                      "");
+    EXPECT_EQ(run.m_nExit, 1) << "killed by the signal?";
+    EXPECT_EQ(run.m_strErr, std::string(kMsgDiskFull) + "\n");
+    EXPECT_TRUE(HasBytes(File("out"), existing));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_strDir)) {
+      const std::string name = entry.path().filename();
+      if (name.rfind(".std", 0) != 0) names.push_back(name);  // the run's own streams
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".big.scd.uids", "big.scd", "out"}));
+    // Without the limit the same export is whole.
+    ASSERT_EQ(Cli({"export", format, File("big.scd"), "-o", File("out")}).m_nExit, 0);
+    EXPECT_GT(ReadRaw(File("out")).size(), size_t{64 * 512 * 2});
+  }
 }
 
 TEST_F(InterchangeCli, ImportOfAnotherProgramsCalendar) {

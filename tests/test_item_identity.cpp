@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -369,6 +371,67 @@ TEST_F(ItemIdentity, SaveFailuresLeaveBothFilesOrSaySo) {
 }
 
 // A duplicate row in the schedule keeps both rows apart.
+// Items alike but for their long histories, in a file larger than the
+// reader's buffer, moved by a program that keeps no identities: only the
+// digests the load takes from the bytes it reads can tell them apart.
+TEST_F(ItemIdentity, LongItemsAreKnownByAllTheyHold) {
+  CSceduleDoc doc;
+  constexpr int kItems = 60;
+  for (int i = 0; i < kItems; ++i) {
+    ASSERT_TRUE(doc.AddItem(Item("same")));
+    for (int p = 0; p < 200; ++p)
+      doc.Item(i).AppendTrace("26", "12", std::to_string(p % 28), "50", std::to_string(i));
+  }
+  CSceduleDoc saved;
+  SaveAndReload(doc, saved);
+  std::map<std::string, std::string> uidOfHistory;
+  for (int i = 0; i < kItems; ++i)
+    uidOfHistory[std::string(saved.Item(i).m_pTraceActual()[0])] = saved.Item(i).m_strUid;
+  ASSERT_EQ(uidOfHistory.size(), size_t{kItems});
+  std::reverse(saved.m_pItemArray.begin(), saved.m_pItemArray.end());
+  SaveBodyOnly(saved);
+  ASSERT_GT(ReadRaw(m_strPath).size(), size_t{1} << 17);
+
+  CSceduleDoc reread;
+  ASSERT_TRUE(reread.Load(m_strPath).Ok());
+  EXPECT_EQ(reread.IdentityMatch().m_nKept, kItems);
+  for (int i = 0; i < kItems; ++i) {
+    EXPECT_EQ(reread.Item(i).m_strUid, uidOfHistory.at(std::string(reread.Item(i).m_pTraceActual()[0]))) << i;
+  }
+}
+
+// An identity file of the earlier form, whose fingerprints were taken
+// another way, is still matched, and written anew in the present form.
+TEST_F(ItemIdentity, AFileOfTheEarlierFormIsStillRead) {
+  CSceduleDoc doc;
+  Fill(doc, {"same", "same", "other"});
+  doc.Item(0).m_strProgress = "20";
+  doc.Item(1).m_strProgress = "30";
+  SaveBodyOnly(doc);
+  // Items 0 and 1 swapped since the file was written.
+  const char* uids[] = {"uid-b", "uid-a", "uid-c"};
+  const int order[] = {1, 0, 2};
+  std::string text = "hibinote item identities 1\n";
+  for (int k = 0; k < 3; ++k) {
+    const CSceduleData& item = doc.Item(order[k]);
+    char line[128];
+    std::snprintf(line, sizeof line, "%s %016llx %016llx\n", uids[k],
+                  static_cast<unsigned long long>(ItemFingerprint(item)),
+                  static_cast<unsigned long long>(TitleFingerprint(item)));
+    text += line;
+  }
+  WriteRaw(ItemIdentityPath(m_strPath), text);
+
+  CSceduleDoc reread;
+  ASSERT_TRUE(reread.Load(m_strPath).Ok());
+  EXPECT_EQ(Uids(reread), (std::vector<std::string>{"uid-a", "uid-b", "uid-c"}));
+  EXPECT_TRUE(reread.IdentityResult().Ok());
+  EXPECT_EQ(ReadRaw(ItemIdentityPath(m_strPath)).rfind("hibinote item identities 2\n", 0), 0u);
+  CSceduleDoc again;
+  ASSERT_TRUE(again.Load(m_strPath).Ok());
+  EXPECT_EQ(Uids(again), Uids(reread));
+}
+
 TEST_F(ItemIdentity, TwinItemsKeepTheirOwnUids) {
   CSceduleDoc doc;
   Fill(doc, {"same", "same", "same"});
