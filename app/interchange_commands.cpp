@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/list_frame.h"
+#include "app/main_frame.h"
 #include "app/schedule_app.h"
 #include "dialogs/message_box.h"
 #include "dialogs/report_text_dlg.h"
@@ -19,7 +20,6 @@
 #include "model/item_identity.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
-#include "resources/interchange_messages.h"
 
 namespace hibinote {
 
@@ -89,12 +89,18 @@ void CInterchangeCommands::Export(CListFrame& frame, bool calendar) {
   const QString path = m_app.AskPath(calendar ? EPathDialog::ExportCalendar : EPathDialog::ExportCsv,
                                      base + (calendar ? ".ics" : ".csv"));
   if (path.isEmpty()) return;
-  // Writing a calendar over the schedule itself would lose it.
+  // Writing a calendar over the schedule itself would lose it: refused
+  // before any question whether to replace the file.
   const QString own = QFile::decodeName(QByteArray::fromStdString(doc.GetPathName()));
   if (!own.isEmpty() && QFileInfo(path).exists() &&
       QFileInfo(path).canonicalFilePath() == QFileInfo(own).canonicalFilePath()) {
-    ShowReport(U(kExportFailedTitle),
-               QString::fromUtf8(FormatInterchangeMessage(kMsgOutIsInput, {path.toStdString()})));
+    CMessageBox::Show(m_pParent, U(kExportOntoSchedule).replace("%1", path), U(kExportFailedTitle),
+                      EMsgIcon::Exclamation, EMsgButtons::Ok, &m_app.Settings());
+    return;
+  }
+  if (QFileInfo(path).exists() &&
+      CMessageBox::Show(m_pParent, U(kAskExportOverwrite).replace("%1", path), U(kAppTitle),
+                        EMsgIcon::Exclamation, EMsgButtons::YesNo, &m_app.Settings()) != kIdYes) {
     return;
   }
 
@@ -121,9 +127,12 @@ void CInterchangeCommands::Export(CListFrame& frame, bool calendar) {
   const CToolRun run = RunTool(args, input);
   if (!run.m_bStarted || run.m_nExit != 0) {
     ShowReport(U(kExportFailedTitle), run.m_strErr.isEmpty() ? run.m_strOut : run.m_strErr);
-  } else if (!run.m_strErr.isEmpty()) {
-    QString warning = run.m_strErr;
-    ShowReport(U(kExportWarningTitle), warning.replace(copy, frame.Title()));
+  } else {
+    if (!run.m_strErr.isEmpty()) {
+      QString warning = run.m_strErr;
+      ShowReport(U(kExportWarningTitle), warning.replace(copy, frame.Title()));
+    }
+    if (CMainFrame* main = m_app.MainFrame()) main->ShowNote(U(kNoteExported).replace("%1", path));
   }
 }
 

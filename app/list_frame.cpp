@@ -1,6 +1,9 @@
 #include "list_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSplitter>
@@ -11,11 +14,14 @@
 #include "app/doc_undo_command.h"
 #include "app/document_commands.h"
 #include "app/find_bar.h"
+#include "app/main_frame.h"
 #include "app/split_box.h"
 #include "app/schedule_app.h"
 #include "dialogs/qt_text.h"
 #include "model/cp932.h"
+#include "model/doc_merge.h"
 #include "model/doc_recorder.h"
+#include "model/recovery_copy.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
 #include "resources/commands.h"
@@ -27,6 +33,57 @@ namespace {
 
 constexpr int kMaxPanes = 2;
 constexpr int kMinPane = 10;
+// A change is in the recovery copy this soon at the latest.
+constexpr int kRecoveryDelayMs = 2000;
+// A writer's rename and its folder's sync come as several events.
+constexpr int kFollowDelayMs = 200;
+
+QString FileName(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())).fileName(); }
+
+// Where a view shows the document: the focus row's item and the first
+// item in sight, with the offset of the scroll place from it.
+struct CViewPlace {
+  std::string m_strFocus;
+  std::string m_strTop;
+  int m_nOffset = 0;
+  int m_nScrollX = 0;
+};
+
+CViewPlace PlaceOf(CListView* view, const CSceduleDoc& doc) {
+  CViewPlace place;
+  place.m_nScrollX = view->horizontalScrollBar()->value();
+  const int focus = view->FocusRow();
+  if (focus >= 0) place.m_strFocus = doc.Item(focus).m_strUid;
+  const int scroll = view->verticalScrollBar()->value();
+  const CListLayout layout = view->Layout();
+  for (int row = 0; row < doc.ItemCount(); ++row) {
+    if (layout.RowTop(row) + layout.RowPitch() > scroll) {
+      place.m_strTop = doc.Item(row).m_strUid;
+      place.m_nOffset = scroll - layout.RowTop(row);
+      break;
+    }
+  }
+  if (place.m_strTop.empty()) place.m_nOffset = scroll;
+  return place;
+}
+
+int RowOf(const CSceduleDoc& doc, const std::string& uid) {
+  if (uid.empty()) return -1;
+  for (int row = 0; row < doc.ItemCount(); ++row) {
+    if (doc.Item(row).m_strUid == uid) return row;
+  }
+  return -1;
+}
+
+void Restore(CListView* view, const CSceduleDoc& doc, const CViewPlace& place) {
+  view->UpdateScrollRanges();
+  const int focus = RowOf(doc, place.m_strFocus);
+  if (focus >= 0) view->SetFocusRow(focus, false);
+  const int top = RowOf(doc, place.m_strTop);
+  view->verticalScrollBar()->setValue(top >= 0 ? view->Layout().RowTop(top) + place.m_nOffset
+                                               : place.m_nOffset);
+  view->horizontalScrollBar()->setValue(place.m_nScrollX);
+}
 
 }  // namespace
 
@@ -41,7 +98,10 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
     UpdateAllViews();
     Q_EMIT documentChanged();
   });
-  connect(this, &CListFrame::documentChanged, this, &CListFrame::OnModifiedChanged);
+  connect(this, &CListFrame::documentChanged, this, [this] {
+    m_bCopyCurrent = false;
+    OnModifiedChanged();
+  });
   connect(m_pUndoStack, &QUndoStack::indexChanged, this, &CListFrame::OnHistoryMoved);
   // A document that starts modified (an import) has no saved state to go back to.
   if (m_pDoc->IsModified()) m_pUndoStack->resetClean();
@@ -55,29 +115,134 @@ CListFrame::CListFrame(std::unique_ptr<CSceduleDoc> doc, CSceduleApp* app, QStri
   connect(m_pFindBar, &CFindBar::findRequested, this, &CListFrame::FindAgain);
   connect(m_pFindBar, &CFindBar::closeRequested, this, &CListFrame::CloseFind);
   Rebuild(1, 1);
-  setWindowTitle(m_strTitle);
+  setWindowTitle(m_strTitle + "[*]");
+  m_recoveryTimer.setSingleShot(true);
+  m_recoveryTimer.setInterval(kRecoveryDelayMs);
+  connect(&m_recoveryTimer, &QTimer::timeout, this, &CListFrame::WriteRecoveryCopy);
+  m_followTimer.setSingleShot(true);
+  m_followTimer.setInterval(kFollowDelayMs);
+  connect(&m_followTimer, &QTimer::timeout, this, &CListFrame::CheckFileOnDisk);
+  connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_followTimer.start(); });
+  connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_followTimer.start(); });
 }
 
 CListFrame::~CListFrame() {
   // The history, a child, is emptied after the document is gone: it has
   // nothing to tell this window then.
   disconnect(m_pUndoStack, nullptr, this, nullptr);
+  // Ended by a signal, the copy stays for the next start; closed any
+  // other way, the user has decided.
+  if (!m_pApp->IsEndingBySignal()) DropRecoveryCopy();
 }
 
-void CListFrame::UpdateEditMarker() {
-  if (m_pDoc->IsModified() && !m_pDoc->GetPathName().empty()) {
-    m_editMarker.Hold(m_pDoc->GetPathName());
-  } else {
-    m_editMarker.Release();
+bool CListFrame::WriteRecoveryCopy() {
+  m_recoveryTimer.stop();
+  if (!m_pDoc->IsModified() || m_bCopyCurrent) return true;
+  CRecoverySession* session = m_pApp->Recovery();
+  if (session == nullptr) return false;
+  if (m_strRecoveryPath.empty()) m_strRecoveryPath = session->NewCopyPath();
+  const CRecoveryCopy copy = MakeRecoveryCopy(*m_pDoc, m_pBase.get(), m_strTitle.toStdString());
+  if (!WriteRecoveryFile(m_strRecoveryPath, FormatRecoveryCopy(copy)).Ok()) return false;
+  m_bCopyCurrent = true;
+  return true;
+}
+
+void CListFrame::DropRecoveryCopy() {
+  if (m_strRecoveryPath.empty()) return;
+  RemoveRecoveryCopy(m_strRecoveryPath);
+  m_strRecoveryPath.clear();
+  m_bCopyCurrent = false;
+}
+
+void CListFrame::SetFileStamp(const CFileStamp& stamp) {
+  m_fileStamp = stamp;
+  WatchFile();
+}
+
+void CListFrame::SetBase(std::unique_ptr<CSceduleDoc> base) { m_pBase = std::move(base); }
+
+void CListFrame::WatchFile() {
+  const QString path = QFile::decodeName(m_pDoc->GetPathName().c_str());
+  // A writer that replaces the file by a rename ends the file's watch:
+  // the folder is watched too, and the file is watched again.
+  const QString folder = QFileInfo(path).absolutePath();
+  if (path.isEmpty()) return;
+  const QStringList files = m_watcher.files();
+  if (!files.isEmpty() && files != QStringList{path}) m_watcher.removePaths(files);
+  if (!m_watcher.files().contains(path) && QFileInfo::exists(path)) m_watcher.addPath(path);
+  const QStringList folders = m_watcher.directories();
+  if (folders != QStringList{folder}) {
+    if (!folders.isEmpty()) m_watcher.removePaths(folders);
+    m_watcher.addPath(folder);
   }
+}
+
+void CListFrame::CheckFileOnDisk() {
+  if (m_pDoc->GetPathName().empty()) return;
+  WatchFile();
+  const CFileStamp now = CFileStamp::Of(m_pDoc->GetPathName());
+  // Gone, or as this window knows it: nothing to follow.
+  if (!now.m_bKnown || !m_fileStamp.m_bKnown || now.SameAs(m_fileStamp)) return;
+  // The window's own dialogs come first; the look is made again after them.
+  if (QApplication::activeModalWidget() != nullptr) {
+    m_followTimer.start();
+    return;
+  }
+  const QString name = FileName(m_pDoc->GetPathName());
+  if (!m_pDoc->IsModified()) {
+    if (ReloadFromDisk()) m_pApp->MainFrame()->ShowNote(U(kNoteReloaded).replace("%1", name));
+    return;
+  }
+  if (!now.SameAs(m_noticedStamp)) {
+    m_noticedStamp = now;
+    m_pApp->MainFrame()->ShowNote(U(kNoteChangedOnDisk).replace("%1", name));
+  }
+}
+
+bool CListFrame::ReloadFromDisk() {
+  const std::string path = m_pDoc->GetPathName();
+  const CFileStamp stamp = CFileStamp::Of(path);
+  auto fresh = std::make_unique<CSceduleDoc>();
+  if (!fresh->Load(path).Ok()) return false;
+  std::vector<CViewPlace> places;
+  for (CListView* view : Views()) places.push_back(PlaceOf(view, *m_pDoc));
+  TakeContent(*m_pDoc, std::move(*fresh));
+  // The history's commands were made on the items that are gone.
+  ForgetHistory();
+  m_pDoc->SetModifiedFlag(false);
+  m_pBase = CopyDocument(*m_pDoc);
+  m_fileStamp = stamp;
+  const std::vector<CListView*> views = Views();
+  for (size_t i = 0; i < views.size(); ++i) Restore(views[i], *m_pDoc, places[i]);
+  UpdateAllViews();
+  Q_EMIT documentChanged();
+  return true;
 }
 
 void CListFrame::OnModifiedChanged() {
   // A change outside the history (a review's deletion, a failed save after
   // it) leaves no state in the history that is the file's.
   if (m_pDoc->IsModified() && m_pUndoStack->isClean()) m_pUndoStack->resetClean();
-  UpdateEditMarker();
+  const bool modified = m_pDoc->IsModified();
+  if (modified != isWindowModified()) {
+    setWindowModified(modified);
+    Q_EMIT titleChanged();
+  }
+  if (modified && !m_pDoc->GetPathName().empty()) {
+    m_editMarker.Hold(m_pDoc->GetPathName());
+  } else {
+    m_editMarker.Release();
+  }
+  if (!modified) {
+    m_recoveryTimer.stop();
+    DropRecoveryCopy();
+  } else if (!m_bCopyCurrent && !m_recoveryTimer.isActive()) {
+    // Not restarted by later changes: a long run of edits is kept as it goes.
+    m_recoveryTimer.start();
+  }
 }
+
+void CListFrame::ForgetHistory() { m_pUndoStack->clear(); }
 
 bool CListFrame::RecordChange(uint16_t id, const std::function<void()>& run) {
   const CDocRecorder recorder(*m_pDoc);
@@ -172,7 +337,7 @@ void CListFrame::ShowFound(const CItemFinder::CFound& found, const QString& text
 
 void CListFrame::SetTitle(const QString& title) {
   m_strTitle = title;
-  setWindowTitle(title);
+  setWindowTitle(title + "[*]");
   Q_EMIT titleChanged();
 }
 

@@ -2,11 +2,14 @@
 // A document window: owns one schedule document and shows it in a
 // splitter of up to 2 x 2 list panes, all views of the same document.
 
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/edit_marker.h"
@@ -52,12 +55,27 @@ class CListFrame : public QWidget {
   void NextPane(bool forward);
 
   // The schedule file as this window loaded or last saved it: saving over
-  // a file that changed since asks first.
+  // a file that changed since merges with it. Setting it watches the file.
   const CFileStamp& FileStamp() const { return m_fileStamp; }
-  void SetFileStamp(const CFileStamp& stamp) { m_fileStamp = stamp; }
-  // Marks the file held modified while the document is, so that a sync
-  // leaves it alone (after every change and every save).
-  void UpdateEditMarker();
+  void SetFileStamp(const CFileStamp& stamp);
+  // The version loaded or last saved, which a save over a changed file
+  // merges against; null for a document that has no file yet.
+  const CSceduleDoc* Base() const { return m_pBase.get(); }
+  void SetBase(std::unique_ptr<CSceduleDoc> base);
+
+  // Writes the recovery copy now when the document is modified and the
+  // copy is not current; false when it could not be written.
+  bool WriteRecoveryCopy();
+  // Removes the recovery copy (saved, closed without saving, or recovered elsewhere).
+  void DropRecoveryCopy();
+  const std::string& RecoveryPath() const { return m_strRecoveryPath; }
+
+  // Looks whether the file on disk changed: an unmodified window reloads
+  // it, a modified one says so in the status bar.
+  void CheckFileOnDisk();
+  // Replaces the document by the file, keeping the selection, the focus
+  // row and the scroll place by item UID; false when it could not be read.
+  bool ReloadFromDisk();
 
   // ---- undo ----
   // The document's history, one entry per command; it ends with the window.
@@ -69,8 +87,14 @@ class CListFrame : public QWidget {
   // A save wrote the document: the history's present state is the saved one.
   void DocumentSaved();
   // The one place that follows the document's modified state: called
-  // whenever it may have changed (a command, undo, redo, a save).
+  // whenever it may have changed (a command, undo, redo, a save, a
+  // reload). It shows in the title's [*], holds the mark that keeps a
+  // sync off the file, and keeps the recovery copy (due within a few
+  // seconds of a change, removed when the document is no longer modified).
   void OnModifiedChanged();
+  // The document's contents were replaced (reloaded, merged with the
+  // file): the history no longer applies to them.
+  void ForgetHistory();
 
   // ---- find ----
   CFindBar* FindBar() const { return m_pFindBar; }
@@ -109,8 +133,17 @@ class CListFrame : public QWidget {
   QString m_strTitle;
   QSplitter* m_pRows = nullptr;
   std::vector<std::vector<CListView*>> m_views;
+  void WatchFile();
+
   CFileStamp m_fileStamp;
+  CFileStamp m_noticedStamp;  // the change on disk last named in the status bar
+  std::unique_ptr<CSceduleDoc> m_pBase;
   CEditMarker m_editMarker;
+  QFileSystemWatcher m_watcher;
+  QTimer m_followTimer;  // gathers the watcher's bursts into one look
+  QTimer m_recoveryTimer;
+  std::string m_strRecoveryPath;
+  bool m_bCopyCurrent = false;  // the recovery copy holds the document as it is
   QUndoStack* m_pUndoStack;
   CFindBar* m_pFindBar = nullptr;
   CItemFinder m_finder;

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -23,6 +24,12 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (const std::optional<int> answered = hibinote::AnswerStartOption(argc, argv, std::cout))
     return *answered;
+  // One line and status 1 rather than the toolkit's abort.
+  if (const std::optional<int> refused =
+          hibinote::RefuseStart(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                std::getenv("WAYLAND_DISPLAY"), std::cerr)) {
+    return *refused;
+  }
   // Printing into a PDF shows no window and needs no display.
   const bool printPdf = argc > 1 && std::string(argv[1]) == hibinote::kPrintPdfOption;
   if (printPdf) setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -49,6 +56,9 @@ int main(int argc, char** argv) {
   hibinote::CShellOpener shell(&app);
   QObject::connect(&channel, &hibinote::CInstanceChannel::openRequested, &shell,
                    &hibinote::CShellOpener::Open);
+  // The recovery copies first, at once; then the windows close without asking.
+  QObject::connect(&quitSignals, &hibinote::CQuitSignals::quitRequested, &app,
+                   &hibinote::CSceduleApp::EndBySignal);
   QObject::connect(&quitSignals, &hibinote::CQuitSignals::quitRequested, &shell,
                    &hibinote::CShellOpener::Quit);
   if (!app.InitInstance(args)) return 1;

@@ -5,12 +5,14 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
@@ -253,12 +255,28 @@ void CMainFrame::PlaceWindow(const CWindowPlacement& placement) {
     showMaximized();
     return;
   }
-  move(placement.m_nX, placement.m_nY);
-  resize(placement.m_nWidth, placement.m_nHeight);
+  // The stored place is kept where the screen has room for it, and the
+  // window made to fit: at a large scale the stored pixels are more than
+  // the screen holds, and nothing may lie beyond its edge.
+  QScreen* screen = QGuiApplication::screenAt(QPoint(placement.m_nX, placement.m_nY));
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+  int width = placement.m_nWidth;
+  int height = placement.m_nHeight;
+  int x = placement.m_nX;
+  int y = placement.m_nY;
+  if (!room.isEmpty()) {
+    width = std::min(width, room.width());
+    height = std::min(height, room.height());
+    x = std::clamp(x, room.left(), room.left() + room.width() - width);
+    y = std::clamp(y, room.top(), room.top() + room.height() - height);
+  }
+  move(x, y);
+  resize(width, height);
   show();
   // The stored size is the outer one, frame included.
   const QSize extra = frameGeometry().size() - size();
-  if (!extra.isEmpty()) resize(placement.m_nWidth - extra.width(), placement.m_nHeight - extra.height());
+  if (!extra.isEmpty()) resize(width - extra.width(), height - extra.height());
 }
 
 CListFrame* CMainFrame::ActiveFrame() const {
@@ -319,7 +337,8 @@ void CMainFrame::AddFrame(CListFrame* frame) {
     OnCommand(id);
   });
   connect(frame, &CListFrame::titleChanged, this, [this, window, frame] {
-    window->setWindowTitle(frame->Title());
+    window->setWindowTitle(frame->windowTitle());
+    window->setWindowModified(frame->isWindowModified());
     UpdateTitle();
   });
   connect(window, &QObject::destroyed, this, [this] {
@@ -350,9 +369,13 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow*) {
 
 void CMainFrame::UpdateTitle() {
   CListFrame* frame = ActiveFrame();
-  m_strTitle = frame != nullptr ? U(kAppTitle) + " - " + frame->Title() : U(kAppTitle);
+  // "[*]" shows as "*" while the active document has unsaved changes.
+  m_strTitle = frame != nullptr ? U(kAppTitle) + " - " + frame->Title() + "[*]" : U(kAppTitle);
   setWindowTitle(m_strTitle);
+  setWindowModified(frame != nullptr && frame->isWindowModified());
 }
+
+void CMainFrame::ShowNote(const QString& text) { statusBar()->showMessage(text); }
 
 void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);

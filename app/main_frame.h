@@ -39,6 +39,9 @@ class CMainFrame : public QMainWindow {
   // Enables every command by the current state; called whenever it changes.
   void UpdateCommandUI();
   void UpdateRecentMenu();
+  // A line in the status bar about what happened without a command (a
+  // file reloaded, changed on disk, merged, exported).
+  void ShowNote(const QString& text);
   // Closes every document with its save prompt; false when one stayed open.
   bool CloseAllDocuments(bool quitAfter);
 

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@ class QPrinter;
 #include "model/calendar.h"
 #include "model/file_error.h"
 #include "model/program_settings.h"
+#include "model/recovery_copy.h"
 
 namespace hibinote {
 
@@ -78,6 +80,18 @@ class CSceduleApp : public QObject {
   // Command 32800: writes the settings, then closes every document.
   bool OnAppExit();
 
+  // The lock and folder of this program's recovery copies; null when the
+  // state folder cannot hold them.
+  CRecoverySession* Recovery() { return m_recovery.IsOpen() ? &m_recovery : nullptr; }
+  // An end signal: every modified document's recovery copy is written at
+  // once, and from here on windows close without asking and nothing saves
+  // over the user's files.
+  void EndBySignal();
+  bool IsEndingBySignal() const { return m_bEndingBySignal; }
+  // The recovery copies left over by a program that ended unsaved, in one
+  // dialog; recovered documents open modified under their own paths.
+  void OfferRecovery();
+
   // Shows the message of a failed open or save.
   void ReportFileError(const CFileResult& result, const QString& path);
 
@@ -97,6 +111,11 @@ class CSceduleApp : public QObject {
   void UpdateSettingsFile(const std::function<void(CIniFile&)>& edit);
   void AddRecentFile(const QString& path);
   CListFrame* AddDocument(std::unique_ptr<CSceduleDoc> doc, const QString& title);
+  // The file changed on disk since the window loaded it: the window's
+  // version becomes the merge of both, asking only about fields changed
+  // on both sides; false when the user cancelled (nothing changed).
+  bool MergeWithFile(CListFrame* frame, const std::string& target, const QString& path);
+  bool RecoverCopy(const std::string& copyPath);
 
   CSystemClock m_systemClock;
   const CClock* m_pClock;
@@ -107,6 +126,9 @@ class CSceduleApp : public QObject {
   int m_nUntitledCount = 0;
   std::unique_ptr<CMainFrame> m_pMainFrame;
   std::unique_ptr<QPrinter> m_pPrinter;
+  CRecoverySession m_recovery;
+  bool m_bEndingBySignal = false;
+  QTimer* m_pModifiedPoll = nullptr;
 };
 
 }  // namespace hibinote

@@ -29,6 +29,26 @@ std::optional<int> AnswerStartOption(int argc, char** argv, std::ostream& out) {
   return std::nullopt;
 }
 
+std::optional<int> RefuseStart(int argc, char** argv, const char* platform, const char* display,
+                               const char* wayland, std::ostream& err) {
+  const auto set = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+  const std::string_view first = argc > 1 ? std::string_view(argv[1]) : std::string_view();
+  if (first.size() > 1 && first[0] == '-' && first != "--" && first != kPrintPdfOption) {
+    err << "hibinote: unknown option " << first
+        << " (hibinote --help lists them; -- FILE opens a file named so)\n";
+    return 1;
+  }
+  if (first == kPrintPdfOption) return std::nullopt;  // no window
+  const std::string_view qpa = set(platform) ? std::string_view(platform) : std::string_view();
+  // The toolkit's default here is the X display, then Wayland.
+  const bool x11 = qpa.empty() || qpa.substr(0, 3) == "xcb";
+  if (x11 && !set(display) && !(qpa.empty() && set(wayland))) {
+    err << "hibinote: no display to show the window on (DISPLAY is not set)\n";
+    return 1;
+  }
+  return std::nullopt;
+}
+
 QStringList FileArguments(QStringList args) {
   if (!args.isEmpty() && args.front() == "--") args.removeFirst();
   return args;

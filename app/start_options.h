@@ -15,6 +15,14 @@ namespace hibinote {
 // when the program is to start.
 std::optional<int> AnswerStartOption(int argc, char** argv, std::ostream& out);
 
+// Refuses a start that cannot go on, with one line on err and the exit
+// code 1: an unknown option (a first argument that starts with '-', other
+// than "--" and the known ones), or no display to show the window on.
+// The environment is read as given (QT_QPA_PLATFORM, DISPLAY,
+// WAYLAND_DISPLAY; null for unset).
+std::optional<int> RefuseStart(int argc, char** argv, const char* platform, const char* display,
+                               const char* wayland, std::ostream& err);
+
 // The arguments that name the file: a leading "--" is dropped.
 QStringList FileArguments(QStringList args);
 

@@ -15,10 +15,14 @@ CCardDlg::CCardDlg(const CSceduleDoc* doc, bool timeInDeadline, QWidget* parent,
     : CTemplateDialog(*FindDialogTemplate(IDD_CARD), parent, options),
       m_pDoc(doc),
       m_bTimeInDeadline(timeInDeadline) {
-  // The next button starts enabled whatever the number of items.
+  // An arrow is enabled only where there is an item to move to.
   EnableControl(IDC_PREV, false);
+  EnableControl(IDC_NEXT, false);
   m_nIndex = 0;
-  if (m_pDoc != nullptr && m_pDoc->ItemCount() > 0) ShowItem();
+  if (m_pDoc != nullptr && m_pDoc->ItemCount() > 0) {
+    UpdateArrows();
+    ShowItem();
+  }
 }
 
 void CCardDlg::ShowItem() {

@@ -26,6 +26,7 @@
 #include "dialogs/arrow_button.h"
 #include "dialogs/classic_palette.h"
 #include "dialogs/classic_style.h"
+#include "dialogs/combo_accessible.h"
 #include "dialogs/edit_validator.h"
 #include "dialogs/font_mapping.h"
 #include "dialogs/picture_widget.h"
@@ -149,8 +150,9 @@ void CTemplateDialog::Build(const CTemplateOptions& options) {
         group = new QButtonGroup(this);
         group->setExclusive(true);
       }
+      // The group keeps them exclusive; left auto-exclusive, a radio button
+      // also tells a screen reader that it is one (not a check box).
       auto* radio = static_cast<QRadioButton*>(widget);
-      radio->setAutoExclusive(false);
       group->addButton(radio, ctl.m_nId);
       entry.m_pRadioGroup = group;
     }
@@ -243,6 +245,9 @@ QWidget* CTemplateDialog::MakeEdit(const CControlTemplate& ctl, const QString& t
 
 QWidget* CTemplateDialog::MakeDropList(const CControlTemplate& ctl, const QRect& place) {
   auto* combo = new QComboBox(this);
+  // Before any entry is added: the first entry already asks for the list's
+  // interface, which the toolkit keeps from then on.
+  CComboAccessible::NameByLabel(combo);
   combo->setEditable(false);
   combo->setProperty("hibinote_sorted", Has(ctl, kCsSort));
   // The template height includes the open list; the closed field is one row.

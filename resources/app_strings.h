@@ -22,6 +22,13 @@ inline constexpr char kImportedTitle[] = "読み込みの結果";
 inline constexpr char kImportRefusedTitle[] = "読み込めませんでした";
 inline constexpr char kExportFailedTitle[] = "書き出せませんでした";
 inline constexpr char kExportWarningTitle[] = "書き出しの注意";
+// Exporting: onto the open schedule itself (refused), over another file
+// (asked), and done (%1 the file written).
+inline constexpr char kExportOntoSchedule[] =
+    "%1 はこの画面で開いている備忘録のファイルです。\n書き出すと備忘録が失われるため、書き出しません。"
+    "別のファイル名を指定してください。";
+inline constexpr char kAskExportOverwrite[] = "%1 は既に存在します。\n置き換えますか？";
+inline constexpr char kNoteExported[] = "%1 に書き出しました。";
 inline constexpr char kIdentityNotSaved[] =
     "備忘録は保存しましたが、処理事項の UID を %1 に保存できませんでした。"
     "次に開いたときに UID が作り直されることがあります。";
@@ -97,5 +104,52 @@ inline constexpr char kFontCaption[] = "フォント";
 inline constexpr const char* kListHeadings[6] = {"優先度", "期限", "進捗", "ﾒﾓ", "責任者", "処理事項"};
 // Weekday letters, Sunday first, for the title line's date.
 inline constexpr const char* kWeekdays[7] = {"日", "月", "火", "水", "木", "金", "土"};
+
+// Recovery copies of unsaved documents, offered at the next start.
+inline constexpr char kRecoveryCaption[] = "保存されていない変更の復元";
+inline constexpr char kRecoveryPrompt[] =
+    "前回、保存されないまま終了した変更があります。\n"
+    "復元すると、変更された状態の備忘録が開きます (保存するまでファイルは変わりません)。";
+inline constexpr char kRecoveryColumnFile[] = "備忘録";
+inline constexpr char kRecoveryColumnTime[] = "変更の時刻";
+inline constexpr char kRecoveryRecover[] = "復元(&R)";
+inline constexpr char kRecoveryDiscard[] = "破棄(&D)";
+inline constexpr char kRecoveryLater[] = "後で決める(&L)";
+inline constexpr char kRecoveryDamaged[] = "復元用のコピー %1 は壊れているため、復元できません。";
+inline constexpr char kRecoveryNotWritten[] =
+    "復元用のコピーを %1 に保存できません。保存していない変更は、異常終了すると失われます。";
+// A window that follows its file (%1 the file's name).
+inline constexpr char kNoteReloaded[] = "%1 がほかのプログラムで変更されたため、読み込み直しました。";
+inline constexpr char kNoteChangedOnDisk[] =
+    "%1 がほかのプログラムで変更されました。保存すると、両方の変更をまとめます。";
+inline constexpr char kNoteMerged[] = "%1 をほかのプログラムの変更とまとめて保存しました。";
+// Fields changed on both sides, when saving over a changed file.
+inline constexpr char kConflictCaption[] = "変更の食い違い";
+inline constexpr char kConflictPrompt[] =
+    "%1 の次の項目は、開いた後にほかのプログラムでも違う内容に変更されています。"
+    "どちらを残しますか？ ほかの変更はどちらもそのまま残ります。";
+inline constexpr char kConflictColumnItem[] = "処理事項";
+inline constexpr char kConflictColumnField[] = "項目";
+inline constexpr char kConflictColumnTheirs[] = "ほかのプログラムの内容";
+inline constexpr char kConflictColumnMine[] = "この画面の内容";
+inline constexpr char kConflictKeepMine[] = "この画面の内容を残す(&M)";
+inline constexpr char kConflictTakeTheirs[] = "ほかのプログラムの内容を取る(&T)";
+inline constexpr char kConflictSettings[] = "(備忘録の設定)";
+// The merge's fields, as the user knows them.
+inline constexpr const char* kItemFieldNames[11] = {"優先度",
+                                                    "期限",
+                                                    "処理事項",
+                                                    "進捗",
+                                                    "メモ",
+                                                    "責任者",
+                                                    "チェックポイント",
+                                                    "チェックポイントの予定",
+                                                    "アプリケーション",
+                                                    "進捗の評価",
+                                                    "進捗の履歴"};
+inline constexpr const char* kDocFieldNames[8] = {"日付の区切り", "フォローアップ", "完了項目の自動削除",
+                                                  "色",           "予備",           "フォント",
+                                                  "サブタイトル", "パスワード"};
+inline constexpr char kConflictHidden[] = "(表示しません)";
 
 }  // namespace hibinote

@@ -216,8 +216,10 @@ void CListView::ShowNotices() {
     m_bNeedUpdate = 0;
   }
   // The ordinary save command; it reports its own failures, and a failed
-  // save leaves the document modified so that closing still asks.
-  if (doc.IsModified()) Q_EMIT commandPosted(ID_FILE_SAVE);
+  // save leaves the document modified so that closing still asks. A
+  // document without a file (an imported calendar) stays untitled and
+  // modified: saving it would ask for a name nobody asked to give.
+  if (doc.IsModified() && !doc.GetPathName().empty()) Q_EMIT commandPosted(ID_FILE_SAVE);
 }
 
 void CListView::paintEvent(QPaintEvent* event) {

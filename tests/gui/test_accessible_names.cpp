@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QToolButton>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,8 @@
 #include "app/schedule_app.h"
 #include "dialogs/accessible_names.h"
 #include "dialogs/card_dlg.h"
+#include "dialogs/input_dlg.h"
+#include "dialogs/message_box.h"
 #include "dialogs/password_dlg.h"
 #include "dialogs/predict_dlg.h"
 #include "dialogs/progress_chart_dlg.h"
@@ -145,6 +148,46 @@ TEST(AccessibleNames, FieldsReadAsTheDialogReads) {
       EXPECT_GT(label->x(), dialog.Control(IDC_CHECK_YEAR)->x());
     }
   }
+}
+
+// With values in them, the deadline's and the checkpoint's lists are still
+// named by their labels (the toolkit named them by the value: "26"), the
+// value read as the value; the review mode's buttons are radio buttons.
+TEST(AccessibleNames, FilledListsReadTheirLabelAndRadioButtonsTheirRole) {
+  const CFixedClock clock{CDate{2026, 12, 31}};
+  CSceduleData item("B", "26", "12", "31", "", "", "", "x", "10", "", "", "26", "12", "20", " 50", "", "", 1);
+  item.RestartTrace(clock.Today());
+  CInputDlg dialog(nullptr, &clock);
+  dialog.m_pItemList = {&item};
+  dialog.show();  // the lists are filled as the dialog opens
+  struct CCase {
+    int m_nControl;
+    const char* m_pszName;
+  };
+  for (const CCase& c :
+       {CCase{IDC_YEAR, "期限 年"}, CCase{IDC_MONTH, "期限 月"}, CCase{IDC_DAY, "期限 日"},
+        CCase{IDC_CHECK_YEAR, "チェックポイント 年"}, CCase{IDC_CHECK_MONTH, "チェックポイント 月"},
+        CCase{IDC_CHECK_DAY, "チェックポイント 日迄に"}}) {
+    SCOPED_TRACE(c.m_pszName);
+    auto* combo = qobject_cast<QComboBox*>(dialog.Control(c.m_nControl));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_FALSE(combo->currentText().trimmed().isEmpty());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(combo);
+    EXPECT_EQ(access->role(), QAccessible::ComboBox);
+    EXPECT_EQ(access->text(QAccessible::Name), U(c.m_pszName));
+    EXPECT_EQ(access->text(QAccessible::Value), combo->currentText());
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.Control(IDC_YEAR))->text(QAccessible::Value), "26");
+  for (int id : {IDC_REVIEW_DAILY, IDC_REVIEW_CHECKPOINT}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.Control(id))->role(), QAccessible::RadioButton);
+  }
+  // Still one of them at a time (a change of mode asks first: yes).
+  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdYes); });
+  dialog.RadioButton(IDC_REVIEW_DAILY)->click();
+  EXPECT_TRUE(dialog.RadioButton(IDC_REVIEW_DAILY)->isChecked());
+  EXPECT_FALSE(dialog.RadioButton(IDC_REVIEW_CHECKPOINT)->isChecked());
+  CMessageBox::ClearScript();
 }
 
 TEST(AccessibleNames, PictureButtonsSayWhatTheyDo) {

@@ -43,6 +43,12 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
+// A title as the window system shows it: "[*]" is "*" while the window is
+// modified, and nothing otherwise.
+QString ShownTitle(const QWidget* window) {
+  return window->windowTitle().replace("[*]", window->isWindowModified() ? "*" : "");
+}
+
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -71,6 +77,37 @@ TEST_F(AppTest, NoSettingsFileGivesTheDefaults) {
   EXPECT_EQ(WindowCount(), 0);
   EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ"));
   EXPECT_FALSE(QFile::exists(IniPath()));  // only the exit command writes
+}
+
+// The first window lies within the screen's room, whatever the stored
+// place and size (at a scale of 2 the default is more than some screens
+// hold); a place that fits is kept.
+TEST_F(AppTest, TheFirstWindowFitsTheScreen) {
+  struct CCase {
+    int m_nX, m_nY, m_nWidth, m_nHeight;
+  };
+  for (const CCase& c : {CCase{0, 0, 5000, 4000}, CCase{-3000, -3000, 400, 300}, CCase{900, 700, 500, 400},
+                         CCase{20, 30, 400, 300}}) {
+    SCOPED_TRACE(c.m_nX);
+    QFile ini(IniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QString("[Window Locate]\nMaximize=0\nx=%1\ny=%2\nwidth=%3\nheight=%4\n")
+                  .arg(c.m_nX)
+                  .arg(c.m_nY)
+                  .arg(c.m_nWidth)
+                  .arg(c.m_nHeight)
+                  .toUtf8());
+    ini.close();
+    CSceduleApp& app = Start();
+    const QRect room = app.MainFrame()->screen()->availableGeometry();
+    const QRect outer = app.MainFrame()->frameGeometry();
+    EXPECT_TRUE(room.contains(outer))
+        << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+    if (c.m_nX == 20) {
+      EXPECT_EQ(outer, QRect(20, 30, 400, 300));
+    }
+    m_app.reset();
+  }
 }
 
 TEST_F(AppTest, ExitWritesLiteralSectionsAndMaximizeSkipsThePlace) {
@@ -131,9 +168,9 @@ TEST_F(AppTest, NoDocumentEnablesOnlyExitNewOpenAbout) {
   EXPECT_TRUE(app.MainFrame()->Action(ID_FILE_SAVE)->isEnabled());
   EXPECT_TRUE(app.MainFrame()->Action(ID_ADD)->isEnabled());
   EXPECT_TRUE(app.MainFrame()->Action(ID_OPTIONS)->isEnabled());  // always, with a document
-  EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - 備忘録1"));
+  EXPECT_EQ(ShownTitle(app.MainFrame()), U("ヒビノテ - 備忘録1"));
   app.OnFileNew();
-  EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - 備忘録2"));
+  EXPECT_EQ(ShownTitle(app.MainFrame()), U("ヒビノテ - 備忘録2"));
 }
 
 TEST_F(AppTest, StatusPromptsAndShortcutsComeFromTheTables) {
@@ -320,10 +357,39 @@ TEST_F(AppTest, UntitledDocumentAsksForANameAndIsCalledUntitled) {
   EXPECT_TRUE(app.SaveDocument(frame, false));
   EXPECT_EQ(suggested, U("備忘録1.scd"));
   EXPECT_EQ(frame->Title(), U("named.scd"));
-  EXPECT_EQ(app.MainFrame()->windowTitle(), U("ヒビノテ - named.scd"));
+  EXPECT_EQ(ShownTitle(app.MainFrame()), U("ヒビノテ - named.scd"));
   EXPECT_FALSE(frame->Document().IsModified());
   EXPECT_EQ(app.RecentFiles(), QStringList{Dir("named.scd")});
   EXPECT_TRUE(app.MainFrame()->Action(ID_FILE_MRU_FILE1)->isVisible());
+}
+
+// Unsaved changes show as Qt programs show them: a "*" after the name, in
+// the document's window and in the program's title; an unmodified
+// document's title is as it was.
+TEST_F(AppTest, UnsavedChangesShowAStarInTheTitles) {
+  CSceduleApp& app = Start();
+  CListFrame* frame = app.OnFileNew();
+  QMdiSubWindow* window = app.MainFrame()->MdiArea()->activeSubWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ShownTitle(window), U("備忘録1"));
+  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdOk); });
+  app.MainFrame()->OnCommand(ID_SELECT_ALL);  // no change: no star
+  EXPECT_EQ(ShownTitle(app.MainFrame()), U("ヒビノテ - 備忘録1"));
+  FillDemoSchedule(frame->Document(), m_clock.Today());
+  frame->Document().SetModifiedFlag();
+  Q_EMIT frame->documentChanged();
+  EXPECT_EQ(ShownTitle(window), U("備忘録1*"));
+  EXPECT_EQ(ShownTitle(app.MainFrame()), U("ヒビノテ - 備忘録1*"));
+  // A second, unmodified window: the program's title follows the active one.
+  app.OnFileNew();
+  EXPECT_EQ(ShownTitle(app.MainFrame()), U("ヒビノテ - 備忘録2"));
+  app.MainFrame()->Activate(frame);
+  EXPECT_EQ(ShownTitle(app.MainFrame()), U("ヒビノテ - 備忘録1*"));
+
+  app.m_fnAskPath = [&](EPathDialog, const QString&) { return Dir("saved.scd"); };
+  ASSERT_TRUE(app.SaveDocument(frame, false));
+  EXPECT_EQ(ShownTitle(window), U("saved.scd"));
+  EXPECT_EQ(ShownTitle(app.MainFrame()), U("ヒビノテ - saved.scd"));
 }
 
 TEST_F(AppTest, SplitWindowShowsTheSameDocumentInEveryPane) {
@@ -458,10 +524,10 @@ TEST_F(AppTest, MaximisedFirstWindowKeepsItsControlsAndThePlainTitle) {
   QWidget* controls = main->menuBar()->cornerWidget(Qt::TopRightCorner);
   ASSERT_NE(controls, nullptr);
   EXPECT_TRUE(controls->isVisible());
-  EXPECT_EQ(main->windowTitle(), U("ヒビノテ - a.scd"));
+  EXPECT_EQ(ShownTitle(main), U("ヒビノテ - a.scd"));
   ASSERT_NE(app.OpenDocumentFile(b), nullptr);
   QCoreApplication::processEvents();
-  EXPECT_EQ(main->windowTitle(), U("ヒビノテ - b.scd"));
+  EXPECT_EQ(ShownTitle(main), U("ヒビノテ - b.scd"));
   ASSERT_NE(main->menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
   EXPECT_TRUE(main->menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible());
 }

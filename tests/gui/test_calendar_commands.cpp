@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 
 #include "app/list_frame.h"
@@ -20,6 +22,7 @@
 #include "app/schedule_app.h"
 #include "dialogs/message_box.h"
 #include "dialogs/report_text_dlg.h"
+#include "gui_wait.h"
 #include "model/cp932.h"
 #include "model/doc_commands.h"
 #include "model/schedule_doc.h"
@@ -145,17 +148,31 @@ TEST_F(CalendarCommands, UidsSurviveExportEditAndExportAgain) {
   Run(ID_FILE_EXPORT_CSV, Dir("work.csv"));
   EXPECT_TRUE(ReadAll(Dir("work.csv")).startsWith("\xEF\xBB\xBFtitle,due,"));
 
-  // Exporting over the schedule itself is refused and loses nothing.
+  // A done export says so in the status bar.
+  EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage(), Dir("work.csv") + U(" に書き出しました。"));
+
+  // Over another file that is there: asked first; no keeps it.
+  const QByteArray csv = ReadAll(Dir("work.csv"));
+  CMessageBox::ClearShown();
+  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdNo); });
+  Run(ID_FILE_EXPORT_ICS, Dir("work.csv"));
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_EQ(CMessageBox::Shown()[0].m_strText, Dir("work.csv") + U(" は既に存在します。\n置き換えますか？"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eButtons, EMsgButtons::YesNo);
+  EXPECT_EQ(ReadAll(Dir("work.csv")), csv);
+
+  // Over the schedule itself: refused in the window's own words before
+  // any question, and nothing is lost.
   const QByteArray scd = ReadAll(Dir("work.scd"));
-  QString shown;
-  test::WhenModal([&shown](QWidget* modal) {
-    auto* report = qobject_cast<CReportTextDlg*>(modal);
-    ASSERT_NE(report, nullptr);
-    shown = report->Text()->toPlainText();
-    report->accept();
-  });
+  CMessageBox::ClearShown();
+  CMessageBox::SetScript([](const CMessageRequest&) { return static_cast<int>(kIdYes); });
   Run(ID_FILE_EXPORT_ICS, Dir("work.scd"));
-  EXPECT_TRUE(shown.contains(U("は読み込むファイルそのものです。"))) << shown.toStdString();
+  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
+  EXPECT_EQ(
+      CMessageBox::Shown()[0].m_strText,
+      Dir("work.scd") + U(" はこの画面で開いている備忘録のファイルです。\n書き出すと備忘録が失われるため、"
+                          "書き出しません。別のファイル名を指定してください。"));
+  EXPECT_EQ(CMessageBox::Shown()[0].m_eButtons, EMsgButtons::Ok);
   EXPECT_EQ(ReadAll(Dir("work.scd")), scd);
 }
 
@@ -179,10 +196,28 @@ TEST_F(CalendarCommands, ImportOpensANewWindowAndShowsTheNotices) {
     }
     report->accept();
   });
-  Run(ID_FILE_IMPORT_ICS, Dir("in.ics"));
+  std::vector<EPathDialog> asked;
+  app.m_fnAskPath = [&](EPathDialog kind, const QString&) {
+    asked.push_back(kind);
+    return kind == EPathDialog::ImportCalendar ? Dir("in.ics") : QString();
+  };
+  app.MainFrame()->Action(ID_FILE_IMPORT_ICS)->trigger();
   CListFrame* frame = app.MainFrame()->ActiveFrame();
   ASSERT_NE(frame, nullptr);
   const CSceduleDoc& doc = frame->Document();
+  // Drawn and reviewed (its notices acknowledged): the new window asks for
+  // no name of its own accord.
+  QTimer acknowledge;
+  QObject::connect(&acknowledge, &QTimer::timeout, [] {
+    if (auto* notice = qobject_cast<QDialog*>(QApplication::activeModalWidget())) notice->accept();
+  });
+  acknowledge.start(20);
+  HIBINOTE_WAIT_TRUE(doc.m_bFirstDraw == 0 && QApplication::activeModalWidget() == nullptr);
+  // The review's own step after its notices, if it is still to come.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  acknowledge.stop();
+  EXPECT_EQ(asked, std::vector<EPathDialog>{EPathDialog::ImportCalendar});
   ASSERT_EQ(doc.ItemCount(), 1);
   EXPECT_EQ(doc.Item(0).m_strTitle, Cp932FromLiteral("Cafe 〓"));
   EXPECT_EQ(doc.Item(0).m_strUid, "a-1@example.com");

@@ -47,8 +47,10 @@ TEST(CardDlg, OneItem) {
   CCardDlg dlg(&doc, false);
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), U("処理事項（カード表示）"));
+  // With one item there is nowhere to move: both arrows are off.
   EXPECT_FALSE(dlg.IsControlEnabled(IDC_PREV));
-  EXPECT_TRUE(dlg.IsControlEnabled(IDC_NEXT));
+  EXPECT_FALSE(dlg.IsControlEnabled(IDC_NEXT));
+  EXPECT_EQ(dlg.ArrowButton(IDC_NEXT)->CurrentImage(), CArrowButton::EImage::Disabled);
   EXPECT_EQ(dlg.GetText(IDC_CARD_DEADLINE), U("95/12/24"));
   EXPECT_EQ(dlg.GetText(IDC_PROGRESS), U("完"));
   EXPECT_EQ(dlg.GetText(IDC_MEMO), QString());

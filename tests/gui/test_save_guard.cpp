@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "gui_wait.h"
+#include "modal_helper.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
 #include "app/schedule_app.h"
@@ -42,6 +46,10 @@ class SaveGuardTest : public ::testing::Test {
     m_app->InitInstance({QString::fromStdString(m_path)}, false);
     m_frame = m_app->MainFrame()->ActiveFrame();
     ASSERT_NE(m_frame, nullptr);
+    // The open-time review runs at the first drawing and saves a modified
+    // document: done before the test modifies one.
+    HIBINOTE_WAIT_TRUE(m_frame->Document().m_bFirstDraw == 0);
+    QCoreApplication::processEvents();
   }
   void TearDown() override {
     for (CListFrame* frame : m_app->MainFrame()->Frames()) frame->Document().SetModifiedFlag(false);
@@ -82,33 +90,98 @@ class SaveGuardTest : public ::testing::Test {
   CListFrame* m_frame = nullptr;
 };
 
-TEST_F(SaveGuardTest, SavingOverAFileChangedOnDiskAsksFirst) {
+TEST_F(SaveGuardTest, SavingOverAFileChangedOnDiskKeepsBothChanges) {
   DeleteFirst();
   ASSERT_TRUE(m_frame->Document().IsModified());
   ChangeOnDisk();
 
+  // The deletion here and the addition there: both kept, no question.
+  Answer(kIdNo);
+  EXPECT_TRUE(m_app->SaveDocument(m_frame, false));
+  EXPECT_TRUE(CMessageBox::Shown().empty());
+  EXPECT_EQ(TitlesOnDisk(), (std::vector<std::string>{"second", "from the server"}));
+  EXPECT_FALSE(m_frame->Document().IsModified());
+  EXPECT_EQ(m_frame->Document().ItemCount(), 2);  // the window shows what it saved
+  EXPECT_TRUE(m_app->MainFrame()->statusBar()->currentMessage().contains("plan.scd"));
+
+  // Saved by this window, the file is its own again.
+  DeleteFirst();
+  EXPECT_TRUE(m_app->SaveDocument(m_frame, false));
+  EXPECT_EQ(TitlesOnDisk(), (std::vector<std::string>{"from the server"}));
+}
+
+// One field changed on both sides: the one dialog lists it (item, field,
+// theirs, mine) and the answer decides; cancel saves and changes nothing.
+TEST_F(SaveGuardTest, AFieldChangedOnBothSidesIsAskedAndCancelLosesNothing) {
+  struct CCase {
+    const char* m_pszButton;
+    bool m_bSaved;
+    const char* m_pszOnDisk;
+    const char* m_pszInWindow;
+  };
+  for (const CCase& c :
+       {CCase{"conflictCancel", false, "theirs", "mine"}, CCase{"conflictKeepMine", true, "mine", "mine"},
+        CCase{"conflictTakeTheirs", true, "theirs", "theirs"}}) {
+    SCOPED_TRACE(c.m_pszButton);
+    {
+      CSceduleDoc doc;
+      ASSERT_TRUE(doc.Load(m_path).Ok());
+      doc.Item(0).m_strTitle = "theirs";
+      doc.Item(1).m_strProgress = "70";  // theirs alone: taken in any case
+      ASSERT_TRUE(doc.Save(m_path).Ok());
+    }
+    m_frame->Document().Item(0).m_strTitle = "mine";
+    m_frame->Document().SetModifiedFlag();
+    QStringList row;
+    test::WhenModal([&](QWidget* modal) {
+      auto* list = modal->findChild<QTreeWidget*>("conflictList");
+      if (list != nullptr && list->topLevelItemCount() == 1) {
+        for (int column = 0; column < 4; ++column) row << list->topLevelItem(0)->text(column);
+      }
+      modal->findChild<QPushButton*>(c.m_pszButton)->click();
+    });
+    EXPECT_EQ(m_app->SaveDocument(m_frame, false), c.m_bSaved);
+    EXPECT_EQ(row, (QStringList{"mine", U("処理事項"), "theirs", "mine"}));
+    CSceduleDoc onDisk;
+    ASSERT_TRUE(onDisk.Load(m_path).Ok());
+    EXPECT_EQ(onDisk.Item(0).m_strTitle, c.m_pszOnDisk);
+    EXPECT_EQ(onDisk.Item(1).m_strProgress, "70");
+    EXPECT_EQ(m_frame->Document().Item(0).m_strTitle, c.m_pszInWindow);
+    EXPECT_EQ(m_frame->Document().IsModified(), !c.m_bSaved);
+    // Cancelled, the window keeps its own version as it was.
+    if (!c.m_bSaved) {
+      EXPECT_EQ(m_frame->Document().Item(1).m_strProgress, "10");
+    }
+    // Put back for the next case.
+    ASSERT_TRUE(m_frame->ReloadFromDisk());
+    m_frame->Document().Item(0).m_strTitle = "first";
+    m_frame->Document().Item(1).m_strProgress = "10";
+    m_frame->Document().SetModifiedFlag();
+    ASSERT_TRUE(m_app->SaveDocument(m_frame, false));
+  }
+}
+
+// A file on disk that cannot be read cannot be merged: its message, then
+// the question whether to write over it.
+TEST_F(SaveGuardTest, AnUnreadableChangedFileIsOnlyWrittenOverWhenTheUserSaysSo) {
+  DeleteFirst();
+  {
+    QFile file(QString::fromStdString(m_path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a schedule");
+  }
   Answer(kIdNo);
   EXPECT_FALSE(m_app->SaveDocument(m_frame, false));
-  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
-  EXPECT_EQ(CMessageBox::Shown()[0].m_strText,
+  ASSERT_EQ(CMessageBox::Shown().size(), 2u);
+  EXPECT_EQ(CMessageBox::Shown()[1].m_strText,
             QString::fromStdString(m_path) +
                 U(" は開いた後にほかのプログラムによって変更されています。\n上書きして保存しますか？"));
-  EXPECT_EQ(CMessageBox::Shown()[0].m_eButtons, EMsgButtons::YesNo);
-  EXPECT_EQ(TitlesOnDisk(), (std::vector<std::string>{"first", "second", "from the server"}));
+  EXPECT_EQ(CMessageBox::Shown()[1].m_eButtons, EMsgButtons::YesNo);
   EXPECT_TRUE(m_frame->Document().IsModified());
-
   CMessageBox::ClearShown();
   Answer(kIdYes);
   EXPECT_TRUE(m_app->SaveDocument(m_frame, false));
-  EXPECT_EQ(CMessageBox::Shown().size(), 1u);
   EXPECT_EQ(TitlesOnDisk(), (std::vector<std::string>{"second"}));
-
-  // Saved by this window, the file is its own again: the next save asks nothing.
-  CMessageBox::ClearShown();
-  DeleteFirst();
-  EXPECT_TRUE(m_app->SaveDocument(m_frame, false));
-  EXPECT_TRUE(CMessageBox::Shown().empty());
-  EXPECT_TRUE(TitlesOnDisk().empty());
 }
 
 TEST_F(SaveGuardTest, AnUnchangedFileIsSavedWithoutAQuestion) {

@@ -19,12 +19,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sstream>
 
 #include "app/instance_channel.h"
 #include "app/list_frame.h"
 #include "app/main_frame.h"
 #include "app/schedule_app.h"
 #include "app/shell_opener.h"
+#include "app/start_options.h"
 #include "dialogs/message_box.h"
 #include "gui_wait.h"
 #include "model/ini_file.h"
@@ -450,6 +452,67 @@ TEST_F(SingleInstanceTest, HelpVersionAndFilesThatStartWithADash) {
   first->terminate();
   EXPECT_TRUE(EndsWithZero(first));
   EXPECT_EQ(RecentFiles(), QStringList{dashed});
+}
+
+// Without a display, a start with a file or an unknown option says so in
+// one line and ends with 1, as --help works without one; the toolkit's
+// own abort (status 134) is never reached.
+TEST_F(SingleInstanceTest, WithoutADisplayOneLineOnStandardErrorAndStatusOne) {
+  const QString file = File("a.scd");
+  for (const QStringList& args : {QStringList{file}, QStringList{"--", file}, QStringList{"--bogus"}}) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+    env.insert("XDG_CONFIG_HOME", m_config.path());
+    process.setProcessEnvironment(env);
+    process.start(HIBINOTE_APP_PATH, args);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_TRUE(err.startsWith("hibinote: ")) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.endsWith('\n'));
+  }
+}
+
+TEST(StartOptions, RefusedStartsNameWhy) {
+  struct CCase {
+    std::vector<const char*> m_args;
+    const char* m_pszPlatform;
+    const char* m_pszDisplay;
+    const char* m_pszWayland;
+    bool m_bRefused;
+    const char* m_pszSays;
+  };
+  const CCase cases[] = {
+      {{"hibinote", "plan.scd"}, nullptr, nullptr, nullptr, true, "no display"},
+      {{"hibinote", "--", "-plan.scd"}, "", "", "", true, "no display"},
+      {{"hibinote", "plan.scd"}, "xcb", nullptr, "wayland-0", true, "no display"},
+      {{"hibinote", "plan.scd"}, nullptr, ":0", nullptr, false, ""},
+      {{"hibinote", "plan.scd"}, nullptr, nullptr, "wayland-0", false, ""},
+      {{"hibinote"}, "offscreen", nullptr, nullptr, false, ""},
+      {{"hibinote", "--print-pdf", "out.pdf", "plan.scd"}, nullptr, nullptr, nullptr, false, ""},
+      {{"hibinote", "--bogus"}, nullptr, ":0", nullptr, true, "unknown option --bogus"},
+      {{"hibinote", "-x"}, "offscreen", nullptr, nullptr, true, "unknown option -x"},
+  };
+  for (const CCase& c : cases) {
+    std::vector<char*> argv;
+    for (const char* arg : c.m_args) argv.push_back(const_cast<char*>(arg));
+    std::ostringstream err;
+    const std::optional<int> refused = RefuseStart(static_cast<int>(argv.size()), argv.data(),
+                                                   c.m_pszPlatform, c.m_pszDisplay, c.m_pszWayland, err);
+    SCOPED_TRACE(c.m_args.back());
+    EXPECT_EQ(refused.has_value(), c.m_bRefused);
+    if (c.m_bRefused) {
+      EXPECT_EQ(*refused, 1);
+      EXPECT_NE(err.str().find(c.m_pszSays), std::string::npos) << err.str();
+    } else {
+      EXPECT_EQ(err.str(), "");
+    }
+  }
 }
 
 // Without a runtime folder the fallback under the temporary folder is

@@ -133,18 +133,15 @@ TEST_F(SyncBesideTheWindowTest, NeitherWritesBeneathTheOther) {
   ASSERT_EQ(synced.m_nExit, 0) << synced.m_strErr;
   EXPECT_EQ(ItemsOnDisk(), 2);  // "second" and the phone's
 
-  // The window still shows its own copy; saving it asks first, and "no"
-  // keeps what the sync wrote.
+  // The window deletes "second" in its copy: the save merges it with what
+  // the sync wrote, without a question, and keeps both changes.
   DeleteFirst();
-  CMessageBox::SetScript([](const CMessageRequest&) { return kIdNo; });
-  EXPECT_FALSE(m_app->SaveDocument(m_frame, false));
-  ASSERT_EQ(CMessageBox::Shown().size(), 1u);
-  EXPECT_TRUE(CMessageBox::Shown()[0].m_strText.contains(
-      QString::fromUtf8("ほかのプログラムによって変更されています")));
-  EXPECT_EQ(ItemsOnDisk(), 2);
+  EXPECT_TRUE(m_app->SaveDocument(m_frame, false));
+  EXPECT_TRUE(CMessageBox::Shown().empty());
+  EXPECT_EQ(ItemsOnDisk(), 1);
   CSceduleDoc onDisk;
   ASSERT_TRUE(onDisk.Load(m_path).Ok());
-  EXPECT_EQ(onDisk.Item(1).m_strTitle, "from the phone");
+  EXPECT_EQ(onDisk.Item(0).m_strTitle, "from the phone");
 }
 
 }  // namespace
