@@ -206,10 +206,12 @@ bool CListFrame::ReloadFromDisk() {
   if (!fresh->Load(path).Ok()) return false;
   std::vector<CViewPlace> places;
   for (CListView* view : Views()) places.push_back(PlaceOf(view, *m_pDoc));
-  TakeContent(*m_pDoc, std::move(*fresh));
-  // The history's commands were made on the items that are gone.
-  ForgetHistory();
+  // One command of the history, so that the other writer's change can be
+  // taken back like an edit; the state reloaded is the file's.
+  RecordChange(kUndoReload, [&] { TakeContent(*m_pDoc, std::move(*fresh)); });
   m_pDoc->SetModifiedFlag(false);
+  m_pUndoStack->setClean();
+  OnModifiedChanged();
   m_pBase = CopyDocument(*m_pDoc);
   m_fileStamp = stamp;
   const std::vector<CListView*> views = Views();
@@ -241,8 +243,6 @@ void CListFrame::OnModifiedChanged() {
     m_recoveryTimer.start();
   }
 }
-
-void CListFrame::ForgetHistory() { m_pUndoStack->clear(); }
 
 bool CListFrame::RecordChange(uint16_t id, const std::function<void()>& run) {
   const CDocRecorder recorder(*m_pDoc);

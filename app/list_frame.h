@@ -92,9 +92,6 @@ class CListFrame : public QWidget {
   // sync off the file, and keeps the recovery copy (due within a few
   // seconds of a change, removed when the document is no longer modified).
   void OnModifiedChanged();
-  // The document's contents were replaced (reloaded, merged with the
-  // file): the history no longer applies to them.
-  void ForgetHistory();
 
   // ---- find ----
   CFindBar* FindBar() const { return m_pFindBar; }

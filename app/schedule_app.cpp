@@ -509,9 +509,8 @@ bool CSceduleApp::MergeWithFile(CListFrame* frame, const std::string& target, co
   }
   // The window now holds the other writer's changes too: the file as read
   // is what it was merged against.
-  TakeContent(doc, std::move(*merge.m_pMerged));
-  // The history's commands were made on the items before the merge.
-  frame->ForgetHistory();
+  // One command of the history: undo gives back the window's version.
+  frame->RecordChange(kUndoMerge, [&] { TakeContent(doc, std::move(*merge.m_pMerged)); });
   doc.SetModifiedFlag(true);
   frame->SetBase(CopyDocument(theirs));
   frame->SetFileStamp(stamp);

@@ -138,6 +138,9 @@ struct CUndoName {
 // The open-time review's changes have no command id of their own.
 inline constexpr uint16_t kUndoReplan = 1;
 inline constexpr uint16_t kUndoCheckPoint = 2;
+// Nor have a reload of the file and a save's merge with it.
+inline constexpr uint16_t kUndoReload = 3;
+inline constexpr uint16_t kUndoMerge = 4;
 inline constexpr CUndoName kUndoNames[] = {
     {ID_ADD, "追加"},
     {ID_UPDATE, "更新"},
@@ -149,6 +152,8 @@ inline constexpr CUndoName kUndoNames[] = {
     {ID_FONT, "フォント"},
     {kUndoReplan, "期限超過の再計画"},
     {kUndoCheckPoint, "チェックポイントの記録"},
+    {kUndoReload, "再読み込み"},
+    {kUndoMerge, "変更の統合"},
 };
 
 inline const char* UndoName(uint16_t id) {

@@ -161,6 +161,42 @@ TEST_F(SaveGuardTest, AFieldChangedOnBothSidesIsAskedAndCancelLosesNothing) {
   }
 }
 
+// A reload and a save's merge are each one command of the history: undo
+// gives back the window's version, and a reload's redo is the file again.
+TEST_F(SaveGuardTest, AReloadAndAMergeAreEachOneUndo) {
+  auto titles = [this] {
+    std::vector<std::string> shown;
+    for (int i = 0; i < m_frame->Document().ItemCount(); ++i)
+      shown.push_back(m_frame->Document().Item(i).m_strTitle);
+    return shown;
+  };
+  const std::vector<std::string> mine{"first", "second"};
+  const std::vector<std::string> reloaded{"first", "second", "from the server"};
+  ChangeOnDisk();
+  ASSERT_TRUE(m_frame->ReloadFromDisk());
+  EXPECT_EQ(titles(), reloaded);
+  EXPECT_FALSE(m_frame->Document().IsModified());
+  m_app->MainFrame()->OnCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(titles(), mine);
+  EXPECT_TRUE(m_frame->Document().IsModified());
+  m_app->MainFrame()->OnCommand(ID_EDIT_REDO);
+  EXPECT_EQ(titles(), reloaded);
+  EXPECT_FALSE(m_frame->Document().IsModified());
+
+  DeleteFirst();
+  ChangeOnDisk();
+  Answer(kIdNo);
+  ASSERT_TRUE(m_app->SaveDocument(m_frame, false));
+  const std::vector<std::string> merged{"second", "from the server", "from the server"};
+  EXPECT_EQ(titles(), merged);
+  m_app->MainFrame()->OnCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"second", "from the server"}));
+  EXPECT_TRUE(m_frame->Document().IsModified());
+  m_app->MainFrame()->OnCommand(ID_EDIT_REDO);
+  EXPECT_EQ(titles(), merged);
+  EXPECT_FALSE(m_frame->Document().IsModified());
+}
+
 // A file on disk that cannot be read cannot be merged: its message, then
 // the question whether to write over it.
 TEST_F(SaveGuardTest, AnUnreadableChangedFileIsOnlyWrittenOverWhenTheUserSaysSo) {
