@@ -14,6 +14,7 @@
 #include "file_io.h"
 #include "item_identity.h"
 #include "schedule_doc.h"
+#include "state_folder.h"
 
 namespace hibinote {
 namespace {
@@ -60,16 +61,8 @@ std::vector<std::string> Names(const std::string& folder) {
 }  // namespace
 
 std::string RecoveryFolder(const char* xdgStateHome, const char* home) {
-  std::string base;
-  if (xdgStateHome != nullptr && xdgStateHome[0] == '/') {
-    base = xdgStateHome;
-  } else if (home != nullptr && home[0] == '/') {
-    base = std::string(home) + "/.local/state";
-  } else {
-    return std::string();
-  }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/hibinote/recovery";
+  const std::string folder = StateFolder(xdgStateHome, home);
+  return folder.empty() ? folder : folder + "/recovery";
 }
 
 std::string FormatRecoveryCopy(const CRecoveryCopy& copy) {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "state_folder.h"
+
 namespace hibinote {
 
 namespace {
@@ -124,16 +126,8 @@ bool CReminderState::MarkErrorShown(const std::string& schedule, const CDate& da
 }
 
 std::string ReminderStatePath(const char* xdgStateHome, const char* home) {
-  std::string base;
-  if (xdgStateHome != nullptr && xdgStateHome[0] == '/') {
-    base = xdgStateHome;
-  } else if (home != nullptr && home[0] == '/') {
-    base = std::string(home) + "/.local/state";
-  } else {
-    return std::string();
-  }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/hibinote/reminders";
+  const std::string folder = StateFolder(xdgStateHome, home);
+  return folder.empty() ? folder : folder + "/reminders";
 }
 
 }  // namespace hibinote

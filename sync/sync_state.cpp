@@ -14,6 +14,7 @@
 
 #include "model/file_io.h"
 #include "model/item_texts.h"
+#include "model/state_folder.h"
 #include "sync/netrc.h"
 
 namespace hibinote {
@@ -139,11 +140,11 @@ bool ParseBase(const std::vector<std::string>& f, size_t first, CSceduleData& it
 }  // namespace
 
 std::string SyncStateFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/hibinote/sync";
+  // The home folder as the netrc's: HOME, else the password database's.
   const std::string netrc = DefaultNetrcPath();  // HOME/.netrc
-  if (netrc.empty()) return std::string();
-  return netrc.substr(0, netrc.size() - 7) + "/.local/state/hibinote/sync";
+  const std::string home = netrc.empty() ? netrc : netrc.substr(0, netrc.size() - 7);
+  const std::string folder = StateFolder(std::getenv("XDG_STATE_HOME"), home.c_str());
+  return folder.empty() ? folder : folder + "/sync";
 }
 
 std::string SyncLockPath(const std::string& folder, const std::string& schedule) {
