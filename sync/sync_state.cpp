@@ -155,9 +155,9 @@ std::string SyncLockPath(const std::string& folder, const std::string& schedule)
   return folder + "/" + name + "-" + Hex(Fnv(schedule)) + ".lock";
 }
 
-std::string MakeStateFolder(const std::string& folder) {
-  if (!MakeFolders(folder)) return "cannot make the folder " + folder + ": " + std::strerror(errno);
-  return "";
+CStatus MakeStateFolder(const std::string& folder) {
+  if (!MakeFolders(folder)) return Failure("cannot make the folder " + folder + ": " + std::strerror(errno));
+  return {};
 }
 
 std::string SyncStatePath(const std::string& folder, const std::string& schedule, const std::string& url) {
