@@ -170,7 +170,7 @@ class CSyncRun {
 // them is taken.
 void CSyncRun::TakeOwnChanges(const CCollectionInfo& info) {
   CRemoteListing since;
-  if (!m_pDav->List(info, m_state.m_strSyncToken, since).empty() || since.m_bComplete) return;
+  if (!m_pDav->List(info, m_state.m_strSyncToken, since).Ok() || since.m_bComplete) return;
   std::unordered_map<std::string, CSyncEntry*> byPath;
   for (auto& [uid, entry] : m_state.m_mapItems) byPath[DecodedPath(entry.m_strPath)] = &entry;
   for (const std::string& path : since.m_vRemoved) {
@@ -295,7 +295,7 @@ CStatus CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, const CS
       return {};
     }
     std::vector<CRemoteData> fetched;
-    if (const std::string bad = m_pDav->Fetch({path}, fetched); !bad.empty()) return Failure(bad);
+    if (const CStatus got = m_pDav->Fetch({path}, fetched); !got.Ok()) return got;
     if (fetched.empty() || !fetched[0].m_bFound) {
       etag.clear();  // gone meanwhile: make it anew
       text.clear();
@@ -436,16 +436,16 @@ int CSyncRun::Run() {
 
   // 1. What the server holds, and what changed there since the last sync.
   CCollectionInfo info;
-  if (const std::string bad = m_pDav->Probe(info); !bad.empty()) return Fail(bad);
+  if (const CStatus probed = m_pDav->Probe(info); !probed.Ok()) return Fail(probed.Error());
   CRemoteListing listing;
-  if (const std::string bad = m_pDav->List(info, m_state.m_strSyncToken, listing); !bad.empty())
-    return Fail(bad);
+  if (const CStatus listed = m_pDav->List(info, m_state.m_strSyncToken, listing); !listed.Ok())
+    return Fail(listed.Error());
   for (const std::string& href : m_pDav->TakeIgnored()) {
     Note(shown + ": the server named " + href + ", which is no member of the collection; ignored");
   }
   const CFetchPlan plan = PlanFetch(m_state, listing);
   std::vector<CRemoteData> fetched;
-  if (const std::string bad = m_pDav->Fetch(plan.m_vFetch, fetched); !bad.empty()) return Fail(bad);
+  if (const CStatus got = m_pDav->Fetch(plan.m_vFetch, fetched); !got.Ok()) return Fail(got.Error());
   std::vector<CRemoteItem> items(fetched.size());
   std::vector<CMemberRead> reads(fetched.size());
   for (size_t i = 0; i < fetched.size(); ++i) {
@@ -612,7 +612,7 @@ int CSyncRun::Run() {
             // A state from before texts were kept: the server's copy is
             // the base to patch.
             std::vector<CRemoteData> again;
-            if (const std::string bad = m_pDav->Fetch({path}, again); !bad.empty()) return Fail(bad);
+            if (const CStatus got = m_pDav->Fetch({path}, again); !got.Ok()) return Fail(got.Error());
             CRemoteItem copy;
             if (!again.empty() && again[0].m_bFound && ReadRemote(again[0], copy) &&
                 copy.m_pItem->m_strUid == uid) {
@@ -681,7 +681,7 @@ int CSyncRun::Run() {
         if (del.m_eResult == EWriteResult::Done) m_setWritten.insert(DecodedPath(path));
         if (del.m_eResult == EWriteResult::Changed) {
           std::vector<CRemoteData> again;
-          if (const std::string bad = m_pDav->Fetch({path}, again); !bad.empty()) return Fail(bad);
+          if (const CStatus got = m_pDav->Fetch({path}, again); !got.Ok()) return Fail(got.Error());
           CRemoteItem back;
           if (!again.empty() && again[0].m_bFound && ReadRemote(again[0], back)) {
             Note("the to-do " + uid + " changed on the server after it was deleted here; taken back");
@@ -733,7 +733,8 @@ int CSyncRun::Run() {
   // was taken; else the next sync lists the same changes again.
   if (!full) m_state.m_strSyncToken = listing.m_strSyncToken;
   if (!full && !m_setWritten.empty() && info.m_bSyncCollection) TakeOwnChanges(info);
-  if (const std::string bad = SaveSyncState(statePath, m_state, stateText); !bad.empty()) return Fail(bad);
+  if (const CStatus saved = SaveSyncState(statePath, m_state, stateText); !saved.Ok())
+    return Fail(saved.Error());
 
   const int up = upAdded + upChanged + upDeleted;
   const int down = downAdded + downChanged + downDeleted;

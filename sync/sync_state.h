@@ -65,7 +65,7 @@ bool LoadSyncState(const std::string& path, CSyncState& out, std::string& compla
 std::string FormatSyncState(const CSyncState& state);
 
 // Creates the folders (private) and replaces the file, unless it holds
-// these bytes already (previous: as loaded); "" or the complaint.
-std::string SaveSyncState(const std::string& path, const CSyncState& state, const std::string& previous = "");
+// these bytes already (previous: as loaded).
+CStatus SaveSyncState(const std::string& path, const CSyncState& state, const std::string& previous = "");
 
 }  // namespace hibinote
