@@ -362,9 +362,9 @@ int CSyncRun::Run() {
   CCollectionUrl url;
   if (m_pDav != nullptr) {
     url = m_pDav->Url();
-  } else if (const std::string bad = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url);
-             !bad.empty()) {
-    return Fail(bad);
+  } else if (const CStatus parsed = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url);
+             !parsed.Ok()) {
+    return Fail(parsed.Error());
   }
   const std::string shown = url.Display();
   if (IsScheduleHeldModified(schedule)) {
@@ -413,9 +413,9 @@ int CSyncRun::Run() {
     settings.m_strCaFile = m_request.m_strCaFile;
     settings.m_nTimeoutSeconds = m_request.m_nTimeoutSeconds;
     const std::string netrc = netrcGiven ? m_request.m_strNetrcFile : DefaultNetrcPath();
-    if (const std::string bad = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login);
-        !bad.empty()) {
-      return Fail(bad);
+    if (const CStatus read = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login);
+        !read.Ok()) {
+      return Fail(read.Error());
     }
     http.emplace(settings);
     // The client holds the one copy it needs; this one goes.

@@ -213,7 +213,7 @@ class SyncFixture : public ::testing::Test {
     settings.m_strCaFile = m_strCa;
     CHttpClient http(settings);
     CCollectionUrl url;
-    EXPECT_EQ(ParseCollectionUrl(m_server->CollectionUrl(), false, url), "");
+    EXPECT_TRUE(ParseCollectionUrl(m_server->CollectionUrl(), false, url).Ok());
     CCalDavClient dav(http, url);
     CCollectionInfo info;
     EXPECT_TRUE(dav.Probe(info).Ok());
@@ -500,7 +500,7 @@ TEST_P(SyncTest, EveryWayOfListingGivesTheSameMembers) {
   settings.m_login = {true, kUser, kSecret};
   CHttpClient http(settings);
   CCollectionUrl url;
-  ASSERT_EQ(ParseCollectionUrl(m_server->CollectionUrl(), false, url), "");
+  ASSERT_TRUE(ParseCollectionUrl(m_server->CollectionUrl(), false, url).Ok());
   CCalDavClient dav(http, url);
   CCollectionInfo info;
   ASSERT_TRUE(dav.Probe(info).Ok());

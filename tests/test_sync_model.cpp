@@ -41,7 +41,9 @@ const CDate kToday{2027, 2, 1};
 
 class CMemoryCollection : public CCollection {
  public:
-  CMemoryCollection() { ParseCollectionUrl("http://127.0.0.1/c/", false, m_url); }
+  CMemoryCollection() {
+    if (!ParseCollectionUrl("http://127.0.0.1/c/", false, m_url).Ok()) ADD_FAILURE() << "the address";
+  }
 
   const CCollectionUrl& Url() const override { return m_url; }
   CStatus Probe(CCollectionInfo& info) override {
@@ -641,7 +643,7 @@ TEST(SyncModel, AFewSequencesHoldOnRadicale) {
         "</C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>";
     RC_ASSERT(http.Send(make).m_nStatus == 201L);
     CCollectionUrl url;
-    RC_ASSERT(ParseCollectionUrl(server.Origin() + path, false, url) == "");
+    RC_ASSERT(ParseCollectionUrl(server.Origin() + path, false, url).Ok());
     CCalDavClient dav(http, url);
     CheckSequences(dav, nullptr);
   };

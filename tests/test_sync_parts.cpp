@@ -66,18 +66,19 @@ TEST(Netrc, AFileOthersMayReadIsRefusedAndAMissingOneIsNoLogin) {
   for (const mode_t mode : {0644, 0640, 0604, 0620}) {
     ::chmod(path.c_str(), mode);
     CNetrcLogin login;
-    const std::string complaint = ReadNetrcLogin(path, "h", true, login);
-    EXPECT_NE(complaint.find("chmod 600"), std::string::npos) << mode;
-    EXPECT_EQ(complaint.find("secret-word"), std::string::npos);
+    const CStatus read = ReadNetrcLogin(path, "h", true, login);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_NE(read.Error().find("chmod 600"), std::string::npos) << mode;
+    EXPECT_EQ(read.Error().find("secret-word"), std::string::npos);
     EXPECT_FALSE(login.m_bFound);
   }
   ::chmod(path.c_str(), 0600);
   CNetrcLogin login;
-  EXPECT_EQ(ReadNetrcLogin(path, "h", true, login), "");
+  EXPECT_TRUE(ReadNetrcLogin(path, "h", true, login).Ok());
   EXPECT_EQ(login.m_strPassword, "secret-word");
-  EXPECT_EQ(ReadNetrcLogin(dir + "/missing", "h", false, login), "");
+  EXPECT_TRUE(ReadNetrcLogin(dir + "/missing", "h", false, login).Ok());
   EXPECT_FALSE(login.m_bFound);
-  EXPECT_NE(ReadNetrcLogin(dir + "/missing", "h", true, login), "");
+  EXPECT_FALSE(ReadNetrcLogin(dir + "/missing", "h", true, login).Ok());
   fs::remove_all(dir);
 }
 
@@ -105,13 +106,14 @@ TEST(CollectionUrl, AcceptsHttpsAndLoopbackHttpOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pszUrl);
     CCollectionUrl url;
-    const std::string complaint = ParseCollectionUrl(c.m_pszUrl, c.m_bAllowHttp, url);
+    const CStatus parsed = ParseCollectionUrl(c.m_pszUrl, c.m_bAllowHttp, url);
     if (*c.m_pszDisplay == '\0') {
-      EXPECT_NE(complaint, "");
-      EXPECT_EQ(complaint.find("pw@"), std::string::npos);
-      EXPECT_EQ(complaint.find("anna@"), std::string::npos);
+      EXPECT_FALSE(parsed.Ok());
+      EXPECT_NE(parsed.Error(), "");
+      EXPECT_EQ(parsed.Error().find("pw@"), std::string::npos);
+      EXPECT_EQ(parsed.Error().find("anna@"), std::string::npos);
     } else {
-      EXPECT_EQ(complaint, "");
+      EXPECT_TRUE(parsed.Ok()) << parsed.Error();
       EXPECT_EQ(url.Display(), c.m_pszDisplay);
     }
   }
@@ -119,7 +121,7 @@ TEST(CollectionUrl, AcceptsHttpsAndLoopbackHttpOnly) {
 
 TEST(CollectionUrl, ResourcesOfTheServerStayInTheCollection) {
   CCollectionUrl url;
-  ASSERT_EQ(ParseCollectionUrl("https://cloud.example/dav/tasks/", false, url), "");
+  ASSERT_TRUE(ParseCollectionUrl("https://cloud.example/dav/tasks/", false, url).Ok());
   const struct {
     const char* m_pszHref;
     const char* m_pszPath;
