@@ -83,7 +83,7 @@ std::string CCalDavClient::Problem(const std::string& url, const CHttpResponse& 
   return url + ": the server answered " + code;
 }
 
-std::string CCalDavClient::Probe(CCollectionInfo& info) {
+CStatus CCalDavClient::Probe(CCollectionInfo& info) {
   CHttpRequest request;
   request.m_strMethod = "PROPFIND";
   request.m_strUrl = m_url.Display();
@@ -94,25 +94,27 @@ std::string CCalDavClient::Probe(CCollectionInfo& info) {
                       "<D:sync-token/></D:prop></D:propfind>";
   const CHttpResponse response = m_http.Send(request);
   const std::string shown = m_url.Display();
-  if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207) return Problem(shown, response);
+  if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207)
+    return Failure(Problem(shown, response));
   CMultiStatus status;
-  if (const std::string bad = ParseMultiStatus(response.m_strBody, 16, status); !bad.empty()) {
-    return shown + ": " + bad;
+  if (const CStatus parsed = ParseMultiStatus(response.m_strBody, 16, status); !parsed.Ok()) {
+    return Failure(shown + ": " + parsed.Error());
   }
   // Depth 0: the answer is about the collection alone.
   const CDavResource* self = nullptr;
   for (const CDavResource& res : status.m_vResources) {
     if (self == nullptr && res.m_bHasProps) self = &res;
   }
-  if (self == nullptr || !self->m_bHasProps) return shown + ": the server told nothing about the collection";
-  if (!self->m_bCalendar) return shown + ": this is not a calendar collection";
+  if (self == nullptr || !self->m_bHasProps)
+    return Failure(shown + ": the server told nothing about the collection");
+  if (!self->m_bCalendar) return Failure(shown + ": this is not a calendar collection");
   if (self->m_bComponentSetGiven && std::find(self->m_vComponents.begin(), self->m_vComponents.end(),
                                               "VTODO") == self->m_vComponents.end()) {
-    return shown + ": this calendar holds no to-dos (VTODO); give a task list's address";
+    return Failure(shown + ": this calendar holds no to-dos (VTODO); give a task list's address");
   }
   info.m_bSyncCollection = self->m_bSyncCollection;
   info.m_strSyncToken = self->m_strSyncToken;
-  return "";
+  return {};
 }
 
 CHttpResponse CCalDavClient::Report(const std::string& depth, const std::string& body, size_t maxBytes) {
@@ -126,17 +128,18 @@ CHttpResponse CCalDavClient::Report(const std::string& depth, const std::string&
   return m_http.Send(request);
 }
 
-std::string CCalDavClient::ListByQuery(CRemoteListing& out) {
+CStatus CCalDavClient::ListByQuery(CRemoteListing& out) {
   const std::string body = std::string(kXmlHead) +
                            "<C:calendar-query xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
                            "<D:prop><D:getetag/></D:prop><C:filter><C:comp-filter name=\"VCALENDAR\">"
                            "<C:comp-filter name=\"VTODO\"/></C:comp-filter></C:filter></C:calendar-query>";
   const CHttpResponse response = Report("1", body, kMaxListBytes);
   const std::string shown = m_url.Display();
-  if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207) return Problem(shown, response);
+  if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207)
+    return Failure(Problem(shown, response));
   CMultiStatus status;
-  if (const std::string bad = ParseMultiStatus(response.m_strBody, kMaxMembers, status); !bad.empty()) {
-    return shown + ": " + bad;
+  if (const CStatus parsed = ParseMultiStatus(response.m_strBody, kMaxMembers, status); !parsed.Ok()) {
+    return Failure(shown + ": " + parsed.Error());
   }
   out = CRemoteListing();
   for (const CDavResource& res : status.m_vResources) {
@@ -145,10 +148,10 @@ std::string CCalDavClient::ListByQuery(CRemoteListing& out) {
     if (path.empty() || !res.m_bHasProps) continue;
     out.m_vPresent.push_back({path, res.m_strEtag});
   }
-  return "";
+  return {};
 }
 
-std::string CCalDavClient::List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out) {
+CStatus CCalDavClient::List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out) {
   if (!info.m_bSyncCollection) return ListByQuery(out);
   out = CRemoteListing();
   out.m_bComplete = token.empty();
@@ -170,10 +173,10 @@ std::string CCalDavClient::List(const CCollectionInfo& info, const std::string& 
       return List(info, std::string(), out);
     }
     if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207)
-      return Problem(shown, response);
+      return Failure(Problem(shown, response));
     CMultiStatus status;
-    if (const std::string bad = ParseMultiStatus(response.m_strBody, kMaxMembers, status); !bad.empty()) {
-      return shown + ": " + bad;
+    if (const CStatus parsed = ParseMultiStatus(response.m_strBody, kMaxMembers, status); !parsed.Ok()) {
+      return Failure(shown + ": " + parsed.Error());
     }
     bool truncated = false;
     for (const CDavResource& res : status.m_vResources) {
@@ -189,17 +192,17 @@ std::string CCalDavClient::List(const CCollectionInfo& info, const std::string& 
         out.m_vPresent.push_back({path, res.m_strEtag});
       }
       if (out.m_vPresent.size() + out.m_vRemoved.size() > kMaxMembers) {
-        return shown + ": the collection has more than " + std::to_string(kMaxMembers) + " members";
+        return Failure(shown + ": the collection has more than " + std::to_string(kMaxMembers) + " members");
       }
     }
     out.m_strSyncToken = status.m_strSyncToken;
-    if (!truncated || status.m_strSyncToken.empty() || status.m_strSyncToken == since) return "";
+    if (!truncated || status.m_strSyncToken.empty() || status.m_strSyncToken == since) return {};
     since = status.m_strSyncToken;
   }
-  return shown + ": the server's list of changes does not end";
+  return Failure(shown + ": the server's list of changes does not end");
 }
 
-std::string CCalDavClient::Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) {
+CStatus CCalDavClient::Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) {
   const std::string shown = m_url.Display();
   for (size_t first = 0; first < paths.size(); first += kFetchBatch) {
     const size_t last = std::min(paths.size(), first + kFetchBatch);
@@ -210,10 +213,10 @@ std::string CCalDavClient::Fetch(const std::vector<std::string>& paths, std::vec
     body += "</C:calendar-multiget>";
     const CHttpResponse response = Report("1", body, kMaxListBytes);
     if (response.m_eFailure != EHttpFailure::None || response.m_nStatus != 207)
-      return Problem(shown, response);
+      return Failure(Problem(shown, response));
     CMultiStatus status;
-    if (const std::string bad = ParseMultiStatus(response.m_strBody, kFetchBatch * 2, status); !bad.empty()) {
-      return shown + ": " + bad;
+    if (const CStatus parsed = ParseMultiStatus(response.m_strBody, kFetchBatch * 2, status); !parsed.Ok()) {
+      return Failure(shown + ": " + parsed.Error());
     }
     for (size_t i = first; i < last; ++i) {
       CRemoteData data;
@@ -223,11 +226,11 @@ std::string CCalDavClient::Fetch(const std::vector<std::string>& paths, std::vec
         if (!res.m_bHasProps || res.m_strCalendarData.empty()) continue;
         if (DecodedPath(ResourcePath(m_url, res.m_strHref)) != key) continue;
         if (res.m_strCalendarData.size() > kMaxResourceBytes) {
-          return shown + ": a member of the collection is larger than a sync accepts";
+          return Failure(shown + ": a member of the collection is larger than a sync accepts");
         }
         m_nFetchedBytes += res.m_strCalendarData.size();
         if (m_nFetchedBytes > kMaxFetchBytes)
-          return shown + ": the collection's to-dos are larger than a sync accepts";
+          return Failure(shown + ": the collection's to-dos are larger than a sync accepts");
         data.m_strEtag = res.m_strEtag;
         data.m_strData = std::move(res.m_strCalendarData);
         data.m_bFound = true;
@@ -236,7 +239,7 @@ std::string CCalDavClient::Fetch(const std::vector<std::string>& paths, std::vec
       out.push_back(std::move(data));
     }
   }
-  return "";
+  return {};
 }
 
 CWriteOutcome CCalDavClient::Put(const std::string& path, const std::string& body, const std::string& etag) {

@@ -21,9 +21,9 @@ class CCalDavClient : public CCollection {
   CCalDavClient(CHttpClient& http, CCollectionUrl url);
 
   const CCollectionUrl& Url() const override { return m_url; }
-  std::string Probe(CCollectionInfo& info) override;
-  std::string List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out) override;
-  std::string Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) override;
+  CStatus Probe(CCollectionInfo& info) override;
+  CStatus List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out) override;
+  CStatus Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) override;
   CWriteOutcome Put(const std::string& path, const std::string& body, const std::string& etag) override;
   CWriteOutcome Delete(const std::string& path, const std::string& etag) override;
 
@@ -43,7 +43,7 @@ class CCalDavClient : public CCollection {
   CHttpResponse Report(const std::string& depth, const std::string& body, size_t maxBytes);
   std::string Problem(const std::string& url, const CHttpResponse& response) const;
   std::string WriteProblem(const std::string& url, const CHttpResponse& response) const;
-  std::string ListByQuery(CRemoteListing& out);
+  CStatus ListByQuery(CRemoteListing& out);
 
   CHttpClient& m_http;
   CCollectionUrl m_url;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/result.h"
 #include "sync/collection_url.h"
 
 namespace hibinote {
@@ -51,11 +52,11 @@ class CCollection {
   virtual ~CCollection() = default;
 
   virtual const CCollectionUrl& Url() const = 0;
-  // Each returns "" or the message.
-  virtual std::string Probe(CCollectionInfo& info) = 0;
+  // Each fails with the message, naming the collection.
+  virtual CStatus Probe(CCollectionInfo& info) = 0;
   // A delta since token when the collection still knows it, else every member.
-  virtual std::string List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out) = 0;
-  virtual std::string Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) = 0;
+  virtual CStatus List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out) = 0;
+  virtual CStatus Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) = 0;
   // etag "" creates (If-None-Match: *), else replaces exactly that version.
   virtual CWriteOutcome Put(const std::string& path, const std::string& body, const std::string& etag) = 0;
   virtual CWriteOutcome Delete(const std::string& path, const std::string& etag) = 0;

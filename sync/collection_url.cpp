@@ -67,12 +67,12 @@ bool IsLoopbackHost(std::string_view host) {
   return dots == 3;
 }
 
-std::string ParseCollectionUrl(const std::string& text, bool allowHttp, CCollectionUrl& out) {
+CStatus ParseCollectionUrl(const std::string& text, bool allowHttp, CCollectionUrl& out) {
   std::unique_ptr<CURLU, CUrlFree> u(curl_url());
-  if (!u) return "out of memory";
+  if (!u) return Failure("out of memory");
   // The text itself is never echoed: it might hold a login.
   if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
-    return "the collection address is not a URL (it must look like https://HOST/PATH/)";
+    return Failure("the collection address is not a URL (it must look like https://HOST/PATH/)");
   }
   CCollectionUrl url;
   url.m_strScheme = Lower(Part(u.get(), CURLUPART_SCHEME));
@@ -81,24 +81,25 @@ std::string ParseCollectionUrl(const std::string& text, bool allowHttp, CCollect
   url.m_strPath = Part(u.get(), CURLUPART_PATH);
   const std::string shown = url.Origin() + url.m_strPath;
   if (!Part(u.get(), CURLUPART_USER).empty() || !Part(u.get(), CURLUPART_PASSWORD).empty()) {
-    return "the collection address " + shown +
-           " holds a login; take it out and put it in ~/.netrc (machine HOST login NAME password SECRET)";
+    return Failure(
+        "the collection address " + shown +
+        " holds a login; take it out and put it in ~/.netrc (machine HOST login NAME password SECRET)");
   }
   if (url.m_strScheme != "https" && url.m_strScheme != "http") {
-    return "the collection address " + shown + " is neither https nor http";
+    return Failure("the collection address " + shown + " is neither https nor http");
   }
-  if (url.m_strHost.empty()) return "the collection address " + shown + " names no host";
+  if (url.m_strHost.empty()) return Failure("the collection address " + shown + " names no host");
   if (!Part(u.get(), CURLUPART_QUERY).empty() || !Part(u.get(), CURLUPART_FRAGMENT).empty()) {
-    return "the collection address " + shown + " must not hold a query or a fragment";
+    return Failure("the collection address " + shown + " must not hold a query or a fragment");
   }
   if (url.m_strScheme == "http" && !allowHttp && !IsLoopbackHost(url.m_strHost)) {
-    return "the collection address " + shown +
-           " is plain http, which sends the login and the schedule unencrypted; use https, or give "
-           "--allow-http";
+    return Failure("the collection address " + shown +
+                   " is plain http, which sends the login and the schedule unencrypted; use https, or give "
+                   "--allow-http");
   }
   if (url.m_strPath.empty() || url.m_strPath.back() != '/') url.m_strPath += '/';
   out = std::move(url);
-  return "";
+  return {};
 }
 
 std::string DecodedPath(std::string_view path) {

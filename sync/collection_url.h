@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/result.h"
+
 namespace hibinote {
 
 struct CCollectionUrl {
@@ -24,8 +26,8 @@ struct CCollectionUrl {
 
 bool IsLoopbackHost(std::string_view host);
 
-// Returns "" and fills out, or the complaint.
-std::string ParseCollectionUrl(const std::string& text, bool allowHttp, CCollectionUrl& out);
+// Fills out, or fails with the complaint.
+CStatus ParseCollectionUrl(const std::string& text, bool allowHttp, CCollectionUrl& out);
 
 // A resource named by the server (an absolute path or a full URL) as a
 // path on the collection's origin, or "" when it is no member of the

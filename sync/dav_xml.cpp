@@ -139,14 +139,14 @@ class CXmlErrorScope {
 
 }  // namespace
 
-std::string ParseMultiStatus(std::string_view text, size_t maxResources, CMultiStatus& out) {
+CStatus ParseMultiStatus(std::string_view text, size_t maxResources, CMultiStatus& out) {
   out = CMultiStatus();
-  if (text.size() > static_cast<size_t>(INT_MAX)) return "the answer is too large";
+  if (text.size() > static_cast<size_t>(INT_MAX)) return Failure("the answer is too large");
   // A document type could declare entities; multistatus answers never need one.
   for (size_t at = text.find("<!"); at != std::string_view::npos; at = text.find("<!", at + 2)) {
     if (text.substr(at, 9) == "<!DOCTYPE" || text.substr(at, 9) == "<!doctype" ||
         text.substr(at, 8) == "<!ENTITY") {
-      return "the answer declares a document type, which a WebDAV answer never needs";
+      return Failure("the answer declares a document type, which a WebDAV answer never needs");
     }
   }
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
@@ -156,15 +156,16 @@ std::string ParseMultiStatus(std::string_view text, size_t maxResources, CMultiS
     const CXmlErrorScope scope(errors);
     doc.reset(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
   }
-  if (errors.m_bHuge) return "the answer holds a value larger than a sync accepts";
+  if (errors.m_bHuge) return Failure("the answer holds a value larger than a sync accepts");
   if (!doc) {
-    if (errors.m_strMessage.empty()) return "the answer is not well-formed XML";
-    return "the answer is not well-formed XML (line " + std::to_string(errors.m_nLine) + ": " +
-           errors.m_strMessage + ")";
+    if (errors.m_strMessage.empty()) return Failure("the answer is not well-formed XML");
+    return Failure("the answer is not well-formed XML (line " + std::to_string(errors.m_nLine) + ": " +
+                   errors.m_strMessage + ")");
   }
-  if (doc->intSubset != nullptr || doc->extSubset != nullptr) return "the answer declares a document type";
+  if (doc->intSubset != nullptr || doc->extSubset != nullptr)
+    return Failure("the answer declares a document type");
   const xmlNode* root = xmlDocGetRootElement(doc.get());
-  if (!Is(root, kDav, "multistatus")) return "the answer is not a WebDAV multistatus";
+  if (!Is(root, kDav, "multistatus")) return Failure("the answer is not a WebDAV multistatus");
   for (const xmlNode* r = root->children; r != nullptr; r = r->next) {
     if (Is(r, kDav, "sync-token")) {
       out.m_strSyncToken = Trimmed(Text(r));
@@ -172,7 +173,7 @@ std::string ParseMultiStatus(std::string_view text, size_t maxResources, CMultiS
     }
     if (!Is(r, kDav, "response")) continue;
     if (out.m_vResources.size() >= maxResources) {
-      return "the answer lists more than " + std::to_string(maxResources) + " resources";
+      return Failure("the answer lists more than " + std::to_string(maxResources) + " resources");
     }
     CDavResource res;
     for (const xmlNode* c = r->children; c != nullptr; c = c->next) {
@@ -195,7 +196,7 @@ std::string ParseMultiStatus(std::string_view text, size_t maxResources, CMultiS
     }
     if (!res.m_strHref.empty()) out.m_vResources.push_back(std::move(res));
   }
-  return "";
+  return {};
 }
 
 std::string XmlEscape(std::string_view text) {

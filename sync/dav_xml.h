@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/result.h"
+
 namespace hibinote {
 
 struct CDavResource {
@@ -30,8 +32,8 @@ struct CMultiStatus {
   std::string m_strSyncToken;  // a sync-collection answer's new token
 };
 
-// Returns "" or what is wrong with the text. maxResources bounds the work.
-std::string ParseMultiStatus(std::string_view text, size_t maxResources, CMultiStatus& out);
+// Fails with what is wrong with the text. maxResources bounds the work.
+CStatus ParseMultiStatus(std::string_view text, size_t maxResources, CMultiStatus& out);
 
 // Text safe to place inside an XML element.
 std::string XmlEscape(std::string_view text);

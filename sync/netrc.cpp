@@ -106,15 +106,17 @@ CNetrcLogin FindNetrcLogin(const std::string& text, const std::string& host) {
   return found;
 }
 
-std::string ReadNetrcLogin(const std::string& path, const std::string& host, bool mustExist,
-                           CNetrcLogin& out) {
+CStatus ReadNetrcLogin(const std::string& path, const std::string& host, bool mustExist, CNetrcLogin& out) {
   out = CNetrcLogin();
-  if (path.empty()) return mustExist ? "no netrc file: HOME is not set" : "";
+  if (path.empty()) {
+    if (mustExist) return Failure("no netrc file: HOME is not set");
+    return {};
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
-    if (err == ENOENT && !mustExist) return "";
-    return "cannot read " + path + ": " + std::strerror(err);
+    if (err == ENOENT && !mustExist) return {};
+    return Failure("cannot read " + path + ": " + std::strerror(err));
   }
   struct stat st {};
   std::string complaint;
@@ -141,11 +143,11 @@ std::string ReadNetrcLogin(const std::string& path, const std::string& host, boo
     text.resize(done);
   }
   ::close(fd);
-  if (!complaint.empty()) return complaint;
+  if (!complaint.empty()) return Failure(complaint);
   out = FindNetrcLogin(text, host);
   // Wipe the copy of the file: it holds every password in it.
   explicit_bzero(text.data(), text.size());
-  return "";
+  return {};
 }
 
 }  // namespace hibinote

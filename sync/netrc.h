@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "model/result.h"
+
 namespace hibinote {
 
 struct CNetrcLogin {
@@ -17,10 +19,9 @@ struct CNetrcLogin {
 std::string DefaultNetrcPath();
 
 // Looks up host (case-insensitive) in the file at path. A missing file is
-// no error when mustExist is false (no login then). Returns "" or the
-// complaint, which names the file but never a secret.
-std::string ReadNetrcLogin(const std::string& path, const std::string& host, bool mustExist,
-                           CNetrcLogin& out);
+// no error when mustExist is false (no login then). A complaint names
+// the file but never a secret.
+CStatus ReadNetrcLogin(const std::string& path, const std::string& host, bool mustExist, CNetrcLogin& out);
 
 // The same on text already read (for tests and the reader above).
 CNetrcLogin FindNetrcLogin(const std::string& text, const std::string& host);

@@ -22,6 +22,7 @@
 #include "model/item_identity.h"
 #include "model/item_merge.h"
 #include "model/password.h"
+#include "model/result.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
 #include "resources/interchange_messages.h"
@@ -138,14 +139,13 @@ class CSyncRun {
   }
   // Merges the server's version into item (base: the last agreed version,
   // or none); a field changed on both sides is kept as a conflict.
-  std::string MergeIn(CSceduleData& item, const CSceduleData* base, const CRemoteItem& remote,
-                      CSceduleData& theirs);
-  std::string WriteItem(const std::string& uid, CSceduleData& item, const CSceduleData* base,
-                        std::string path, std::string etag, std::string text,
-                        std::optional<CSceduleData> reference);
+  CStatus MergeIn(CSceduleData& item, const CSceduleData* base, const CRemoteItem& remote,
+                  CSceduleData& theirs);
+  CStatus WriteItem(const std::string& uid, CSceduleData& item, const CSceduleData* base, std::string path,
+                    std::string etag, std::string text, std::optional<CSceduleData> reference);
   void KeepConflict(const CRemoteItem& remote);
   void TakeOwnChanges(const CCollectionInfo& info);
-  std::string WriteConflicts();
+  CStatus WriteConflicts();
   // Returns the number of items that took their UIDs back.
   int RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids);
 
@@ -170,7 +170,7 @@ class CSyncRun {
 // them is taken.
 void CSyncRun::TakeOwnChanges(const CCollectionInfo& info) {
   CRemoteListing since;
-  if (!m_pDav->List(info, m_state.m_strSyncToken, since).empty() || since.m_bComplete) return;
+  if (!m_pDav->List(info, m_state.m_strSyncToken, since).Ok() || since.m_bComplete) return;
   std::unordered_map<std::string, CSyncEntry*> byPath;
   for (auto& [uid, entry] : m_state.m_mapItems) byPath[DecodedPath(entry.m_strPath)] = &entry;
   for (const std::string& path : since.m_vRemoved) {
@@ -211,13 +211,14 @@ void CSyncRun::KeepConflict(const CRemoteItem& remote) {
   ++m_nConflicts;
 }
 
-std::string CSyncRun::WriteConflicts() {
-  if (m_strConflicts.empty()) return "";
+CStatus CSyncRun::WriteConflicts() {
+  if (m_strConflicts.empty()) return {};
   const std::string path = ConflictsPath(m_request.m_strSchedule);
   std::string text;
   const CFileResult read = ReadSideFile(path, text);
   // Conflicts kept earlier are never written over.
-  if (!read.Ok() && read.m_eError != EFileError::NotFound) return FormatFileMessage(read.m_eError, path);
+  if (!read.Ok() && read.m_eError != EFileError::NotFound)
+    return Failure(FormatFileMessage(read.m_eError, path));
   static constexpr char kEnd[] = "END:VCALENDAR";
   const size_t end = text.rfind(kEnd);
   if (end == std::string::npos) {
@@ -228,13 +229,13 @@ std::string CSyncRun::WriteConflicts() {
   text += m_strConflicts;
   text += "END:VCALENDAR\r\n";
   const CFileResult written = WriteSideFile(path, text, NeighbourFileMode(m_request.m_strSchedule));
-  if (!written.Ok()) return FormatFileMessage(written.m_eError, path);
+  if (!written.Ok()) return Failure(FormatFileMessage(written.m_eError, path));
   m_strConflicts.clear();
-  return "";
+  return {};
 }
 
-std::string CSyncRun::MergeIn(CSceduleData& item, const CSceduleData* base, const CRemoteItem& remote,
-                              CSceduleData& theirs) {
+CStatus CSyncRun::MergeIn(CSceduleData& item, const CSceduleData* base, const CRemoteItem& remote,
+                          CSceduleData& theirs) {
   theirs = Theirs(remote, base != nullptr ? *base : item);
   std::vector<EItemField> conflicts;
   if (base != nullptr) {
@@ -247,15 +248,15 @@ std::string CSyncRun::MergeIn(CSceduleData& item, const CSceduleData* base, cons
     // Without a common past every field that differs is a conflict.
     conflicts = ChangedFields(theirs, item);
   }
-  if (conflicts.empty()) return "";
+  if (conflicts.empty()) return {};
   KeepConflict(remote);
-  if (const std::string bad = WriteConflicts(); !bad.empty()) return bad;
+  if (const CStatus kept = WriteConflicts(); !kept.Ok()) return kept;
   std::string names;
   for (EItemField field : conflicts) names += (names.empty() ? "" : ", ") + std::string(ItemFieldName(field));
   Note("the to-do " + ItemName(item) + " changed on both sides in " + names +
        ": the schedule's value is on the server, the server's to-do is kept in " +
        ConflictsPath(m_request.m_strSchedule));
-  return "";
+  return {};
 }
 
 // Puts item on the server at path: over version etag, whose text is the
@@ -264,9 +265,9 @@ std::string CSyncRun::MergeIn(CSceduleData& item, const CSceduleData* base, cons
 // written. When the server's copy changed meanwhile (412), it is merged
 // in and the write repeated over it, a bounded number of times; item
 // ends as both sides hold it.
-std::string CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, const CSceduleData* base,
-                                std::string path, std::string etag, std::string text,
-                                std::optional<CSceduleData> reference) {
+CStatus CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, const CSceduleData* base,
+                            std::string path, std::string etag, std::string text,
+                            std::optional<CSceduleData> reference) {
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::string body;
     if (text.empty() || !reference) {
@@ -275,26 +276,26 @@ std::string CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, cons
       const std::vector<EItemField> fields = ChangedFields(*reference, item);
       if (fields.empty()) {
         Agree(uid, item, path, etag, text);
-        return "";
+        return {};
       }
       body = PatchTodo(text, item, fields, m_now);
     }
     const CWriteOutcome put = m_pDav->Put(path, body, etag);
-    if (put.m_eResult == EWriteResult::Failed) return put.m_strError;
+    if (put.m_eResult == EWriteResult::Failed) return Failure(put.m_strError);
     if (put.m_eResult == EWriteResult::Refused) {
       // One member the server will not take must not stop the others; the
       // state does not record it, so the next sync tries again.
       Note(put.m_strError + "; the item " + uid + " stays in the schedule and is sent again next sync");
       ++m_nRefused;
-      return "";
+      return {};
     }
     if (put.m_eResult == EWriteResult::Done) {
       Agree(uid, item, path, put.m_strEtag, body);
       m_setWritten.insert(DecodedPath(path));
-      return "";
+      return {};
     }
     std::vector<CRemoteData> fetched;
-    if (const std::string bad = m_pDav->Fetch({path}, fetched); !bad.empty()) return bad;
+    if (const CStatus got = m_pDav->Fetch({path}, fetched); !got.Ok()) return got;
     if (fetched.empty() || !fetched[0].m_bFound) {
       etag.clear();  // gone meanwhile: make it anew
       text.clear();
@@ -309,12 +310,13 @@ std::string CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, cons
       continue;
     }
     CSceduleData theirs;
-    if (const std::string bad = MergeIn(item, base, remote, theirs); !bad.empty()) return bad;
+    if (const CStatus merged = MergeIn(item, base, remote, theirs); !merged.Ok()) return merged;
     etag = remote.m_strEtag;
     text = remote.m_strData;
     reference = theirs;
   }
-  return m_pDav->Url().Display() + ": the server's copy of " + path + " keeps changing; try again later";
+  return Failure(m_pDav->Url().Display() + ": the server's copy of " + path +
+                 " keeps changing; try again later");
 }
 
 // Items whose identity file was lost or damaged got fresh UIDs at the
@@ -360,9 +362,9 @@ int CSyncRun::Run() {
   CCollectionUrl url;
   if (m_pDav != nullptr) {
     url = m_pDav->Url();
-  } else if (const std::string bad = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url);
-             !bad.empty()) {
-    return Fail(bad);
+  } else if (const CStatus parsed = ParseCollectionUrl(m_request.m_strUrl, m_request.m_bAllowHttp, url);
+             !parsed.Ok()) {
+    return Fail(parsed.Error());
   }
   const std::string shown = url.Display();
   if (IsScheduleHeldModified(schedule)) {
@@ -374,11 +376,11 @@ int CSyncRun::Run() {
   const std::string absolute = AbsolutePath(schedule);
   // One sync of a schedule at a time: two at once would both upload its
   // new items, each under UIDs of its own.
-  if (const std::string bad = MakeStateFolder(folder); !bad.empty()) return Fail(bad);
+  if (const CStatus made = MakeStateFolder(folder); !made.Ok()) return Fail(made.Error());
   CSyncLock lock;
   bool busy = false;
-  if (const std::string bad = lock.Take(SyncLockPath(folder, absolute), 10000, busy); !bad.empty())
-    return Fail(bad);
+  if (const CStatus taken = lock.Take(SyncLockPath(folder, absolute), 10000, busy); !taken.Ok())
+    return Fail(taken.Error());
   if (busy) return Fail("another sync of " + schedule + " is running; try again when it has ended");
 
   CSceduleDoc doc;
@@ -411,9 +413,9 @@ int CSyncRun::Run() {
     settings.m_strCaFile = m_request.m_strCaFile;
     settings.m_nTimeoutSeconds = m_request.m_nTimeoutSeconds;
     const std::string netrc = netrcGiven ? m_request.m_strNetrcFile : DefaultNetrcPath();
-    if (const std::string bad = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login);
-        !bad.empty()) {
-      return Fail(bad);
+    if (const CStatus read = ReadNetrcLogin(netrc, url.NetrcHost(), netrcGiven, settings.m_login);
+        !read.Ok()) {
+      return Fail(read.Error());
     }
     http.emplace(settings);
     // The client holds the one copy it needs; this one goes.
@@ -434,16 +436,16 @@ int CSyncRun::Run() {
 
   // 1. What the server holds, and what changed there since the last sync.
   CCollectionInfo info;
-  if (const std::string bad = m_pDav->Probe(info); !bad.empty()) return Fail(bad);
+  if (const CStatus probed = m_pDav->Probe(info); !probed.Ok()) return Fail(probed.Error());
   CRemoteListing listing;
-  if (const std::string bad = m_pDav->List(info, m_state.m_strSyncToken, listing); !bad.empty())
-    return Fail(bad);
+  if (const CStatus listed = m_pDav->List(info, m_state.m_strSyncToken, listing); !listed.Ok())
+    return Fail(listed.Error());
   for (const std::string& href : m_pDav->TakeIgnored()) {
     Note(shown + ": the server named " + href + ", which is no member of the collection; ignored");
   }
   const CFetchPlan plan = PlanFetch(m_state, listing);
   std::vector<CRemoteData> fetched;
-  if (const std::string bad = m_pDav->Fetch(plan.m_vFetch, fetched); !bad.empty()) return Fail(bad);
+  if (const CStatus got = m_pDav->Fetch(plan.m_vFetch, fetched); !got.Ok()) return Fail(got.Error());
   std::vector<CRemoteItem> items(fetched.size());
   std::vector<CMemberRead> reads(fetched.size());
   for (size_t i = 0; i < fetched.size(); ++i) {
@@ -595,7 +597,8 @@ int CSyncRun::Run() {
           text = remote->m_strData;
           if (action == ESyncAction::Merge) {
             CSceduleData seen;
-            if (const std::string bad = MergeIn(merged, base, *remote, seen); !bad.empty()) return Fail(bad);
+            if (const CStatus merge = MergeIn(merged, base, *remote, seen); !merge.Ok())
+              return Fail(merge.Error());
             reference = seen;
           } else {
             reference = *theirs;
@@ -609,7 +612,7 @@ int CSyncRun::Run() {
             // A state from before texts were kept: the server's copy is
             // the base to patch.
             std::vector<CRemoteData> again;
-            if (const std::string bad = m_pDav->Fetch({path}, again); !bad.empty()) return Fail(bad);
+            if (const CStatus got = m_pDav->Fetch({path}, again); !got.Ok()) return Fail(got.Error());
             CRemoteItem copy;
             if (!again.empty() && again[0].m_bFound && ReadRemote(again[0], copy) &&
                 copy.m_pItem->m_strUid == uid) {
@@ -623,8 +626,8 @@ int CSyncRun::Run() {
           }
         }
         const int refused = m_nRefused;
-        if (const std::string bad = WriteItem(uid, merged, base, path, etag, text, reference); !bad.empty())
-          return Fail(bad);
+        if (const CStatus written = WriteItem(uid, merged, base, path, etag, text, reference); !written.Ok())
+          return Fail(written.Error());
         if (!merged.SameBody(*mine) || merged.m_strAppPath != mine->m_strAppPath) {
           replace.emplace_back(l->second, std::make_unique<CSceduleData>(merged));
           ++downChanged;
@@ -637,8 +640,9 @@ int CSyncRun::Run() {
         CSceduleData merged = *mine;
         const std::string path = NewResourcePath(url, uid);
         const int refused = m_nRefused;
-        if (const std::string bad = WriteItem(uid, merged, nullptr, path, "", "", std::nullopt); !bad.empty())
-          return Fail(bad);
+        if (const CStatus written = WriteItem(uid, merged, nullptr, path, "", "", std::nullopt);
+            !written.Ok())
+          return Fail(written.Error());
         if (!merged.SameBody(*mine)) {
           replace.emplace_back(l->second, std::make_unique<CSceduleData>(merged));
           ++downChanged;
@@ -650,9 +654,8 @@ int CSyncRun::Run() {
         // Unchanged here: the schedule's item is the last agreed version.
         CSceduleData merged = *mine;
         CSceduleData seen;
-        if (const std::string bad = MergeIn(merged, base != nullptr ? base : mine, *remote, seen);
-            !bad.empty())
-          return Fail(bad);
+        if (const CStatus merge = MergeIn(merged, base != nullptr ? base : mine, *remote, seen); !merge.Ok())
+          return Fail(merge.Error());
         Agree(uid, merged, remote->m_strPath, remote->m_strEtag, remote->m_strData);
         replace.emplace_back(l->second, std::make_unique<CSceduleData>(merged));
         ++downChanged;
@@ -678,7 +681,7 @@ int CSyncRun::Run() {
         if (del.m_eResult == EWriteResult::Done) m_setWritten.insert(DecodedPath(path));
         if (del.m_eResult == EWriteResult::Changed) {
           std::vector<CRemoteData> again;
-          if (const std::string bad = m_pDav->Fetch({path}, again); !bad.empty()) return Fail(bad);
+          if (const CStatus got = m_pDav->Fetch({path}, again); !got.Ok()) return Fail(got.Error());
           CRemoteItem back;
           if (!again.empty() && again[0].m_bFound && ReadRemote(again[0], back)) {
             Note("the to-do " + uid + " changed on the server after it was deleted here; taken back");
@@ -730,7 +733,8 @@ int CSyncRun::Run() {
   // was taken; else the next sync lists the same changes again.
   if (!full) m_state.m_strSyncToken = listing.m_strSyncToken;
   if (!full && !m_setWritten.empty() && info.m_bSyncCollection) TakeOwnChanges(info);
-  if (const std::string bad = SaveSyncState(statePath, m_state, stateText); !bad.empty()) return Fail(bad);
+  if (const CStatus saved = SaveSyncState(statePath, m_state, stateText); !saved.Ok())
+    return Fail(saved.Error());
 
   const int up = upAdded + upChanged + upDeleted;
   const int down = downAdded + downChanged + downDeleted;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "model/result.h"
+
 namespace hibinote {
 
 class CSyncLock {
@@ -14,8 +16,9 @@ class CSyncLock {
   CSyncLock(const CSyncLock&) = delete;
   CSyncLock& operator=(const CSyncLock&) = delete;
 
-  // "" once held; else why not (busy tells that another sync holds it).
-  std::string Take(const std::string& path, int waitMilliseconds, bool& busy);
+  // Ok with busy false once held, Ok with busy true when another sync
+  // holds it; else why it cannot be taken.
+  CStatus Take(const std::string& path, int waitMilliseconds, bool& busy);
 
  private:
   int m_nFd = -1;

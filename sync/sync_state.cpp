@@ -156,9 +156,9 @@ std::string SyncLockPath(const std::string& folder, const std::string& schedule)
   return folder + "/" + name + "-" + Hex(Fnv(schedule)) + ".lock";
 }
 
-std::string MakeStateFolder(const std::string& folder) {
-  if (!MakeFolders(folder)) return "cannot make the folder " + folder + ": " + std::strerror(errno);
-  return "";
+CStatus MakeStateFolder(const std::string& folder) {
+  if (!MakeFolders(folder)) return Failure("cannot make the folder " + folder + ": " + std::strerror(errno));
+  return {};
 }
 
 std::string SyncStatePath(const std::string& folder, const std::string& schedule, const std::string& url) {
@@ -252,16 +252,16 @@ std::string FormatSyncState(const CSyncState& state) {
   return text;
 }
 
-std::string SaveSyncState(const std::string& path, const CSyncState& state, const std::string& previous) {
+CStatus SaveSyncState(const std::string& path, const CSyncState& state, const std::string& previous) {
   const std::string text = FormatSyncState(state);
-  if (!previous.empty() && text == previous) return "";
+  if (!previous.empty() && text == previous) return {};
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash))) {
-    return "cannot make the folder for the sync state " + path + ": " + std::strerror(errno);
+    return Failure("cannot make the folder for the sync state " + path + ": " + std::strerror(errno));
   }
   const CFileResult written = WriteSideFile(path, text, PrivateFileMode());
-  if (!written.Ok()) return "cannot write the sync state " + path + ": " + FileErrorReason(written);
-  return "";
+  if (!written.Ok()) return Failure("cannot write the sync state " + path + ": " + FileErrorReason(written));
+  return {};
 }
 
 }  // namespace hibinote

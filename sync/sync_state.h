@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "model/result.h"
 #include "model/schedule_data.h"
 
 namespace hibinote {
@@ -51,8 +52,8 @@ std::string SyncStatePath(const std::string& folder, const std::string& schedule
 // beside the first, whatever the collection.
 std::string SyncLockPath(const std::string& folder, const std::string& schedule);
 
-// Creates the folder and its parents, private; "" or the complaint.
-std::string MakeStateFolder(const std::string& folder);
+// Creates the folder and its parents, private.
+CStatus MakeStateFolder(const std::string& folder);
 
 // A missing file is an empty state (true); a damaged one is refused
 // (false, with the complaint), and the sync treats it as a first sync.
@@ -64,7 +65,7 @@ bool LoadSyncState(const std::string& path, CSyncState& out, std::string& compla
 std::string FormatSyncState(const CSyncState& state);
 
 // Creates the folders (private) and replaces the file, unless it holds
-// these bytes already (previous: as loaded); "" or the complaint.
-std::string SaveSyncState(const std::string& path, const CSyncState& state, const std::string& previous = "");
+// these bytes already (previous: as loaded).
+CStatus SaveSyncState(const std::string& path, const CSyncState& state, const std::string& previous = "");
 
 }  // namespace hibinote

@@ -213,16 +213,16 @@ class SyncFixture : public ::testing::Test {
     settings.m_strCaFile = m_strCa;
     CHttpClient http(settings);
     CCollectionUrl url;
-    EXPECT_EQ(ParseCollectionUrl(m_server->CollectionUrl(), false, url), "");
+    EXPECT_TRUE(ParseCollectionUrl(m_server->CollectionUrl(), false, url).Ok());
     CCalDavClient dav(http, url);
     CCollectionInfo info;
-    EXPECT_EQ(dav.Probe(info), "");
+    EXPECT_TRUE(dav.Probe(info).Ok());
     CRemoteListing listing;
-    EXPECT_EQ(dav.List(info, "", listing), "");
+    EXPECT_TRUE(dav.List(info, "", listing).Ok());
     std::vector<std::string> paths;
     for (const CRemoteRef& ref : listing.m_vPresent) paths.push_back(ref.m_strPath);
     std::vector<CRemoteData> data;
-    EXPECT_EQ(dav.Fetch(paths, data), "");
+    EXPECT_TRUE(dav.Fetch(paths, data).Ok());
     std::map<std::string, std::string> members;
     for (const CRemoteData& d : data) members[d.m_strPath] = d.m_strData;
     return members;
@@ -500,10 +500,10 @@ TEST_P(SyncTest, EveryWayOfListingGivesTheSameMembers) {
   settings.m_login = {true, kUser, kSecret};
   CHttpClient http(settings);
   CCollectionUrl url;
-  ASSERT_EQ(ParseCollectionUrl(m_server->CollectionUrl(), false, url), "");
+  ASSERT_TRUE(ParseCollectionUrl(m_server->CollectionUrl(), false, url).Ok());
   CCalDavClient dav(http, url);
   CCollectionInfo info;
-  ASSERT_EQ(dav.Probe(info), "");
+  ASSERT_TRUE(dav.Probe(info).Ok());
   ASSERT_TRUE(info.m_bSyncCollection);
   const auto members = [](const CRemoteListing& listing) {
     std::map<std::string, std::string> out;
@@ -511,20 +511,20 @@ TEST_P(SyncTest, EveryWayOfListingGivesTheSameMembers) {
     return out;
   };
   CRemoteListing tracked;
-  ASSERT_EQ(dav.List(info, "", tracked), "");
+  ASSERT_TRUE(dav.List(info, "", tracked).Ok());
   EXPECT_TRUE(tracked.m_bComplete);
   EXPECT_EQ(members(tracked).size(), 3u);
   EXPECT_FALSE(tracked.m_strSyncToken.empty());
 
   CRemoteListing forgotten;
-  ASSERT_EQ(dav.List(info, tracked.m_strSyncToken + "-forgotten", forgotten), "");
+  ASSERT_TRUE(dav.List(info, tracked.m_strSyncToken + "-forgotten", forgotten).Ok());
   EXPECT_TRUE(forgotten.m_bComplete);
   EXPECT_EQ(members(forgotten), members(tracked));
 
   CCollectionInfo plain = info;
   plain.m_bSyncCollection = false;
   CRemoteListing queried;
-  ASSERT_EQ(dav.List(plain, "", queried), "");
+  ASSERT_TRUE(dav.List(plain, "", queried).Ok());
   EXPECT_TRUE(queried.m_bComplete);
   EXPECT_EQ(members(queried), members(tracked));
 
@@ -532,7 +532,7 @@ TEST_P(SyncTest, EveryWayOfListingGivesTheSameMembers) {
   ASSERT_TRUE(Remove(m_server->CollectionPath() + "t0.ics"));
   ASSERT_EQ(PutForeign("t3.ics", "t3@example", "t"), 201);
   CRemoteListing delta;
-  ASSERT_EQ(dav.List(info, tracked.m_strSyncToken, delta), "");
+  ASSERT_TRUE(dav.List(info, tracked.m_strSyncToken, delta).Ok());
   EXPECT_FALSE(delta.m_bComplete);
   ASSERT_EQ(delta.m_vPresent.size(), 1u);
   EXPECT_EQ(delta.m_vPresent[0].m_strPath, m_server->CollectionPath() + "t3.ics");

@@ -41,22 +41,24 @@ const CDate kToday{2027, 2, 1};
 
 class CMemoryCollection : public CCollection {
  public:
-  CMemoryCollection() { ParseCollectionUrl("http://127.0.0.1/c/", false, m_url); }
+  CMemoryCollection() {
+    if (!ParseCollectionUrl("http://127.0.0.1/c/", false, m_url).Ok()) ADD_FAILURE() << "the address";
+  }
 
   const CCollectionUrl& Url() const override { return m_url; }
-  std::string Probe(CCollectionInfo& info) override {
+  CStatus Probe(CCollectionInfo& info) override {
     info.m_bSyncCollection = true;
     info.m_strSyncToken = Token();
-    return "";
+    return {};
   }
-  std::string List(const CCollectionInfo&, const std::string& token, CRemoteListing& out) override {
+  CStatus List(const CCollectionInfo&, const std::string& token, CRemoteListing& out) override {
     out = CRemoteListing();
     out.m_strSyncToken = Token();
     const size_t since =
         token.size() > 1 && token[0] == 'v' ? std::stoul(token.substr(1)) : m_vLog.size() + 1;
     if (since > m_vLog.size()) {
       for (const auto& [path, member] : m_mapMembers) out.m_vPresent.push_back({path, member.first});
-      return "";
+      return {};
     }
     out.m_bComplete = false;
     std::set<std::string> changed(m_vLog.begin() + static_cast<long>(since), m_vLog.end());
@@ -68,9 +70,9 @@ class CMemoryCollection : public CCollection {
         out.m_vPresent.push_back({path, member->second.first});
       }
     }
-    return "";
+    return {};
   }
-  std::string Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) override {
+  CStatus Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) override {
     for (const std::string& path : paths) {
       CRemoteData data;
       data.m_strPath = path;
@@ -81,7 +83,7 @@ class CMemoryCollection : public CCollection {
       }
       out.push_back(std::move(data));
     }
-    return "";
+    return {};
   }
   CWriteOutcome Put(const std::string& path, const std::string& body, const std::string& etag) override {
     CWriteOutcome outcome;
@@ -140,11 +142,11 @@ class CFailingCollection : public CCollection {
  public:
   CFailingCollection(CCollection& inner, int writesLeft) : m_inner(inner), m_nLeft(writesLeft) {}
   const CCollectionUrl& Url() const override { return m_inner.Url(); }
-  std::string Probe(CCollectionInfo& info) override { return m_inner.Probe(info); }
-  std::string List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out) override {
+  CStatus Probe(CCollectionInfo& info) override { return m_inner.Probe(info); }
+  CStatus List(const CCollectionInfo& info, const std::string& token, CRemoteListing& out) override {
     return m_inner.List(info, token, out);
   }
-  std::string Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) override {
+  CStatus Fetch(const std::vector<std::string>& paths, std::vector<CRemoteData>& out) override {
     return m_inner.Fetch(paths, out);
   }
   CWriteOutcome Put(const std::string& path, const std::string& body, const std::string& etag) override {
@@ -287,10 +289,10 @@ struct CSystem {
     CRemoteListing listing;
     std::vector<CRemoteData> data;
     std::vector<std::string> paths;
-    m_collection.Probe(info);
-    m_collection.List(info, "", listing);
+    RC_ASSERT(m_collection.Probe(info).Ok());
+    RC_ASSERT(m_collection.List(info, "", listing).Ok());
     for (const CRemoteRef& ref : listing.m_vPresent) paths.push_back(ref.m_strPath);
-    m_collection.Fetch(paths, data);
+    RC_ASSERT(m_collection.Fetch(paths, data).Ok());
     std::map<std::string, std::string> out;
     for (const CRemoteData& d : data) out[d.m_strPath] = d.m_strData;
     return out;
@@ -301,7 +303,7 @@ struct CSystem {
       return;
     }
     std::vector<CRemoteData> data;
-    m_collection.Fetch({path}, data);
+    RC_ASSERT(m_collection.Fetch({path}, data).Ok());
     m_collection.Put(path, text, data.empty() || !data[0].m_bFound ? "" : data[0].m_strEtag);
   }
   void RemoveMember(const std::string& path) {
@@ -641,7 +643,7 @@ TEST(SyncModel, AFewSequencesHoldOnRadicale) {
         "</C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>";
     RC_ASSERT(http.Send(make).m_nStatus == 201L);
     CCollectionUrl url;
-    RC_ASSERT(ParseCollectionUrl(server.Origin() + path, false, url) == "");
+    RC_ASSERT(ParseCollectionUrl(server.Origin() + path, false, url).Ok());
     CCalDavClient dav(http, url);
     CheckSequences(dav, nullptr);
   };

@@ -66,18 +66,19 @@ TEST(Netrc, AFileOthersMayReadIsRefusedAndAMissingOneIsNoLogin) {
   for (const mode_t mode : {0644, 0640, 0604, 0620}) {
     ::chmod(path.c_str(), mode);
     CNetrcLogin login;
-    const std::string complaint = ReadNetrcLogin(path, "h", true, login);
-    EXPECT_NE(complaint.find("chmod 600"), std::string::npos) << mode;
-    EXPECT_EQ(complaint.find("secret-word"), std::string::npos);
+    const CStatus read = ReadNetrcLogin(path, "h", true, login);
+    EXPECT_FALSE(read.Ok());
+    EXPECT_NE(read.Error().find("chmod 600"), std::string::npos) << mode;
+    EXPECT_EQ(read.Error().find("secret-word"), std::string::npos);
     EXPECT_FALSE(login.m_bFound);
   }
   ::chmod(path.c_str(), 0600);
   CNetrcLogin login;
-  EXPECT_EQ(ReadNetrcLogin(path, "h", true, login), "");
+  EXPECT_TRUE(ReadNetrcLogin(path, "h", true, login).Ok());
   EXPECT_EQ(login.m_strPassword, "secret-word");
-  EXPECT_EQ(ReadNetrcLogin(dir + "/missing", "h", false, login), "");
+  EXPECT_TRUE(ReadNetrcLogin(dir + "/missing", "h", false, login).Ok());
   EXPECT_FALSE(login.m_bFound);
-  EXPECT_NE(ReadNetrcLogin(dir + "/missing", "h", true, login), "");
+  EXPECT_FALSE(ReadNetrcLogin(dir + "/missing", "h", true, login).Ok());
   fs::remove_all(dir);
 }
 
@@ -105,13 +106,14 @@ TEST(CollectionUrl, AcceptsHttpsAndLoopbackHttpOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pszUrl);
     CCollectionUrl url;
-    const std::string complaint = ParseCollectionUrl(c.m_pszUrl, c.m_bAllowHttp, url);
+    const CStatus parsed = ParseCollectionUrl(c.m_pszUrl, c.m_bAllowHttp, url);
     if (*c.m_pszDisplay == '\0') {
-      EXPECT_NE(complaint, "");
-      EXPECT_EQ(complaint.find("pw@"), std::string::npos);
-      EXPECT_EQ(complaint.find("anna@"), std::string::npos);
+      EXPECT_FALSE(parsed.Ok());
+      EXPECT_NE(parsed.Error(), "");
+      EXPECT_EQ(parsed.Error().find("pw@"), std::string::npos);
+      EXPECT_EQ(parsed.Error().find("anna@"), std::string::npos);
     } else {
-      EXPECT_EQ(complaint, "");
+      EXPECT_TRUE(parsed.Ok()) << parsed.Error();
       EXPECT_EQ(url.Display(), c.m_pszDisplay);
     }
   }
@@ -119,7 +121,7 @@ TEST(CollectionUrl, AcceptsHttpsAndLoopbackHttpOnly) {
 
 TEST(CollectionUrl, ResourcesOfTheServerStayInTheCollection) {
   CCollectionUrl url;
-  ASSERT_EQ(ParseCollectionUrl("https://cloud.example/dav/tasks/", false, url), "");
+  ASSERT_TRUE(ParseCollectionUrl("https://cloud.example/dav/tasks/", false, url).Ok());
   const struct {
     const char* m_pszHref;
     const char* m_pszPath;
@@ -173,7 +175,7 @@ TEST(MultiStatus, ReadsEtagsDataRemovalsAndTheToken) {
       "</d:supported-report-set></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
       "<d:sync-token>tok-2</d:sync-token></d:multistatus>";
   CMultiStatus status;
-  ASSERT_EQ(ParseMultiStatus(text, 10, status), "");
+  ASSERT_TRUE(ParseMultiStatus(text, 10, status).Ok());
   ASSERT_EQ(status.m_vResources.size(), 3u);
   EXPECT_EQ(status.m_vResources[0].m_strEtag, "\"e1\"");
   // XML turns every CR LF into LF.
@@ -186,15 +188,15 @@ TEST(MultiStatus, ReadsEtagsDataRemovalsAndTheToken) {
   EXPECT_EQ(status.m_vResources[2].m_vComponents, (std::vector<std::string>{"VTODO"}));
   EXPECT_EQ(status.m_strSyncToken, "tok-2");
   // More members than allowed is refused, not read.
-  EXPECT_NE(ParseMultiStatus(text, 2, status), "");
+  EXPECT_FALSE(ParseMultiStatus(text, 2, status).Ok());
   // A report named without the report element around it counts too.
-  ASSERT_EQ(
+  ASSERT_TRUE(
       ParseMultiStatus("<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/t/</d:href><d:propstat><d:prop>"
                        "<d:supported-report-set><d:supported-report><d:sync-collection/></d:supported-report>"
                        "</d:supported-report-set></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
                        "</d:response></d:multistatus>",
-                       10, status),
-      "");
+                       10, status)
+          .Ok());
   ASSERT_EQ(status.m_vResources.size(), 1u);
   EXPECT_TRUE(status.m_vResources[0].m_bSyncCollection);
 }
@@ -219,7 +221,7 @@ TEST(MultiStatus, AnswersThatCouldCostMoreThanTheirSizeAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pszName);
     CMultiStatus status;
-    EXPECT_NE(ParseMultiStatus(c.m_strText, 10, status), "");
+    EXPECT_FALSE(ParseMultiStatus(c.m_strText, 10, status).Ok());
   }
 }
 
@@ -249,9 +251,10 @@ TEST(MultiStatus, TheParsersComplaintsGoIntoTheMessage) {
     SCOPED_TRACE(c.m_pszName);
     CMultiStatus status;
     ::testing::internal::CaptureStderr();
-    const std::string complaint = ParseMultiStatus(c.m_strText, 10, status);
+    const CStatus parsed = ParseMultiStatus(c.m_strText, 10, status);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_NE(complaint.find(c.m_pszWords), std::string::npos) << complaint;
+    EXPECT_FALSE(parsed.Ok());
+    EXPECT_NE(parsed.Error().find(c.m_pszWords), std::string::npos) << parsed.Error();
   }
 }
 
@@ -276,7 +279,7 @@ TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
   base.SetTraceLists({"27", ""}, {" 1", "= x"}, {}, {"0"}, {});
   state.m_mapItems["uid 1"].m_strText = "BEGIN:VCALENDAR\r\n folded\tline %41\r\nEND:VCALENDAR\r\n";
   state.m_mapOthers["/t/event.ics"] = "\"e2\"";
-  ASSERT_EQ(SaveSyncState(path, state), "");
+  ASSERT_TRUE(SaveSyncState(path, state).Ok());
   struct stat st {};
   ASSERT_EQ(::stat((dir + "/a/b").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -339,9 +342,9 @@ TEST(SyncState, IsPrivateAndNeverGoesThroughALink) {
   CSyncState state;
   state.m_strUrl = "https://x/t/";
   const mode_t saved = ::umask(022);
-  const std::string written = SaveSyncState(path, state);
+  const CStatus written = SaveSyncState(path, state);
   ::umask(saved);
-  ASSERT_EQ(written, "");
+  ASSERT_TRUE(written.Ok()) << written.Error();
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -354,7 +357,9 @@ TEST(SyncState, IsPrivateAndNeverGoesThroughALink) {
   std::string complaint;
   EXPECT_FALSE(LoadSyncState(path, back, complaint));
   EXPECT_EQ(complaint, "cannot read the sync state " + path + ": シンボリック リンクです");
-  EXPECT_EQ(SaveSyncState(path, state), "cannot write the sync state " + path + ": シンボリック リンクです");
+  const CStatus refused = SaveSyncState(path, state);
+  EXPECT_FALSE(refused.Ok());
+  EXPECT_EQ(refused.Error(), "cannot write the sync state " + path + ": シンボリック リンクです");
   EXPECT_EQ(Slurp(victim), before);
   EXPECT_TRUE(fs::is_symlink(path));
   fs::remove_all(dir);
