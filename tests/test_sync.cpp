@@ -27,6 +27,28 @@
 
 namespace {
 
+// Starts the sync the process describes without waiting for it; its output
+// goes nowhere (its errors too when quiet). The pid, or -1.
+pid_t SpawnSync(hibinote::test::CCliProcess process, bool quiet) {
+  std::vector<char*> argv;
+  for (std::string& a : process.m_argv) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = process.m_env;
+  env.push_back("HOME=" + process.m_strHome);
+  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
 using namespace hibinote;
 using namespace hibinote::test;
 namespace fs = std::filesystem;
@@ -839,22 +861,8 @@ TEST_P(SyncTest, TwoSyncsAtOnceLeaveNoDuplicate) {
   for (int i = 0; i < 40; ++i) titles.push_back("item " + std::to_string(100 + i));
   Schedule(titles);
   const auto start = [this](pid_t& pid) {
-    CCliProcess process = Process({});
-    std::vector<char*> argv;
-    for (std::string& a : process.m_argv) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = process.m_env;
-    env.push_back("HOME=" + process.m_strHome);
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    pid = SpawnSync(Process({}), true);
+    ASSERT_GT(pid, 0);
   };
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
@@ -1256,22 +1264,8 @@ TEST_F(RadicaleSyncTest, AKilledSyncIsFinishedByTheNextWithoutDuplicates) {
   ASSERT_EQ(PutForeign("phone-1.ics", "phone-1@example", "from the phone"), 201);
   const std::string before = SlurpFile(m_file);
 
-  CCliProcess process = Process({});
-  std::vector<char*> argv;
-  for (std::string& a : process.m_argv) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = process.m_env;
-  env.push_back("HOME=" + process.m_strHome);
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = SpawnSync(Process({}), false);
+  ASSERT_GT(pid, 0);
   // Kill it once a few dozen of its uploads are on the server.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (m_server->StoredMembers() < 40 && std::chrono::steady_clock::now() < deadline) {
