@@ -3,8 +3,8 @@
 // line agenda reads instead of a document) accepts and refuses exactly
 // what a document load does, with the same error, and sees the same items
 // and settings, whether it walks the bytes itself or, over its size limit,
-// looks at a loaded document. Shared by the fuzz target and the
-// regression test.
+// looks at a loaded document; and a digest of the file with its histories
+// cut sees the same. Shared by the fuzz target and the regression test.
 
 #include <string>
 #include <string_view>
@@ -49,8 +49,22 @@ inline bool DigestAgrees(std::string_view bytes, std::string* why) {
   CSceduleDoc doc;
   const EFileError loaded = doc.LoadFromBytes(bytes);
   CReviewDigest walked;
+  walked.KeepCut(true);
   const EFileError walkedError = walked.LoadFromBytes(bytes);
   if (!DigestAgreesWith(doc, loaded, walked, walkedError, "walked", why)) return false;
+  // The file with its histories cut stands for it: the same digest.
+  if (walkedError == EFileError::None) {
+    if (walked.Cut().size() > bytes.size()) {
+      if (why != nullptr) *why = "the cut is longer than the file";
+      return false;
+    }
+    CReviewDigest cut;
+    const EFileError cutError = cut.LoadCut(walked.Cut(), 0);
+    if (!DigestAgreesWith(doc, loaded, cut, cutError, "cut", why)) return false;
+  } else if (!walked.Cut().empty()) {
+    if (why != nullptr) *why = "a refused walk kept a cut";
+    return false;
+  }
   CReviewDigest viaDocument;
   const EFileError viaDocumentError = viaDocument.LoadFromBytes(bytes, 0);
   return DigestAgreesWith(doc, loaded, viaDocument, viaDocumentError, "through a document", why);

@@ -331,14 +331,19 @@ CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
     CountCopy(cost);
     return look;
   }
+  const char* const countAt = m_pNext;
   const size_t count = ReadCount(1);
   const char* p = m_pNext;
   const char* const end = m_pEnd;
   CEntry& entry = m_table[ref.m_nIndex];
   entry.m_nOffset = static_cast<uint32_t>(p - m_pBegin);
   entry.m_nCount = static_cast<uint16_t>(count);
-  CListLook look{count, std::string_view(p, 0)};
-  TakeStrings(p, end, count, [&look](size_t, std::string_view text) { look.m_strLast = text; });
+  CListLook look{count, std::string_view(p, 0), countAt, nullptr};
+  if (count > 0) {
+    TakeStrings(p, end, count - 1, [](size_t, std::string_view) {});
+    look.m_pLast = p;
+    look.m_strLast = TakeString(p, end);
+  }
   m_pNext = p;
   return look;
 }

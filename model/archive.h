@@ -149,6 +149,10 @@ class CArchiveReader {
   struct CListLook {
     size_t m_nCount = 0;
     std::string_view m_strLast;  // empty for an empty list
+    // Of a list read here: its count and its last string as stored, where
+    // they start; both null for a back-reference, the last for an empty list.
+    const char* m_pCount = nullptr;
+    const char* m_pLast = nullptr;
   };
   CListLook LookAtStringArray();
   void ReadDWordArray(std::vector<uint32_t>& out);

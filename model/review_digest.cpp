@@ -41,15 +41,31 @@ constexpr size_t kRecordTexts[] = {At(&CSceduleData::m_strTitle), kProgress, At(
 void CReviewDigest::Clear() {
   m_records.clear();
   m_pBytes.reset();
+  std::string().swap(m_strHeld);
+  m_pBase = nullptr;
   m_bFromDocument = false;
   m_pDoc = std::make_unique<CSceduleDoc>();
+  DropCut();
+}
+
+// A list cut keeps its count (one, or none when empty) and its last string
+// as stored; its tag, before the count, is kept as it was, so each object
+// keeps its index and a back-reference still finds its list.
+void CReviewDigest::CutList(const CArchiveReader& ar, const CArchiveReader::CListLook& look) {
+  if (!m_bKeepCut || look.m_pCount == nullptr) return;
+  const char* const end = m_pBase + ar.Position();
+  m_strCut.append(m_pCutFrom, look.m_pCount);
+  const char count[2] = {static_cast<char>(look.m_nCount > 0 ? 1 : 0), 0};
+  m_strCut.append(count, 2);
+  if (look.m_pLast != nullptr) m_strCut.append(look.m_pLast, end);
+  m_pCutFrom = end;
 }
 
 // An item's body, in the order CSceduleData::Serialize reads it: the
 // texts of the table, the history lists after the first kTextsBeforeTrace.
-void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) const {
+void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) {
   static_assert(std::size(kRecordTexts) == kTexts);
-  const char* base = m_pBytes.get();
+  const char* base = m_pBase;
   std::string_view texts[kTextsBeforeTrace];
   ar.ReadStringViews(texts, kTextsBeforeTrace);
   for (size_t t = 0; t < kTexts; ++t) {
@@ -68,10 +84,13 @@ void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) const {
   f.m_nCheckDay = ReadNumber(texts[kCheckDay]);
   // The history: year, month and day lists (their newest point), plan, actual.
   const CArchiveReader::CListLook year = ar.LookAtStringArray();
+  CutList(ar, year);
   const CArchiveReader::CListLook month = ar.LookAtStringArray();
+  CutList(ar, month);
   const CArchiveReader::CListLook day = ar.LookAtStringArray();
-  ar.LookAtStringArray();
-  ar.LookAtStringArray();
+  CutList(ar, day);
+  CutList(ar, ar.LookAtStringArray());
+  CutList(ar, ar.LookAtStringArray());
   f.m_bTraced = year.m_nCount > 0 && month.m_nCount > 0 && day.m_nCount > 0;
   f.m_nTraceYear = year.m_nCount > 0 ? ReadNumber(year.m_strLast) : 0;
   f.m_nTraceMonth = month.m_nCount > 0 ? ReadNumber(month.m_strLast) : 0;
@@ -81,12 +100,30 @@ void CReviewDigest::ReadRecord(CArchiveReader& ar, CRecord& r) const {
 }
 
 EFileError CReviewDigest::Walk(size_t size, int* errNo) {
-  CArchiveReader ar(std::string_view(m_pBytes.get(), size));
+  CArchiveReader ar(std::string_view(m_pBase, size));
   const CSceduleDoc::CItemBodyReader readItem = [this](CArchiveReader& body, size_t index, size_t count) {
     if (index == 0) m_records.reserve(count);
     ReadRecord(body, m_records.emplace_back());
   };
-  return m_pDoc->LoadFrom(ar, errNo, readItem);
+  DropCut();
+  m_pCutFrom = m_pBase;
+  const EFileError error = m_pDoc->LoadFrom(ar, errNo, readItem);
+  if (m_bKeepCut && error == EFileError::None) m_strCut.append(m_pCutFrom, m_pBase + size);
+  m_pCutFrom = nullptr;
+  return error;
+}
+
+EFileError CReviewDigest::LoadCut(std::string held, size_t from) {
+  Clear();
+  if (from > held.size() || held.size() - from > WalkLimit(kWholeReadLimit)) return EFileError::BadClass;
+  m_strHeld = std::move(held);
+  m_pBase = m_strHeld.data() + from;
+  const bool keep = m_bKeepCut;
+  m_bKeepCut = false;
+  const EFileError error = Walk(m_strHeld.size() - from, nullptr);
+  m_bKeepCut = keep;
+  if (error != EFileError::None) Clear();
+  return error;
 }
 
 EFileError CReviewDigest::LoadFromBytes(std::string_view bytes, uint64_t wholeReadLimit) {
@@ -99,6 +136,7 @@ EFileError CReviewDigest::LoadFromBytes(std::string_view bytes, uint64_t wholeRe
       return error;
     }
     m_pBytes.reset(new char[bytes.size()]);
+    m_pBase = m_pBytes.get();
     if (!bytes.empty()) std::memcpy(m_pBytes.get(), bytes.data(), bytes.size());
   } catch (const std::bad_alloc&) {
     Clear();
@@ -112,8 +150,15 @@ EFileError CReviewDigest::LoadFromBytes(std::string_view bytes, uint64_t wholeRe
 CFileResult CReviewDigest::Load(const std::string& path, uint64_t wholeReadLimit) {
   Clear();
   CInputFile file;
-  CFileResult result = file.Open(path);
+  const CFileResult result = file.Open(path);
   if (!result.Ok()) return result;
+  return Load(file, path, wholeReadLimit);
+}
+
+CFileResult CReviewDigest::Load(const CInputFile& file, const std::string& path, uint64_t wholeReadLimit) {
+  Clear();
+  CFileResult result;
+  result.m_strPath = path;
   if (file.Size() > WalkLimit(wholeReadLimit)) {
     m_bFromDocument = true;
     result = m_pDoc->Load(path);
@@ -123,6 +168,7 @@ CFileResult CReviewDigest::Load(const std::string& path, uint64_t wholeReadLimit
   try {
     // Read straight into the digest's own buffer.
     m_pBytes.reset(new char[file.Size()]);
+    m_pBase = m_pBytes.get();
     size_t size = 0;
     result = file.ReadInto(m_pBytes.get(), size);
     result.m_strPath = path;
@@ -145,7 +191,7 @@ size_t CReviewDigest::ItemCount() const {
 CReviewFacts CReviewDigest::Item(size_t index) const {
   if (m_bFromDocument) return ReviewFacts(m_pDoc->Item(static_cast<int>(index)));
   const CRecord& r = m_records[index];
-  const char* base = m_pBytes.get();
+  const char* base = m_pBase;
   const auto text = [&](int t) { return std::string_view(base + r.m_nOffset[t], r.m_nLength[t]); };
   CReviewFacts f;
   static_cast<CReviewNumbers&>(f) = r.m_numbers;
