@@ -4,6 +4,7 @@
 #include "cli/process_arena.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "model/cp932.h"
 #include "model/password.h"
 #include "model/review.h"
+#include "model/review_cache.h"
 #include "model/review_digest.h"
 #include "model/schedule_doc.h"
 #include "resources/file_messages.h"
@@ -24,9 +26,10 @@ namespace hibinote {
 namespace {
 
 constexpr char kAgendaUsage[] =
-    "  agenda [--today YYYY-MM-DD] [--json] [--time-of-day] [--password-stdin] FILE\n"
+    "  agenda [--today YYYY-MM-DD] [--json] [--time-of-day] [--password-stdin] [--no-cache] FILE\n"
     "                                what opening FILE would remind of that day;\n"
-    "                                the file is not changed\n";
+    "                                the file is not changed; --no-cache reads it\n"
+    "                                whole even where a kept digest would do\n";
 
 struct CAgendaOptions {
   std::string m_strPath;
@@ -34,6 +37,7 @@ struct CAgendaOptions {
   bool m_bJson = false;
   bool m_bTimeOfDay = false;
   bool m_bPasswordFromStdin = false;
+  bool m_bNoCache = false;
 };
 
 int AgendaUsage(const std::string& complaint) {
@@ -51,6 +55,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, CAgendaOpt
       opt.m_bTimeOfDay = true;
     } else if (arg == "--password-stdin") {
       opt.m_bPasswordFromStdin = true;
+    } else if (arg == "--no-cache") {
+      opt.m_bNoCache = true;
     } else if (arg == "--today") {
       if (i + 1 == args.size()) return AgendaUsage("--today needs a date YYYY-MM-DD");
       opt.m_today = ParseIsoDay(args[++i]);
@@ -120,6 +126,8 @@ class CUtf8Out {
   std::string& m_out;
   bool m_bDamaged = false;
 };
+
+std::string CacheFolder() { return ReviewCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")); }
 
 std::string DayText(const CDate& day) {
   char buffer[16];
@@ -218,7 +226,8 @@ int RunAgenda(const std::vector<std::string>& args) {
   // The tool ends right after printing: the digest is deliberately left
   // for the process exit to reclaim.
   auto* digest = new CReviewDigest;
-  const CFileResult loaded = digest->Load(opt.m_strPath);
+  const CFileResult loaded =
+      LoadReviewDigest(opt.m_strPath, opt.m_bNoCache ? std::string() : CacheFolder(), *digest);
   if (!loaded.Ok()) {
     std::cerr << FormatFileMessage(loaded.m_eError, loaded.m_strPath) << "\n";
     return 1;
@@ -245,7 +254,7 @@ CFileAgenda ComputeFileAgenda(const std::string& path, const CDate& today, bool 
                               const std::optional<std::string>* password) {
   CFileAgenda result;
   CReviewDigest digest;
-  result.m_load = digest.Load(path);
+  result.m_load = LoadReviewDigest(path, CacheFolder(), digest);
   if (!result.m_load.Ok()) {
     result.m_eState = CFileAgenda::EState::Unreadable;
     return result;

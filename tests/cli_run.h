@@ -1,7 +1,7 @@
 #pragma once
 // Runs hibinote-cli as a child process with stdin from a string; stdout
 // and stderr go through files in a folder of the test's, so no pipe can
-// fill up. HOME and XDG_CONFIG_HOME point into that folder.
+// fill up. HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME point into that folder.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,9 +30,10 @@ inline std::string SlurpFile(const std::string& path) {
 }
 
 // How a program is run: its whole command line (a wrapper such as sh may
-// come first), the folder HOME and XDG_CONFIG_HOME point to, the prefix of
-// the files standard input, output and error go through, and environment
-// entries set besides (NAME=value, replacing an inherited NAME).
+// come first), the folder HOME and XDG_CONFIG_HOME point to (and
+// XDG_CACHE_HOME into), the prefix of the files standard input, output and
+// error go through, and environment entries set besides (NAME=value,
+// replacing an inherited NAME).
 struct CCliProcess {
   std::vector<std::string> m_argv;
   std::string m_strHome;
@@ -48,6 +49,7 @@ inline CCliRun RunProgram(CCliProcess process, const std::string& input = "") {
   std::vector<std::string> env = process.m_env;
   env.push_back("HOME=" + process.m_strHome);
   env.push_back("XDG_CONFIG_HOME=" + process.m_strHome);
+  env.push_back("XDG_CACHE_HOME=" + process.m_strHome + "/.cache");
   const auto isSet = [&env](const std::string& entry) {
     const std::string name = entry.substr(0, entry.find('=') + 1);
     for (const std::string& own : env) {

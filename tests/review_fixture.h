@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/calendar.h"
 #include "model/cp932.h"
@@ -59,6 +60,33 @@ inline void FillReviewSchedule(CSceduleDoc& doc) {
   doc.AddItem(ReviewItem("日報", {2027, 1, 31}, "60", 0, {2026, 12, 19}, {2026, 12, 19}));
   doc.AddItem(ReviewItem("完了した作業", {2026, 12, 10}, "完", 1, {2026, 12, 10}, {2026, 12, 10}));
   doc.AddItem(ReviewItem("来年の計画", {2027, 3, 1}, "10", 1, {2027, 1, 10}, {2026, 12, 1}));
+}
+
+// The review schedule sixty times over, its titles numbered (and tagged),
+// each item but one with a history of 80 points: a file of about 400 KiB.
+inline void FillLongReviewSchedule(CSceduleDoc& doc, const char* tag = "") {
+  CSceduleDoc kinds;
+  FillReviewSchedule(kinds);
+  doc.m_strFollowUp = kinds.m_strFollowUp;
+  doc.m_strFollowDays = kinds.m_strFollowDays;
+  doc.m_strFollowProgress = kinds.m_strFollowProgress;
+  doc.m_strAutoDelete = kinds.m_strAutoDelete;
+  std::vector<std::string> year, month, day, plan, actual;
+  for (int p = 0; p < 80; ++p) {
+    year.push_back("2026");
+    month.push_back(std::to_string(1 + p % 12));
+    day.push_back(std::to_string(1 + p % 28));
+    plan.push_back(std::to_string(p));
+    actual.push_back(std::to_string(p / 2));
+  }
+  for (int copy = 0; copy < 60; ++copy) {
+    for (int i = 0; i < kinds.ItemCount(); ++i) {
+      auto item = std::make_unique<CSceduleData>(kinds.Item(i));
+      item->m_strTitle += std::to_string(copy) + Cp932FromLiteral(tag);
+      if (i != 3) item->SetTraceLists(year, month, day, plan, actual);
+      doc.AddItem(std::move(item));
+    }
+  }
 }
 
 }  // namespace hibinote::test

@@ -13,6 +13,9 @@
 
 #include "cli_run.h"
 #include "file_test_util.h"
+#include "model/file_io.h"
+#include "model/review_cache.h"
+#include "model/review_digest.h"
 #include "model/schedule_doc.h"
 #include "review_fixture.h"
 
@@ -182,6 +185,37 @@ TEST_F(AgendaTest, DamagedMissingAndProtectedFiles) {
       EXPECT_EQ(run.m_strOut, "");
     }
   }
+}
+
+// A long schedule is read from its kept cut while the file is unchanged,
+// and whole with --no-cache: a cut planted under the file's stamp, taken
+// from another schedule, shows which was read.
+TEST_F(AgendaTest, ALongScheduleIsReadFromTheCacheUnlessTold) {
+  CSceduleDoc doc, other;
+  test::FillLongReviewSchedule(doc);
+  test::FillLongReviewSchedule(other, "別");
+  const std::string file = m_strDir + "/long.scd";
+  ASSERT_TRUE(doc.Save(file).Ok());
+  std::string otherBytes;
+  ASSERT_EQ(other.SaveToBytes(otherBytes), EFileError::None);
+  CReviewDigest otherDigest;
+  otherDigest.KeepCut(true);
+  ASSERT_EQ(otherDigest.LoadFromBytes(otherBytes), EFileError::None);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const std::string folder = m_strDir + "/.cache/hibinote/review";
+  ASSERT_TRUE(MakePrivateFolders(folder));
+  const std::string absolute = fs::canonical(file).string();
+  WriteRaw(ReviewCachePath(folder, absolute),
+           EncodeReviewCache(absolute, CFileStamp::Of(st), otherDigest.Cut()), 0600);
+
+  const test::CCliRun cached = Agenda({"--today", "2026-12-20", file});
+  const test::CCliRun whole = Agenda({"--today", "2026-12-20", "--no-cache", file});
+  ASSERT_EQ(cached.m_nExit, 0) << cached.m_strErr;
+  ASSERT_EQ(whole.m_nExit, 0) << whole.m_strErr;
+  EXPECT_NE(cached.m_strOut.find("企画書を提出する0別"), std::string::npos);
+  EXPECT_EQ(whole.m_strOut.find("別"), std::string::npos);
+  EXPECT_NE(whole.m_strOut.find("企画書を提出する0"), std::string::npos);
 }
 
 TEST_F(AgendaTest, BadArgumentsAreUsageErrors) {
