@@ -7,7 +7,9 @@
 # of the pairwise ratios, and whether the two figures the tool is held
 # to are met: the agenda at least 40 times faster than `task overdue`,
 # and `check` of the format's largest file (5459 items) at most 3 times
-# `cat` of it. Pin it to one processor for steadier figures:
+# `cat` of it; each also on files with the longest histories (255 points),
+# the agenda through its review cache and, for comparison, without it.
+# Pin it to one processor for steadier figures:
 # taskset -c 2 bench/agenda_vs_taskwarrior.sh
 #
 # usage: bench/agenda_vs_taskwarrior.sh [BUILD_DIR] [RUNS]
@@ -25,6 +27,14 @@ trap 'rm -rf "$work"' EXIT
 today=$(date +%Y-%m-%d)
 "$make" "$work/agenda.scd" 5000 "$today"
 "$make" "$work/largest.scd" 5459 "$today"
+# The same with the longest histories (255 points): the agenda of such a
+# file reads its review cache once the file has been left alone for two
+# seconds and looked at once.
+"$make" "$work/agenda-long.scd" 5000 "$today" 255
+"$make" "$work/largest-long.scd" 5459 "$today" 255
+export XDG_CACHE_HOME=$work/cache
+sleep 2
+"$cli" agenda --today "$today" "$work/agenda-long.scd" >/dev/null
 
 # The peer's data: due dates from 60 days ago to 120 days ahead.
 mkdir -p "$work/tw/data"
@@ -72,14 +82,24 @@ paired() {
 export TASKRC=$work/tw/taskrc
 read -r agenda peer ratio < <(paired "$cli agenda --today $today $work/agenda.scd" "task overdue")
 read -r check plain ratio2 < <(paired "$cli check $work/largest.scd" "cat $work/largest.scd")
+read -r agendaL peerL ratioL < <(paired "$cli agenda --today $today $work/agenda-long.scd" "task overdue")
+read -r whole peerW ratioW < <(paired "$cli agenda --no-cache --today $today $work/agenda-long.scd" "task overdue")
+read -r checkL plainL ratio2L < <(paired "$cli check $work/largest-long.scd" "cat $work/largest-long.scd")
 echo "agenda (5000 items)        $agenda s"
 echo "task overdue (5000 tasks)  $peer s"
 awk -v r="$ratio" 'BEGIN { printf "agenda / task overdue      %.4f (%.0fx faster), median of the pairs\n", r, 1 / r }'
 echo "check (5459 items)         $check s"
 echo "cat: plain read            $plain s"
 awk -v r="$ratio2" 'BEGIN { printf "check / cat                %.2f, median of the pairs\n", r }'
-awk -v a="$ratio" -v c="$ratio2" 'BEGIN {
-  agenda = (1 / a >= 40); check = (c <= 3)
+echo "long histories:"
+echo "agenda (5000 items)        $agendaL s, task overdue $peerL s"
+awk -v r="$ratioL" 'BEGIN { printf "agenda / task overdue      %.4f (%.0fx faster), median of the pairs\n", r, 1 / r }'
+echo "agenda --no-cache          $whole s, task overdue $peerW s"
+awk -v r="$ratioW" 'BEGIN { printf "agenda --no-cache / task   %.4f (%.0fx faster), median of the pairs\n", r, 1 / r }'
+echo "check (5459 items)         $checkL s, cat $plainL s"
+awk -v r="$ratio2L" 'BEGIN { printf "check / cat                %.2f, median of the pairs\n", r }'
+awk -v a="$ratio" -v c="$ratio2" -v al="$ratioL" -v cl="$ratio2L" 'BEGIN {
+  agenda = (1 / a >= 40 && 1 / al >= 40); check = (c <= 3 && cl <= 3)
   printf "agenda at least 40x faster: %s\n", (agenda ? "met" : "NOT MET")
   printf "check at most 3x cat:       %s\n", (check ? "met" : "NOT MET")
   exit !(agenda && check) }'
