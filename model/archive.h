@@ -229,9 +229,18 @@ class CArchiveReader {
   static void TakeStrings(const char*& p, const char* end, size_t count, Put put) {
     size_t i = 0;
     if (static_cast<size_t>(end - p) > count * 0x100) {
+      // The step is taken from the last string's length where this one's is
+      // the same, so the next length can be read before this one is known.
+      size_t last = 0;
       for (; i < count; ++i) {
         const size_t length = static_cast<uint8_t>(*p);
+        if (length == last) {
+          put(i, std::string_view(p + 1, last));
+          p += 1 + last;
+          continue;
+        }
         if (length == 0xFF) break;
+        last = length;
         put(i, std::string_view(p + 1, length));
         p += 1 + length;
       }
