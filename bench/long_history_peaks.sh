@@ -20,6 +20,8 @@ make=${3:-$build}/bench/hibinote_make_agenda_schedule
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The agenda keeps its review cache here, not in the user's.
+export XDG_CACHE_HOME=$work/cache
 today=$(date +%Y-%m-%d)
 
 # Runs the command RUNS times; prints the median wall seconds and peak KB.
