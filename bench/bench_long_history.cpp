@@ -1,5 +1,6 @@
 // What long histories cost: opening a schedule as the window does (the
-// body and the items' identities), looking at it as check does, and the
+// body and the items' identities), looking at it as check does, reading
+// what the agenda reads (whole, and through its review cache), and the
 // calendar and CSV exports, at 1000, 2000 and 5459 items with five-point
 // (short) and 255-point (long) histories. The files are made at start in
 // a temporary folder. Peak memory is a whole-process figure: see
@@ -19,6 +20,8 @@
 #include "interchange/csv_export.h"
 #include "interchange/ics_export.h"
 #include "interchange/ics_import.h"
+#include "model/review_cache.h"
+#include "model/review_digest.h"
 
 namespace hibinote {
 namespace {
@@ -35,6 +38,7 @@ class CFiles {
     std::error_code ec;
     if (!m_strDir.empty()) std::filesystem::remove_all(m_strDir, ec);
   }
+  const std::string& Dir() const { return m_strDir; }
   // The schedule of count items with histories of points points, with its identities beside it.
   const std::string& Path(int count, int points) {
     auto& path = m_paths[{count, points}];
@@ -79,6 +83,26 @@ void BM_ReadTheBody(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.ItemCount());
   }
 }
+
+// What the agenda reads: the file walked whole, and its kept cut once the
+// file is left alone (the cache folder is the bench's own; the stamp is
+// held against a time past the settling).
+void TimeAgendaDigest(benchmark::State& state, bool cached) {
+  const std::string& path = Files().Path(Count(state), Points(state));
+  const std::string folder = Files().Dir() + "/cache";
+  timespec later{};
+  ::clock_gettime(CLOCK_REALTIME, &later);
+  later.tv_sec += 3600;
+  for (auto _ : state) {
+    CReviewDigest digest;
+    if (!LoadReviewDigest(path, cached ? folder : std::string(), digest, nullptr, later).Ok()) {
+      state.SkipWithError("load failed");
+    }
+    benchmark::DoNotOptimize(digest.ItemCount());
+  }
+}
+void BM_AgendaDigestWhole(benchmark::State& state) { TimeAgendaDigest(state, false); }
+void BM_AgendaDigestCached(benchmark::State& state) { TimeAgendaDigest(state, true); }
 
 template <class Export>
 void TimeExport(benchmark::State& state, Export exportTo) {
@@ -129,6 +153,8 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_OpenAsTheWindowDoes)->Apply(Sizes);
 BENCHMARK(BM_ReadTheBody)->Apply(Sizes);
+BENCHMARK(BM_AgendaDigestWhole)->Apply(Sizes);
+BENCHMARK(BM_AgendaDigestCached)->Apply(Sizes);
 BENCHMARK(BM_ExportIcs)->Apply(Sizes);
 BENCHMARK(BM_ExportCsv)->Apply(Sizes);
 BENCHMARK(BM_ImportIcs)->Apply(Sizes);
