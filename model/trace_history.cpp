@@ -122,9 +122,8 @@ template <size_t kList>
 size_t CTraceHistory::FillListInOrder(size_t index, size_t count, const char*& p, const char* end) {
   const char* q = p;
   size_t i = index;
-  for (; i < count && end - q > 0x100; ++i) {
-    const size_t length = static_cast<uint8_t>(*q);
-    if (length == 0xFF) break;
+  // Takes the text of the given length at q into point i and steps past it.
+  const auto take = [&](const size_t length) __attribute__((always_inline)) {
     const std::string_view text(q + 1, length);
     q += 1 + length;
     CPoint& point = m_points[i];
@@ -154,10 +153,24 @@ size_t CTraceHistory::FillListInOrder(size_t index, size_t count, const char*& p
         low |= static_cast<uint64_t>(length) << (8 * kList);
         std::memcpy(raw, &low, 8);
         std::memcpy(raw + 8, &high, 8);
-        continue;
+        return;
       }
     }
     SetTextInOrder(i, static_cast<ETraceList>(kList), text);
+  };
+  // A run of texts of one length (the years, most months and percentages)
+  // steps by the length already known, so that the next length can be
+  // read before this one has arrived.
+  size_t last = 0;
+  for (; i < count && end - q > 0x100; ++i) {
+    const size_t length = static_cast<uint8_t>(*q);
+    if (length == last) {
+      take(last);
+      continue;
+    }
+    if (length == 0xFF) break;
+    last = length;
+    take(length);
   }
   p = q;
   return i;
