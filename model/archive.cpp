@@ -348,6 +348,63 @@ CArchiveReader::CListLook CArchiveReader::LookAtStringArray() {
   return look;
 }
 
+uint64_t CArchiveReader::SkipStringsCosting(size_t count) {
+  uint64_t cost = 0;
+  size_t i = 0;
+  while (i < count) {
+    // As many short forms as the buffer surely holds go at once, each at
+    // most 0x100 bytes; a run of one length steps ahead on that length.
+    const size_t sure = std::min(count - i, static_cast<size_t>(m_pEnd - m_pNext) / 0x100);
+    const char* p = m_pNext;
+    size_t last = 0;
+    size_t k = 0;
+    for (; k < sure; ++k) {
+      const size_t length = static_cast<uint8_t>(*p);
+      if (length == last) {
+        p += 1 + last;
+        cost += 1 + last;
+        continue;
+      }
+      if (length == 0xFF) break;
+      last = length;
+      p += 1 + length;
+      cost += 1 + length;
+    }
+    m_pNext = p;
+    i += k;
+    if (i == count) break;
+    if (k == sure && sure > 0) continue;
+    // One string as ReadStringInto reads it, through the buffer.
+    size_t length = ReadByte();
+    if (length == 0xFF) length = ReadWord();
+    if (static_cast<size_t>(m_pEnd - m_pNext) >= length) {
+      m_pNext += length;
+    } else {
+      Need(length);
+      for (size_t left = length; left > 0;) {
+        if (m_pEnd == m_pNext) Fill(1);
+        const size_t take = std::min(left, static_cast<size_t>(m_pEnd - m_pNext));
+        m_pNext += take;
+        left -= take;
+      }
+    }
+    cost += length + 1;
+    ++i;
+  }
+  return cost;
+}
+
+void CArchiveReader::SkipStringArray() {
+  const CRef ref = ReadTag(EClass::StringArray, true);
+  if (ref.m_eKind == ERef::Back) {
+    CountCopy(m_table[ref.m_nIndex].m_nCost);
+    return;
+  }
+  const size_t count = ReadCount(1);
+  const uint64_t cost = SkipStringsCosting(count);
+  m_table[ref.m_nIndex].m_nCost = cost;
+}
+
 void CArchiveReader::ReadDWordArray(std::vector<uint32_t>& out) {
   ReadNewObjectTag(EClass::DWordArray);
   const size_t count = ReadCount(4);

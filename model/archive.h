@@ -157,6 +157,13 @@ class CArchiveReader {
   CListLook LookAtStringArray();
   void ReadDWordArray(std::vector<uint32_t>& out);
 
+  // For a check that builds nothing, from memory or a file: count strings
+  // and a string list passed over, checked as ReadStringView and
+  // ReadStringArray check them (the same errors, the same budget for
+  // back-references), nothing kept.
+  void SkipStrings(size_t count) { SkipStringsCosting(count); }
+  void SkipStringArray();
+
   // Bytes consumed so far.
   uint64_t Position() const { return m_nBufferOffset + static_cast<uint64_t>(m_pNext - m_pBegin); }
 
@@ -178,6 +185,7 @@ class CArchiveReader {
     uint32_t m_nList = 0;    // a string list read: its index in m_lists
     uint32_t m_nOffset = 0;  // a string list only looked at: where its first string starts
     uint16_t m_nCount = 0;   // a string list only looked at: its length
+    uint64_t m_nCost = 0;    // a string list passed over: its copy's cost
     bool m_bIsClass = false;
     EClass m_eClass = EClass::ObArray;
   };
@@ -249,6 +257,8 @@ class CArchiveReader {
   }
   // The rest of a string that the buffer does not hold whole.
   std::string ReadStringPieces(size_t length);
+  // Passes over count strings; returns what a copy of them would cost.
+  uint64_t SkipStringsCosting(size_t count);
   EClass ReadClassDefinition();
   uint64_t Remaining() const { return m_nSize - Position(); }
   // Throws EndOfFile unless the rest of the input can hold bytes.

@@ -8,6 +8,7 @@
 
 #include "archive.h"
 #include "input_file.h"
+#include "item_texts.h"
 
 namespace hibinote {
 
@@ -176,14 +177,40 @@ CFileResult CSceduleDoc::Load(const std::string& path) {
   return result;
 }
 
+EFileError CSceduleDoc::WalkFrom(CArchiveReader& ar, int* errNo, size_t& items) {
+  items = 0;
+  // An item's body in the order CSceduleData::Serialize reads it.
+  const CItemBodyReader passOver = [&items](CArchiveReader& body, size_t, size_t count) {
+    items = count;
+    body.SkipStrings(kTextsBeforeTrace);
+    for (size_t list = 0; list < kTraceLists; ++list) body.SkipStringArray();
+    body.SkipStrings(kItemTexts.size() - kTextsBeforeTrace);
+    body.ReadWord();
+  };
+  const EFileError error = LoadFrom(ar, errNo, passOver);
+  if (error != EFileError::None) items = 0;
+  return error;
+}
+
+CFileResult CSceduleDoc::WalkBody(const std::string& path, size_t& items) {
+  items = 0;
+  return ReadBody(path,
+                  [this, &items](CArchiveReader& ar, int* errNo) { return WalkFrom(ar, errNo, items); });
+}
+
 CFileResult CSceduleDoc::LoadBody(const std::string& path) {
+  return ReadBody(path, [this](CArchiveReader& ar, int* errNo) { return LoadFrom(ar, errNo); });
+}
+
+CFileResult CSceduleDoc::ReadBody(const std::string& path,
+                                  const std::function<EFileError(CArchiveReader&, int*)>& read) {
   CInputFile file;
   CFileResult result = file.Open(path);
   if (!result.Ok()) return result;
   try {
     // The body is read as the parse asks for it; bytes after it are never read.
     CArchiveReader ar(file.Fd(), file.Size());
-    result.m_eError = LoadFrom(ar, &result.m_nErrno);
+    result.m_eError = read(ar, &result.m_nErrno);
   } catch (const std::bad_alloc&) {
     result.m_eError = EFileError::OutOfMemory;
   }

@@ -91,6 +91,12 @@ class CSceduleDoc {
   // at the body of item index of count.
   using CItemBodyReader = std::function<void(CArchiveReader&, size_t index, size_t count)>;
   EFileError LoadFrom(CArchiveReader& ar, int* errNo, const CItemBodyReader& readItem);
+  // Reads the file as LoadBody does and refuses exactly what it refuses,
+  // with the same error, but builds no item: the settings are taken and
+  // each item's body is only passed over. items receives their number.
+  // For checking a file at little more than the cost of reading it.
+  CFileResult WalkBody(const std::string& path, size_t& items);
+  EFileError WalkFrom(CArchiveReader& ar, int* errNo, size_t& items);
   // Writes atomically; on failure the old file stays and the document
   // stays modified. Clears the modified flag on success. Items without a
   // UID get one first; after the schedule the identity file beside it is
@@ -159,6 +165,8 @@ class CSceduleDoc {
  private:
   void Read(CArchiveReader& ar, const CItemBodyReader* readItem);
   EFileError LoadWith(CArchiveReader& ar, int* errNo, const CItemBodyReader* readItem);
+  // Opens the file and reads its body with read, as LoadBody does.
+  CFileResult ReadBody(const std::string& path, const std::function<EFileError(CArchiveReader&, int*)>& read);
   void GrowSelectFlags();
 
   bool m_bModified = false;
