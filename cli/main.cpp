@@ -200,10 +200,12 @@ int RunCheck(const CCommandLine& line, FnUsage) {
   // The tool ends right after printing: the document is deliberately left
   // for the process exit to reclaim, as the arena's memory is.
   auto* doc = new CSceduleDoc;
-  // A check neither needs nor keeps the items' identities.
-  const CFileResult result = doc->LoadBody(line.m_operands[0]);
+  // The file is refused exactly as a load refuses it, but no item is
+  // built: a check costs little more than reading the bytes.
+  size_t items = 0;
+  const CFileResult result = doc->WalkBody(line.m_operands[0], items);
   if (!result.Ok()) return ReportFileError(result);
-  std::cout << "ok: " << doc->ItemCount() << " items\n";
+  std::cout << "ok: " << items << " items\n";
   return 0;
 }
 

@@ -596,7 +596,8 @@ TEST_F(CliTest, FileSizeLimitIsReportedAsDiskFull) {
 
 // Files that would take more memory than the machine gives: refused as
 // damaged, read only as far as their body, or reported as out of memory,
-// never an abort. Each run is under an address-space limit.
+// never an abort; a check builds no item, so a sound file passes it
+// whatever its size. Each run is under an address-space limit.
 TEST_F(CliTest, HostileAndHugeFilesWithinAMemoryLimit) {
   const std::string amplified = test::SharedListsFile(5459, 16, 65535);
   WriteRaw(File("amplified.scd"), amplified);
@@ -621,7 +622,7 @@ TEST_F(CliTest, HostileAndHugeFilesWithinAMemoryLimit) {
       {"dump", "amplified.scd", 1, "", std::string(kBadFormat) + "\n"},
       {"check", "tail.scd", 0, "ok: 12 items\n", ""},
       {"check", "long.scd", 0, "ok: 5459 items\n", ""},
-      {"check", "huge.scd", 1, "", std::string(kOutOfMemory) + "\n"},
+      {"check", "huge.scd", 0, "ok: 5459 items\n", ""},
       {"check", "medium.scd", 0, "ok: 5459 items\n", ""},
       {"dump", "huge.scd", 1, "", std::string(kOutOfMemory) + "\n"},
       {"dump", "medium.scd", 0, "", ""},
