@@ -579,9 +579,13 @@ int CSyncRun::Run() {
       if (sides.m_setGone.count(uid) != 0) ++goneThere;
       if (local.count(uid) == 0) ++goneHere;
     }
-    const std::string known = std::to_string(m_state.m_mapItems.size());
-    if (goneThere == m_state.m_mapItems.size()) {
-      return Fail(shown + " holds none of the " + known +
+    const size_t count = m_state.m_mapItems.size();
+    const std::string known = std::to_string(count);
+    const auto left = [count](size_t gone) {
+      return gone == count ? std::string("none") : "only " + std::to_string(count - gone);
+    };
+    if (IsMassDeletion(count, goneThere)) {
+      return Fail(shown + " holds " + left(goneThere) + " of the " + known +
                   " to-dos the last sync saw there (was the collection emptied, made anew or restored from "
                   "an old copy?); nothing was changed. To delete them from " +
                   schedule +
@@ -589,8 +593,8 @@ int CSyncRun::Run() {
                   "again, delete the sync state " +
                   statePath + " and sync");
     }
-    if (goneHere == m_state.m_mapItems.size()) {
-      return Fail(schedule + " holds none of the " + known +
+    if (IsMassDeletion(count, goneHere)) {
+      return Fail(schedule + " holds " + left(goneHere) + " of the " + known +
                   " items the last sync saw in it; nothing was changed. To delete them from " + shown +
                   " too, sync with --allow-mass-delete");
     }

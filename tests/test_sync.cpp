@@ -821,6 +821,55 @@ TEST_P(SyncTest, AnEmptiedSideIsNotCopiedToTheOther) {
   EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"five", "four"}));
 }
 
+// One item deleted is a deletion, however small the schedule: the only
+// item the last sync saw goes on the other side without being asked. A
+// side that kept no more than one in ten of many is refused as emptied.
+TEST_F(RadicaleSyncTest, OnlyLosingNearlyEverythingNeedsAllowMassDelete) {
+  Schedule({"only"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  Edit([](CSceduleDoc& doc) { doc.RemoveItem(0); });
+  const CCliRun here = Sync();
+  ASSERT_EQ(here.m_nExit, 0) << here.m_strErr;
+  EXPECT_NE(here.m_strOut.find("to the server 0 added, 0 changed, 1 deleted"), std::string::npos)
+      << here.m_strOut;
+  EXPECT_TRUE(ServerMembers().empty());
+
+  Schedule({"only there"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  ASSERT_TRUE(Remove(PathOfSummary("only there")));
+  const CCliRun there = Sync();
+  ASSERT_EQ(there.m_nExit, 0) << there.m_strErr;
+  EXPECT_NE(there.m_strOut.find("from the server 0 added, 0 changed, 1 deleted"), std::string::npos)
+      << there.m_strOut;
+  EXPECT_TRUE(Titles().empty());
+
+  // Eight of ten gone here are deletions; nine of ten gone there are
+  // refused, naming what is left.
+  std::vector<std::string> titles;
+  for (int i = 0; i < 10; ++i) titles.push_back("task " + std::to_string(i));
+  Schedule(titles);
+  ASSERT_EQ(Sync().m_nExit, 0);
+  Edit([](CSceduleDoc& doc) {
+    while (doc.ItemCount() > 2) doc.RemoveItem(2);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(doc.AddItem(NewItem("new " + std::to_string(i))));
+  });
+  const CCliRun deleted = Sync();
+  ASSERT_EQ(deleted.m_nExit, 0) << deleted.m_strErr;
+  EXPECT_NE(deleted.m_strOut.find("to the server 8 added, 0 changed, 8 deleted"), std::string::npos)
+      << deleted.m_strOut;
+  const std::vector<std::string> all = ServerSummaries();
+  ASSERT_EQ(all.size(), 10u);
+  for (size_t i = 1; i < all.size(); ++i) ASSERT_TRUE(Remove(PathOfSummary(all[i])));
+  const std::string before = SlurpFile(m_file);
+  const CCliRun refused = Sync();
+  EXPECT_EQ(refused.m_nExit, 1) << refused.m_strOut;
+  EXPECT_NE(refused.m_strErr.find("holds only 1 of the 10 to-dos"), std::string::npos) << refused.m_strErr;
+  EXPECT_EQ(SlurpFile(m_file), before);
+  const CCliRun allowed = Sync({"--allow-mass-delete"});
+  ASSERT_EQ(allowed.m_nExit, 0) << allowed.m_strErr;
+  EXPECT_EQ(Titles(), (std::vector<std::string>{all[0]}));
+}
+
 // Without its identity file the schedule's items keep the UIDs the server
 // knows them by: nothing on the server changes, and an edit made there
 // meanwhile arrives as an edit, not as a second item.
