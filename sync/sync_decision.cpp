@@ -100,6 +100,8 @@ const char* SyncActionName(ESyncAction action) {
   return "";
 }
 
+bool IsMassDeletion(size_t known, size_t gone) { return gone >= 2 && gone * 10 >= known * 9; }
+
 ESyncAction DecideItem(const CItemSides& s) {
   const bool fetched = s.m_eThere == ERemote::Fetched;
   if (s.m_bHere) {

@@ -81,6 +81,12 @@ enum class ESyncAction {
 
 const char* SyncActionName(ESyncAction action);
 
+// Whether losing gone of the known items on one side looks like that side
+// lost them all (emptied, made anew, restored from an old copy) rather
+// than like deletions: more than one goes, and nine in ten or more. One
+// item deleted is a deletion, however small the schedule.
+bool IsMassDeletion(size_t known, size_t gone);
+
 ESyncAction DecideItem(const CItemSides& sides);
 
 }  // namespace hibinote

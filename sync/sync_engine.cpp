@@ -29,6 +29,7 @@
 #include "sync/caldav_client.h"
 #include "sync/netrc.h"
 #include "sync/sync_decision.h"
+#include "sync/sync_journal.h"
 #include "sync/sync_lock.h"
 #include "sync/sync_state.h"
 
@@ -106,6 +107,17 @@ bool IsApplicationNote(const std::string& note) {
   return note.size() >= tail.size() && note.compare(note.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// What the state learns of an upload the journal holds: the schedule's
+// item as the sync loaded it is the version both sides agreed on (the
+// server's copy, if it differs, holds what the sync merged in from there).
+CSyncEntry JournalEntry(const CJournalWrite& write, const std::string& etag, const std::string& text) {
+  CSyncEntry entry{write.m_strPath, etag, SyncDigest(write.m_loaded)};
+  entry.m_bHasBase = true;
+  entry.m_base = write.m_loaded;
+  entry.m_strText = text;
+  return entry;
+}
+
 std::string ItemName(const CSceduleData& item) {
   return "\"" + CalendarText(item.m_strTitle) + "\" (" + item.m_strUid + ")";
 }
@@ -141,8 +153,17 @@ class CSyncRun {
   // or none); a field changed on both sides is kept as a conflict.
   CStatus MergeIn(CSceduleData& item, const CSceduleData* base, const CRemoteItem& remote,
                   CSceduleData& theirs);
-  CStatus WriteItem(const std::string& uid, CSceduleData& item, const CSceduleData* base, std::string path,
-                    std::string etag, std::string text, std::optional<CSceduleData> reference);
+  CStatus WriteItem(const std::string& uid, const CSceduleData& loaded, CSceduleData& item,
+                    const CSceduleData* base, std::string path, std::string etag, std::string text,
+                    std::optional<CSceduleData> reference);
+  // The state as the journal of a stopped sync says: its answered writes
+  // before the listing, and those whose answer never came once the
+  // server's copies are fetched.
+  void TakeJournal();
+  CStatus TakeUnanswered(const CRemoteSides& sides, std::vector<CRemoteItem>& items);
+  void AtPoint(ESyncPoint point) {
+    if (m_request.m_fnAtPoint) m_request.m_fnAtPoint(point, m_nWrites);
+  }
   void KeepConflict(const CRemoteItem& remote);
   void TakeOwnChanges(const CCollectionInfo& info);
   CStatus WriteConflicts();
@@ -162,6 +183,8 @@ class CSyncRun {
   int m_nRefused = 0;  // uploads the server refused
   // The members this run wrote or deleted (decoded paths).
   std::set<std::string> m_setWritten;
+  CSyncJournal m_journal;
+  int m_nWrites = 0;  // that the server took
 };
 
 // The token listed before this run's own writes would make the next sync
@@ -265,8 +288,8 @@ CStatus CSyncRun::MergeIn(CSceduleData& item, const CSceduleData* base, const CR
 // written. When the server's copy changed meanwhile (412), it is merged
 // in and the write repeated over it, a bounded number of times; item
 // ends as both sides hold it.
-CStatus CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, const CSceduleData* base,
-                            std::string path, std::string etag, std::string text,
+CStatus CSyncRun::WriteItem(const std::string& uid, const CSceduleData& loaded, CSceduleData& item,
+                            const CSceduleData* base, std::string path, std::string etag, std::string text,
                             std::optional<CSceduleData> reference) {
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::string body;
@@ -280,6 +303,7 @@ CStatus CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, const CS
       }
       body = PatchTodo(text, item, fields, m_now);
     }
+    if (const CStatus noted = m_journal.Upload(uid, path, body, loaded); !noted.Ok()) return noted;
     const CWriteOutcome put = m_pDav->Put(path, body, etag);
     if (put.m_eResult == EWriteResult::Failed) return Failure(put.m_strError);
     if (put.m_eResult == EWriteResult::Refused) {
@@ -290,8 +314,11 @@ CStatus CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, const CS
       return {};
     }
     if (put.m_eResult == EWriteResult::Done) {
+      if (const CStatus noted = m_journal.Done(uid, path, put.m_strEtag); !noted.Ok()) return noted;
       Agree(uid, item, path, put.m_strEtag, body);
       m_setWritten.insert(DecodedPath(path));
+      ++m_nWrites;
+      AtPoint(ESyncPoint::Written);
       return {};
     }
     std::vector<CRemoteData> fetched;
@@ -317,6 +344,47 @@ CStatus CSyncRun::WriteItem(const std::string& uid, CSceduleData& item, const CS
   }
   return Failure(m_pDav->Url().Display() + ": the server's copy of " + path +
                  " keeps changing; try again later");
+}
+
+void CSyncRun::TakeJournal() {
+  for (const auto& [uid, item] : m_journal.Items()) {
+    if (!item.m_done) continue;
+    if (item.m_done->m_bDelete) {
+      m_state.m_mapItems.erase(uid);
+    } else {
+      // No ETag: the member is fetched again, since the server's copy may
+      // hold what the stopped sync merged in and the schedule never got.
+      m_state.m_mapItems[uid] = JournalEntry(*item.m_done, "", item.m_done->m_strBody);
+    }
+  }
+}
+
+CStatus CSyncRun::TakeUnanswered(const CRemoteSides& sides, std::vector<CRemoteItem>& items) {
+  for (const auto& [uid, item] : m_journal.Items()) {
+    if (!item.m_pending) continue;
+    const CJournalWrite& write = *item.m_pending;
+    if (write.m_bDelete) {
+      // Gone, by that deletion or another: the item is gone on both sides.
+      if (sides.m_setGone.count(uid) != 0) m_state.m_mapItems.erase(uid);
+      continue;
+    }
+    // An upload whose answer never came is the server's copy when that
+    // holds the item as uploaded.
+    const auto fetched = sides.m_mapFetched.find(uid);
+    if (fetched == sides.m_mapFetched.end()) continue;
+    const CRemoteItem& remote = items[fetched->second];
+    if (DecodedPath(remote.m_strPath) != DecodedPath(write.m_strPath)) continue;
+    CRemoteData sent{write.m_strPath, "", write.m_strBody, true};
+    CRemoteItem uploaded;
+    if (!ReadRemote(sent, uploaded) ||
+        SyncDigest(Theirs(uploaded, write.m_loaded)) != SyncDigest(Theirs(remote, write.m_loaded)))
+      continue;
+    m_state.m_mapItems[uid] = JournalEntry(write, remote.m_strEtag, remote.m_strData);
+    // So that a sync stopped again knows it too.
+    if (const CStatus noted = m_journal.Done(uid, write.m_strPath, remote.m_strEtag); !noted.Ok())
+      return noted;
+  }
+  return {};
 }
 
 // Items whose identity file was lost or damaged got fresh UIDs at the
@@ -427,9 +495,16 @@ int CSyncRun::Run() {
   const std::string statePath = SyncStatePath(folder, absolute, shown);
   std::string complaint;
   std::string stateText;
-  if (!LoadSyncState(statePath, m_state, complaint, &stateText)) {
+  const bool stateRead = LoadSyncState(statePath, m_state, complaint, &stateText);
+  m_journal.Open(SyncJournalPath(statePath), absolute, shown, stateText);
+  if (!stateRead) {
+    // The journal of a state that cannot be read says nothing either.
     Note(complaint + "; syncing as the first time (items equal on both sides stay one)");
     m_state = CSyncState();
+  } else {
+    m_journal.Load(complaint);
+    if (!complaint.empty()) Note(complaint);
+    TakeJournal();
   }
   m_state.m_strUrl = shown;
   m_state.m_strSchedule = absolute;
@@ -478,6 +553,7 @@ int CSyncRun::Run() {
     fetchedUids.insert(uid);
     m_state.m_mapOthers.erase(reads[index].m_strPath);
   }
+  if (const CStatus taken = TakeUnanswered(sides, items); !taken.Ok()) return Fail(taken.Error());
 
   // 2. Each item by UID: what changed on either side, and what to do.
   // Whoever loaded the schedule since its identities were lost (this sync,
@@ -503,9 +579,13 @@ int CSyncRun::Run() {
       if (sides.m_setGone.count(uid) != 0) ++goneThere;
       if (local.count(uid) == 0) ++goneHere;
     }
-    const std::string known = std::to_string(m_state.m_mapItems.size());
-    if (goneThere == m_state.m_mapItems.size()) {
-      return Fail(shown + " holds none of the " + known +
+    const size_t count = m_state.m_mapItems.size();
+    const std::string known = std::to_string(count);
+    const auto left = [count](size_t gone) {
+      return gone == count ? std::string("none") : "only " + std::to_string(count - gone);
+    };
+    if (IsMassDeletion(count, goneThere)) {
+      return Fail(shown + " holds " + left(goneThere) + " of the " + known +
                   " to-dos the last sync saw there (was the collection emptied, made anew or restored from "
                   "an old copy?); nothing was changed. To delete them from " +
                   schedule +
@@ -513,8 +593,8 @@ int CSyncRun::Run() {
                   "again, delete the sync state " +
                   statePath + " and sync");
     }
-    if (goneHere == m_state.m_mapItems.size()) {
-      return Fail(schedule + " holds none of the " + known +
+    if (IsMassDeletion(count, goneHere)) {
+      return Fail(schedule + " holds " + left(goneHere) + " of the " + known +
                   " items the last sync saw in it; nothing was changed. To delete them from " + shown +
                   " too, sync with --allow-mass-delete");
     }
@@ -626,7 +706,8 @@ int CSyncRun::Run() {
           }
         }
         const int refused = m_nRefused;
-        if (const CStatus written = WriteItem(uid, merged, base, path, etag, text, reference); !written.Ok())
+        if (const CStatus written = WriteItem(uid, *mine, merged, base, path, etag, text, reference);
+            !written.Ok())
           return Fail(written.Error());
         if (!merged.SameBody(*mine) || merged.m_strAppPath != mine->m_strAppPath) {
           replace.emplace_back(l->second, std::make_unique<CSceduleData>(merged));
@@ -640,7 +721,7 @@ int CSyncRun::Run() {
         CSceduleData merged = *mine;
         const std::string path = NewResourcePath(url, uid);
         const int refused = m_nRefused;
-        if (const CStatus written = WriteItem(uid, merged, nullptr, path, "", "", std::nullopt);
+        if (const CStatus written = WriteItem(uid, *mine, merged, nullptr, path, "", "", std::nullopt);
             !written.Ok())
           return Fail(written.Error());
         if (!merged.SameBody(*mine)) {
@@ -676,9 +757,15 @@ int CSyncRun::Run() {
       case ESyncAction::DeleteThere: {
         const std::string path = remote != nullptr ? remote->m_strPath : s->second.m_strPath;
         const std::string etag = remote != nullptr ? remote->m_strEtag : s->second.m_strEtag;
+        if (const CStatus noted = m_journal.Deletion(uid, path); !noted.Ok()) return Fail(noted.Error());
         const CWriteOutcome del = m_pDav->Delete(path, etag);
         if (del.m_eResult == EWriteResult::Failed) return Fail(del.m_strError);
-        if (del.m_eResult == EWriteResult::Done) m_setWritten.insert(DecodedPath(path));
+        if (del.m_eResult == EWriteResult::Done) {
+          if (const CStatus noted = m_journal.Done(uid, path, ""); !noted.Ok()) return Fail(noted.Error());
+          m_setWritten.insert(DecodedPath(path));
+          ++m_nWrites;
+          AtPoint(ESyncPoint::Written);
+        }
         if (del.m_eResult == EWriteResult::Changed) {
           std::vector<CRemoteData> again;
           if (const CStatus got = m_pDav->Fetch({path}, again); !got.Ok()) return Fail(got.Error());
@@ -703,6 +790,7 @@ int CSyncRun::Run() {
 
   // 3. The schedule, when the server changed it, and only if it is still
   // the file that was loaded.
+  AtPoint(ESyncPoint::BeforeSchedule);
   const bool changed = !replace.empty() || !drop.empty() || !add.empty();
   bool full = false;
   if (changed) {
@@ -733,8 +821,11 @@ int CSyncRun::Run() {
   // was taken; else the next sync lists the same changes again.
   if (!full) m_state.m_strSyncToken = listing.m_strSyncToken;
   if (!full && !m_setWritten.empty() && info.m_bSyncCollection) TakeOwnChanges(info);
+  AtPoint(ESyncPoint::BeforeState);
   if (const CStatus saved = SaveSyncState(statePath, m_state, stateText); !saved.Ok())
     return Fail(saved.Error());
+  // The state holds every write now.
+  if (const CStatus removed = m_journal.Remove(); !removed.Ok()) Note(removed.Error());
 
   const int up = upAdded + upChanged + upDeleted;
   const int down = downAdded + downChanged + downDeleted;

@@ -11,17 +11,25 @@
 // them, keep the server's side of every conflict in NAME.conflicts.ics,
 // write to the server (each write conditional on the ETag last seen), then
 // replace the schedule (atomically, only when it changed), and last the
-// sync state. An item whose digest equals the server's copy is the same
-// item, whatever the state says, which is what makes a repeated step
-// harmless.
+// sync state. Each write is journaled before it is sent (sync_journal.h),
+// so that the next sync after a stop knows its own uploads. An item whose digest equals the server's copy is
+// the same item, whatever the state says, which is what makes a repeated step harmless.
 
 #include <ctime>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "model/calendar.h"
 
 namespace hibinote {
+
+// Where a sync can be stopped for a test.
+enum class ESyncPoint {
+  Written,         // the server took a write (its answer is journaled)
+  BeforeSchedule,  // every write sent, the schedule not yet replaced
+  BeforeState,     // the schedule replaced (when it changed), the state not yet
+};
 
 struct CSyncRequest {
   std::string m_strSchedule;
@@ -37,6 +45,10 @@ struct CSyncRequest {
   // terminal: a long first sync says how far it is).
   bool m_bShowProgress = false;
   long m_nTimeoutSeconds = 30;
+  // For tests of a sync stopped midway: called where a kill leaves the
+  // files as they are, with the number of writes the server took so far.
+  // Unset in use.
+  std::function<void(ESyncPoint point, int writes)> m_fnAtPoint;
 };
 
 // Runs one sync; prints the outcome on out and every problem on err, each

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <new>
@@ -64,6 +65,14 @@ int Run(const std::vector<std::string>& args) {
     if (text.empty() || seconds < 1 || seconds > 3600)
       return Usage("--timeout takes whole seconds from 1 to 3600");
     request.m_nTimeoutSeconds = seconds;
+  }
+  // For the tests that kill a sync between its uploads and its saves: it
+  // stops itself (SIGSTOP) once the server has taken that many writes.
+  if (const char* stop = std::getenv("HIBINOTE_TEST_SYNC_STOP_AFTER"); stop != nullptr && *stop != '\0') {
+    const int after = std::atoi(stop);
+    request.m_fnAtPoint = [after](ESyncPoint point, int writes) {
+      if (point == ESyncPoint::Written && writes == after) std::raise(SIGSTOP);
+    };
   }
   if (!InitHttp()) {
     std::cerr << "hibinote-cli: sync: libcurl could not start\n";

@@ -16,6 +16,7 @@
 #include "model/item_texts.h"
 #include "model/state_folder.h"
 #include "sync/netrc.h"
+#include "sync/state_text.h"
 
 namespace hibinote {
 
@@ -23,6 +24,16 @@ namespace {
 
 constexpr char kMagic[] = "hibinote-sync-state 2";
 constexpr char kMagicBefore[] = "hibinote-sync-state 1";  // without bases and texts
+
+bool MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
 
 // Fields are separated by tabs; a byte that could break a line or a field
 // is written as %XX.
@@ -87,14 +98,6 @@ std::string Hex(uint64_t value) {
   return buffer;
 }
 
-bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
-
 // An item's texts, review mode and history as fields; a history list is
 // one field of its points, each "=" and escaped, joined by blanks.
 std::string FormatBase(const CSceduleData& item) {
@@ -136,8 +139,6 @@ bool ParseBase(const std::vector<std::string>& f, size_t first, CSceduleData& it
   item.SetTraceLists(lists[0], lists[1], lists[2], lists[3], lists[4]);
   return true;
 }
-
-}  // namespace
 
 std::string SyncStateFolder() {
   // The home folder as the netrc's: HOME, else the password database's.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -820,6 +821,55 @@ TEST_P(SyncTest, AnEmptiedSideIsNotCopiedToTheOther) {
   EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"five", "four"}));
 }
 
+// One item deleted is a deletion, however small the schedule: the only
+// item the last sync saw goes on the other side without being asked. A
+// side that kept no more than one in ten of many is refused as emptied.
+TEST_F(RadicaleSyncTest, OnlyLosingNearlyEverythingNeedsAllowMassDelete) {
+  Schedule({"only"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  Edit([](CSceduleDoc& doc) { doc.RemoveItem(0); });
+  const CCliRun here = Sync();
+  ASSERT_EQ(here.m_nExit, 0) << here.m_strErr;
+  EXPECT_NE(here.m_strOut.find("to the server 0 added, 0 changed, 1 deleted"), std::string::npos)
+      << here.m_strOut;
+  EXPECT_TRUE(ServerMembers().empty());
+
+  Schedule({"only there"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  ASSERT_TRUE(Remove(PathOfSummary("only there")));
+  const CCliRun there = Sync();
+  ASSERT_EQ(there.m_nExit, 0) << there.m_strErr;
+  EXPECT_NE(there.m_strOut.find("from the server 0 added, 0 changed, 1 deleted"), std::string::npos)
+      << there.m_strOut;
+  EXPECT_TRUE(Titles().empty());
+
+  // Eight of ten gone here are deletions; nine of ten gone there are
+  // refused, naming what is left.
+  std::vector<std::string> titles;
+  for (int i = 0; i < 10; ++i) titles.push_back("task " + std::to_string(i));
+  Schedule(titles);
+  ASSERT_EQ(Sync().m_nExit, 0);
+  Edit([](CSceduleDoc& doc) {
+    while (doc.ItemCount() > 2) doc.RemoveItem(2);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(doc.AddItem(NewItem("new " + std::to_string(i))));
+  });
+  const CCliRun deleted = Sync();
+  ASSERT_EQ(deleted.m_nExit, 0) << deleted.m_strErr;
+  EXPECT_NE(deleted.m_strOut.find("to the server 8 added, 0 changed, 8 deleted"), std::string::npos)
+      << deleted.m_strOut;
+  const std::vector<std::string> all = ServerSummaries();
+  ASSERT_EQ(all.size(), 10u);
+  for (size_t i = 1; i < all.size(); ++i) ASSERT_TRUE(Remove(PathOfSummary(all[i])));
+  const std::string before = SlurpFile(m_file);
+  const CCliRun refused = Sync();
+  EXPECT_EQ(refused.m_nExit, 1) << refused.m_strOut;
+  EXPECT_NE(refused.m_strErr.find("holds only 1 of the 10 to-dos"), std::string::npos) << refused.m_strErr;
+  EXPECT_EQ(SlurpFile(m_file), before);
+  const CCliRun allowed = Sync({"--allow-mass-delete"});
+  ASSERT_EQ(allowed.m_nExit, 0) << allowed.m_strErr;
+  EXPECT_EQ(Titles(), (std::vector<std::string>{all[0]}));
+}
+
 // Without its identity file the schedule's items keep the UIDs the server
 // knows them by: nothing on the server changes, and an edit made there
 // meanwhile arrives as an edit, not as a second item.
@@ -1291,3 +1341,101 @@ TEST_F(RadicaleSyncTest, AKilledSyncIsFinishedByTheNextWithoutDuplicates) {
 }
 
 }  // namespace
+
+// Killed between its writes and its saves, the sync leaves the server
+// newer than its state. The user's later change of such an item in the
+// schedule (a deletion, a title set back, an item deleted there taken
+// back from a copy) must win at the next sync, not the killed sync's
+// write. The sync stops itself after its first write the server took
+// (a hook for tests), and is killed there.
+TEST_F(RadicaleSyncTest, AnEditAfterAKilledSyncIsNotUndoneByItsWrites) {
+  enum class ELater { DeleteHere, RevertHere, TakeBackDeleted };
+  struct CCase {
+    const char* m_pszName;
+    ELater m_eLater;
+    std::vector<std::string> m_vHere;   // titles after the next sync
+    std::vector<std::string> m_vThere;  // summaries after it
+  };
+  // Before the killed sync alpha and beta are renamed (in the last case
+  // beta is deleted); X is the renamed one it wrote, "other" the other.
+  const CCase cases[] = {
+      {"deleted here", ELater::DeleteHere, {"gamma", "other edited"}, {"gamma", "other edited"}},
+      {"set back here", ELater::RevertHere, {"X", "gamma", "other edited"}, {"X", "gamma", "other edited"}},
+      {"taken back here", ELater::TakeBackDeleted, {"alpha", "beta", "gamma"}, {"alpha", "beta", "gamma"}},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    fs::remove_all(m_dir + "/state");
+    fs::remove(m_dir + "/home/.work.scd.uids");
+    for (const auto& [path, ics] : ServerMembers()) ASSERT_TRUE(Remove(path));
+    Schedule({"alpha", "beta", "gamma"});
+    ASSERT_EQ(Sync().m_nExit, 0);
+    const std::string copy = SlurpFile(m_file);
+    const std::string copyUids = SlurpFile(m_dir + "/home/.work.scd.uids");
+    if (c.m_eLater == ELater::TakeBackDeleted) {
+      Edit([](CSceduleDoc& doc) { doc.RemoveItem(IndexOf(doc, "beta")); });
+    } else {
+      Edit([](CSceduleDoc& doc) {
+        doc.Item(IndexOf(doc, "alpha")).m_strTitle = "alpha edited";
+        doc.Item(IndexOf(doc, "beta")).m_strTitle = "beta edited";
+      });
+    }
+    const std::string before = SlurpFile(m_file);
+
+    CCliProcess process = Process({});
+    process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=1");
+    const pid_t pid = SpawnSync(process, false);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before its first write was answered";
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(SlurpFile(m_file), before);  // not yet saved
+
+    // The item the killed sync wrote, and the other.
+    std::string written, other;
+    for (const std::string& summary : ServerSummaries()) {
+      if (summary == "alpha edited" || summary == "beta edited") written = summary;
+    }
+    if (c.m_eLater != ELater::TakeBackDeleted) {
+      ASSERT_FALSE(written.empty());
+      other = written == "alpha edited" ? "beta edited" : "alpha edited";
+    } else {
+      ASSERT_EQ(ServerSummaries(), (std::vector<std::string>{"alpha", "gamma"}));
+    }
+    const std::string old = written.substr(0, written.find(' '));
+    switch (c.m_eLater) {
+      case ELater::DeleteHere: Edit([&](CSceduleDoc& doc) { doc.RemoveItem(IndexOf(doc, written)); }); break;
+      case ELater::RevertHere:
+        Edit([&](CSceduleDoc& doc) { doc.Item(IndexOf(doc, written)).m_strTitle = old; });
+        break;
+      case ELater::TakeBackDeleted: {
+        std::ofstream(m_file, std::ios::binary | std::ios::trunc) << copy;
+        std::ofstream(m_dir + "/home/.work.scd.uids", std::ios::binary | std::ios::trunc) << copyUids;
+        break;
+      }
+    }
+
+    const CCliRun next = Sync();
+    ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+    EXPECT_EQ(next.m_strOut.find("taken back"), std::string::npos) << next.m_strOut;
+    const auto expected = [&](std::vector<std::string> titles) {
+      for (std::string& title : titles) {
+        if (title == "X") title = old;
+        if (title == "other edited") title = other;
+      }
+      std::sort(titles.begin(), titles.end());
+      return titles;
+    };
+    EXPECT_EQ(Titles(), expected(c.m_vHere));
+    EXPECT_EQ(ServerSummaries(), expected(c.m_vThere));
+    EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
+    const CCliRun idle = Sync();
+    EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
+    std::vector<std::string> left = Names(m_dir + "/state/hibinote/sync");
+    std::erase_if(left, [](const std::string& name) { return !name.ends_with(".journal"); });
+    EXPECT_TRUE(left.empty());  // spent once the state is saved
+  }
+}

@@ -192,4 +192,22 @@ TEST(SyncDecision, ListingsAndFetchedMembersTellWhatTheServerHolds) {
   }
 }
 
+// Losing items on one side stops the sync only when that side looks as if
+// it lost everything: more than one item, and nine in ten or more.
+TEST(SyncDecision, OnlyLosingNearlyEverythingIsAMassDeletion) {
+  const struct {
+    size_t m_nKnown;
+    size_t m_nGone;
+    bool m_bMass;
+  } cases[] = {
+      {0, 0, false},       {1, 0, false},      {1, 1, false},  {2, 1, false},    {2, 2, true},
+      {3, 2, false},       {3, 3, true},       {9, 8, false},  {9, 9, true},     {10, 8, false},
+      {10, 9, true},       {20, 17, false},    {20, 18, true}, {100, 89, false}, {100, 90, true},
+      {5459, 4913, false}, {5459, 4914, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsMassDeletion(c.m_nKnown, c.m_nGone), c.m_bMass) << c.m_nGone << " of " << c.m_nKnown;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The sync as a state machine: random sequences of edits on both sides
 // (the schedule's items, the collection's to-do texts), syncs, syncs
-// stopped midway and lost identity files, checked against a simple model
+// stopped midway (the network gone, the process killed between its writes
+// or its saves) and lost identity files, checked against a simple model
 // of the merge rule. After a final sync both sides hold the same items, no
 // edit the rule keeps is lost, and nothing is doubled. The collection is
 // held in memory below the HTTP layer; a slower run replays a few
@@ -13,6 +14,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -158,6 +160,10 @@ class CFailingCollection : public CCollection {
     return m_inner.Delete(path, etag);
   }
 
+ protected:
+  bool Spent() const { return m_nLeft < 0; }
+  CCollection& Inner() { return m_inner; }
+
  private:
   static CWriteOutcome Lost() {
     CWriteOutcome outcome;
@@ -166,6 +172,33 @@ class CFailingCollection : public CCollection {
   }
   CCollection& m_inner;
   int m_nLeft;
+};
+
+// A kill of the sync's process: thrown where it stops, it leaves the
+// files as a kill at that point would.
+struct CKilled {};
+
+// A collection whose process is killed once it has sent the given number
+// of writes and one more, whose answer never comes back.
+class CKillingCollection : public CFailingCollection {
+ public:
+  CKillingCollection(CCollection& inner, int writesLeft) : CFailingCollection(inner, writesLeft) {}
+  CWriteOutcome Put(const std::string& path, const std::string& body, const std::string& etag) override {
+    const CWriteOutcome outcome = CFailingCollection::Put(path, body, etag);
+    if (Spent()) {
+      Inner().Put(path, body, etag);
+      throw CKilled{};
+    }
+    return outcome;
+  }
+  CWriteOutcome Delete(const std::string& path, const std::string& etag) override {
+    const CWriteOutcome outcome = CFailingCollection::Delete(path, etag);
+    if (Spent()) {
+      Inner().Delete(path, etag);
+      throw CKilled{};
+    }
+    return outcome;
+  }
 };
 
 // ---- the model ----
@@ -180,25 +213,31 @@ struct CModelItem {
   CValues m_there;                  // the server's values, when it holds the item
   bool m_bHere = false;
   bool m_bThere = false;
-  // A sync stopped midway may have written the schedule's version to the
-  // server; changed or deleted here after that, the item may come back
-  // in that version (the server's copy looks changed), which loses and
-  // doubles nothing.
-  bool m_bUncertain = false;
-  bool m_bStopped = false;  // a stopped sync ran while the schedule's version was unsynced
+  bool m_bStopped = false;  // a stopped sync ran since the last finished one
+  // Written by a stopped sync that lost the answer to its last write:
+  // until the next sync tells that write by the server's copy, a change
+  // there would make it unknowable.
+  bool m_bUnanswered = false;
 };
 
+// As commands are made, the model cannot know what a stopped sync wrote
+// (which items, in which order): it keeps to what holds whatever it wrote.
+// As they run, the system's model learns it from both sides, a command
+// that does not fit it does nothing, and the final check holds the merge
+// rule exactly through every stop.
 struct CModel {
   std::map<std::string, CModelItem> m_mapItems;  // by key (kept in the person field)
   int m_nNext = 0;
+  bool m_bUnanswered = false;  // a stopped sync lost the answer to a write
 };
 
 // Whether another command may act on the item on that side: the model
 // knows it is there.
-bool Targetable(const CModelItem& item, bool here) {
-  if (item.m_bUncertain) return false;
-  if (here) return item.m_bHere;
-  // Deleted here before a stopped sync, it may be gone there too.
+bool Targetable(const CModel& model, const CModelItem& item, bool here) {
+  // Deleted on one side before a stopped sync, it may be gone on the
+  // other too.
+  if (here) return item.m_bHere && !(item.m_bStopped && !item.m_bThere);
+  if (item.m_bUnanswered || (item.m_bStopped && model.m_bUnanswered)) return false;
   return item.m_bThere && !(item.m_bStopped && !item.m_bHere);
 }
 
@@ -235,22 +274,17 @@ void ModelSync(CModel& model) {
       keep = !item.m_agreed || ChangedAny(item, false);
       result = item.m_there;
     }
-    if (!keep && !item.m_bUncertain) {
+    if (!keep) {
       it = model.m_mapItems.erase(it);
       continue;
     }
-    if (item.m_bUncertain) {
-      // Which version came back is not the model's to say: the item is
-      // left alone from now on, and only the checks of both sides hold.
-      item.m_bHere = item.m_bThere = false;
-    } else {
-      item.m_agreed = result;
-      item.m_here = item.m_there = result;
-      item.m_bHere = item.m_bThere = true;
-    }
-    item.m_bStopped = false;
+    item.m_agreed = result;
+    item.m_here = item.m_there = result;
+    item.m_bHere = item.m_bThere = true;
+    item.m_bStopped = item.m_bUnanswered = false;
     ++it;
   }
+  model.m_bUnanswered = false;
 }
 
 // ---- the system: a schedule file and a collection ----
@@ -271,11 +305,13 @@ struct CSystem {
     fs::remove_all(m_dir, ec);
   }
 
-  int Sync(CCollection& collection, std::string* out = nullptr) {
+  int Sync(CCollection& collection, std::string* out = nullptr,
+           std::function<void(ESyncPoint, int)> atPoint = nullptr) {
     CSyncRequest request;
     request.m_strSchedule = m_file;
     request.m_strUrl = collection.Url().Display();
     request.m_bAllowMassDelete = true;
+    request.m_fnAtPoint = std::move(atPoint);
     std::ostringstream o, e;
     const int status = RunSync(request, collection, kToday, m_now += 60, o, e);
     if (out != nullptr) *out = o.str() + e.str();
@@ -370,12 +406,16 @@ rc::Gen<std::string> GenValue(EItemField field, const std::string& key) {
 
 // A command that leaves the model it led to with the system, for the
 // checks after the last one.
+// The system's model goes with it, taking in what it learns as it runs.
 struct CCommand : rc::state::Command<CModel, CSystem> {
-  void run(const CModel& before, CSystem& sut) const final {
+  void run(const CModel&, CSystem& sut) const final {
+    if (!Fits(sut.m_model)) return;
     Do(sut);
-    sut.m_model = nextState(before);
+    Follow(sut);
   }
+  virtual bool Fits(const CModel&) const { return true; }
   virtual void Do(CSystem& sut) const = 0;
+  virtual void Follow(CSystem& sut) const { apply(sut.m_model); }
 };
 
 struct CCreate : CCommand {
@@ -424,21 +464,22 @@ struct CEdit : CCommand {
   explicit CEdit(const CModel& model) : m_bHere(*rc::gen::arbitrary<bool>()) {
     std::vector<std::string> keys;
     for (const auto& [key, item] : model.m_mapItems) {
-      if (Targetable(item, m_bHere)) keys.push_back(key);
+      if (Targetable(model, item, m_bHere)) keys.push_back(key);
     }
     RC_PRE(!keys.empty());
     m_strKey = *rc::gen::elementOf(keys);
     m_eField = *rc::gen::elementOf(std::vector<EItemField>(std::begin(kFields), std::end(kFields)));
     m_strValue = *GenValue(m_eField, m_strKey);
   }
-  void checkPreconditions(const CModel& model) const override {
+  void checkPreconditions(const CModel& model) const override { RC_PRE(Fits(model)); }
+  bool Fits(const CModel& model) const override {
     const auto it = model.m_mapItems.find(m_strKey);
-    RC_PRE(it != model.m_mapItems.end() && Targetable(it->second, m_bHere));
+    return it != model.m_mapItems.end() && Targetable(model, it->second, m_bHere);
   }
   void apply(CModel& model) const override {
-    CModelItem& item = model.m_mapItems.at(m_strKey);
-    (m_bHere ? item.m_here : item.m_there)[m_eField] = m_strValue;
-    if (m_bHere && item.m_bStopped) item.m_bUncertain = true;
+    const auto it = model.m_mapItems.find(m_strKey);
+    RC_ASSERT(it != model.m_mapItems.end());
+    (m_bHere ? it->second.m_here : it->second.m_there)[m_eField] = m_strValue;
   }
   void Do(CSystem& sut) const override {
     if (m_bHere) {
@@ -469,21 +510,22 @@ struct CDelete : CCommand {
   explicit CDelete(const CModel& model) : m_bHere(*rc::gen::arbitrary<bool>()) {
     std::vector<std::string> keys;
     for (const auto& [key, item] : model.m_mapItems) {
-      if (Targetable(item, m_bHere)) keys.push_back(key);
+      if (Targetable(model, item, m_bHere)) keys.push_back(key);
     }
     RC_PRE(!keys.empty());
     m_strKey = *rc::gen::elementOf(keys);
   }
-  void checkPreconditions(const CModel& model) const override {
+  void checkPreconditions(const CModel& model) const override { RC_PRE(Fits(model)); }
+  bool Fits(const CModel& model) const override {
     const auto it = model.m_mapItems.find(m_strKey);
-    RC_PRE(it != model.m_mapItems.end() && Targetable(it->second, m_bHere));
+    return it != model.m_mapItems.end() && Targetable(model, it->second, m_bHere);
   }
   void apply(CModel& model) const override {
-    CModelItem& item = model.m_mapItems.at(m_strKey);
+    const auto it = model.m_mapItems.find(m_strKey);
+    RC_ASSERT(it != model.m_mapItems.end());
+    CModelItem& item = it->second;
     (m_bHere ? item.m_bHere : item.m_bThere) = false;
-    if (m_bHere && item.m_bStopped) item.m_bUncertain = true;
-    if (!item.m_bHere && !item.m_bThere && !item.m_agreed && !item.m_bUncertain)
-      model.m_mapItems.erase(m_strKey);
+    if (!item.m_bHere && !item.m_bThere && !item.m_agreed) model.m_mapItems.erase(it);
   }
   void Do(CSystem& sut) const override {
     if (m_bHere) {
@@ -513,52 +555,117 @@ struct CSync : CCommand {
   void show(std::ostream& os) const override { os << "sync"; }
 };
 
-// A sync stopped after some of its writes: the network goes, or the
-// process is killed before it saves the schedule (its files are put back
-// as they were, as a kill at that point leaves them).
+std::map<std::string, CValues> Side(CSystem& sut, bool here);
+
+// Each member's text by the key of the item it holds.
+std::map<std::string, std::string> TextsByKey(CSystem& sut) {
+  std::map<std::string, std::string> texts;
+  for (const auto& [path, text] : sut.Members()) {
+    const std::optional<CSceduleData> item = Read(text);
+    RC_ASSERT(item.has_value());
+    texts[item->m_strPerson] = text;
+  }
+  return texts;
+}
+
+enum class EStop {
+  NetworkGone,     // a write fails; the sync ends with an error
+  Killed,          // the process goes after a write was answered
+  AnswerLost,      // ... after a write was sent, before its answer came
+  BeforeSchedule,  // ... with every write sent, before the schedule is saved
+  BeforeState,     // ... with the schedule saved, before the state is
+};
+
+// A sync stopped midway, leaving the files as the stop did: after some
+// of its writes the network goes or the process is killed (if it gets
+// that far: else it is killed before it saves), or it is killed between
+// its saves.
 struct CStoppedSync : CCommand {
+  EStop m_eStop;
   int m_nWrites;
-  CStoppedSync() : m_nWrites(*rc::gen::inRange(0, 6)) {}
+  CStoppedSync()
+      : m_eStop(*rc::gen::element(EStop::NetworkGone, EStop::Killed, EStop::AnswerLost, EStop::BeforeSchedule,
+                                  EStop::BeforeState)),
+        m_nWrites(*rc::gen::inRange(0, 6)) {}
   void apply(CModel& model) const override {
-    // What it may have written of the schedule's side.
-    for (auto& [key, item] : model.m_mapItems) {
-      if (item.m_bHere ? ChangedAny(item, true) : item.m_agreed.has_value()) item.m_bStopped = true;
-    }
+    for (auto& [key, item] : model.m_mapItems) item.m_bStopped = true;
+    if (m_eStop == EStop::AnswerLost) model.m_bUnanswered = true;
   }
   void Do(CSystem& sut) const override {
-    const std::string backup = sut.m_dir + "/backup";
-    std::error_code ec;
-    fs::remove_all(backup, ec);
-    fs::create_directories(backup);
-    for (const auto& entry : fs::directory_iterator(sut.m_dir)) {
-      if (entry.is_regular_file())
-        fs::copy_file(entry.path(), backup + "/" + entry.path().filename().string());
+    const std::map<std::string, std::string> before = TextsByKey(sut);
+    const int writes = m_nWrites;
+    const EStop stop = m_eStop;
+    const auto atPoint = [writes, stop](ESyncPoint point, int written) {
+      const bool at = stop == EStop::Killed        ? point == ESyncPoint::Written && written == writes
+                      : stop == EStop::BeforeState ? point == ESyncPoint::BeforeState
+                                                   : false;
+      if (at ||
+          (stop != EStop::NetworkGone && point == ESyncPoint::BeforeSchedule && stop != EStop::BeforeState))
+        throw CKilled{};
+    };
+    CFailingCollection failing(sut.m_collection, stop == EStop::NetworkGone ? writes : 1 << 20);
+    CKillingCollection killing(sut.m_collection, writes);
+    bool finished = false;
+    try {
+      finished = sut.Sync(stop == EStop::AnswerLost ? static_cast<CCollection&>(killing) : failing, nullptr,
+                          atPoint) == 0;
+    } catch (const CKilled&) {
     }
-    if (fs::exists(sut.m_dir + "/state"))
-      fs::copy(sut.m_dir + "/state", backup + "/state", fs::copy_options::recursive);
-    CFailingCollection failing(sut.m_collection, m_nWrites);
-    if (sut.Sync(failing) != 0) return;
-    for (const auto& entry : fs::directory_iterator(backup)) {
-      if (entry.is_regular_file()) {
-        fs::copy_file(entry.path(), sut.m_dir + "/" + entry.path().filename().string(),
-                      fs::copy_options::overwrite_existing);
+    if (finished) {
+      ModelSync(sut.m_model);
+      return;
+    }
+    // What the stop left on either side. An item the sync wrote to the
+    // server has the schedule's version it loaded as its agreed one; the
+    // server's copy holds what the sync merged in from there.
+    const std::map<std::string, std::string> after = TextsByKey(sut);
+    const std::map<std::string, CValues> here = Side(sut, true);
+    const std::map<std::string, CValues> there = Side(sut, false);
+    CModel& model = sut.m_model;
+    for (auto it = model.m_mapItems.begin(); it != model.m_mapItems.end();) {
+      const std::string& key = it->first;
+      CModelItem& item = it->second;
+      const auto was = before.find(key);
+      const auto is = after.find(key);
+      const bool written =
+          (was == before.end()) != (is == after.end()) || (is != after.end() && was->second != is->second);
+      if (written && is != after.end()) {
+        RC_ASSERT(item.m_bHere);
+        item.m_agreed = item.m_here;
+      } else if (written) {
+        item.m_agreed.reset();
       }
+      if (written && stop == EStop::AnswerLost) item.m_bUnanswered = true;
+      item.m_bHere = here.count(key) != 0;
+      if (item.m_bHere) item.m_here = here.at(key);
+      item.m_bThere = there.count(key) != 0;
+      if (item.m_bThere) item.m_there = there.at(key);
+      it = item.m_bHere || item.m_bThere ? std::next(it) : model.m_mapItems.erase(it);
     }
-    fs::remove_all(sut.m_dir + "/state", ec);
-    if (fs::exists(backup + "/state"))
-      fs::copy(backup + "/state", sut.m_dir + "/state", fs::copy_options::recursive);
+    for (const auto& [key, values] : here) RC_ASSERT(model.m_mapItems.count(key) != 0u);
+    for (const auto& [key, values] : there) RC_ASSERT(model.m_mapItems.count(key) != 0u);
   }
-  void show(std::ostream& os) const override { os << "sync stopped after " << m_nWrites << " writes"; }
+  void Follow(CSystem&) const override {}
+  void show(std::ostream& os) const override {
+    static constexpr const char* kStops[] = {"the network goes", "killed", "killed before an answer",
+                                             "killed before the schedule is saved",
+                                             "killed before the state is saved"};
+    os << "sync stopped (" << kStops[static_cast<int>(m_eStop)] << ") after " << m_nWrites << " writes";
+  }
 };
 
 // The identity file goes, and the next sync runs. The items must be
-// recognisable by what the last sync saw: none new or renamed here since.
+// recognisable by what the last sync saw: none new or renamed here since,
+// and no sync stopped since (one stopped between its saves leaves the
+// schedule with items the state does not know yet).
 struct CLoseIdentities : CCommand {
-  void checkPreconditions(const CModel& model) const override {
+  void checkPreconditions(const CModel& model) const override { RC_PRE(Fits(model)); }
+  bool Fits(const CModel& model) const override {
     for (const auto& [key, item] : model.m_mapItems) {
-      RC_PRE(!item.m_bHere ||
-             (item.m_agreed && !ChangedSince(item, true, EItemField::Title) && !item.m_bStopped));
+      if (item.m_bStopped) return false;
+      if (item.m_bHere && !(item.m_agreed && !ChangedSince(item, true, EItemField::Title))) return false;
     }
+    return true;
   }
   void apply(CModel& model) const override { ModelSync(model); }
   void Do(CSystem& sut) const override {
@@ -607,7 +714,6 @@ void CheckSequences(CCollection& collection, CMemoryCollection* memory) {
   RC_ASSERT(here == there);
   for (const auto& [key, item] : model.m_mapItems) {
     const auto found = here.find(key);
-    if (item.m_bUncertain) continue;
     RC_ASSERT(found != here.end());
     RC_ASSERT(found->second == *item.m_agreed);
   }

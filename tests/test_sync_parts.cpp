@@ -1,5 +1,5 @@
 // The parts of the sync that need no server: netrc files, collection
-// addresses, multistatus answers and the sync state.
+// addresses, multistatus answers, the sync state and its journal.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "sync/dav_xml.h"
 #include "sync/netrc.h"
 #include "sync/sync_engine.h"
+#include "sync/sync_journal.h"
 #include "sync/sync_state.h"
 
 namespace {
@@ -361,6 +363,167 @@ TEST(SyncState, IsPrivateAndNeverGoesThroughALink) {
   EXPECT_FALSE(refused.Ok());
   EXPECT_EQ(refused.Error(), "cannot write the sync state " + path + ": シンボリック リンクです");
   EXPECT_EQ(Slurp(victim), before);
+  EXPECT_TRUE(fs::is_symlink(path));
+  fs::remove_all(dir);
+}
+
+// The journal of a sync's writes reads back what was written down: the
+// last answered write of each item and a later one whose answer never
+// came, odd bytes and all; a record cut off by a kill is dropped, and the
+// next record goes after the whole ones.
+TEST(SyncJournal, ReadsBackTheWritesAndDropsARecordCutOff) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-journal-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = SyncJournalPath(dir + "/work.scd-0123.state");
+  EXPECT_EQ(path, dir + "/work.scd-0123.journal");
+  CSceduleData loaded;
+  loaded.m_strTitle = "tab\there % and\r\nbreak";
+  loaded.m_nReviewMode = 2;
+  loaded.SetTraceLists({"27"}, {" 3"}, {" 1"}, {"10"}, {"5"});
+  const std::string body = "BEGIN:VCALENDAR\r\n folded\tline %41\r\nEND:VCALENDAR\r\n";
+  {
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state bytes");
+    const mode_t saved = ::umask(022);
+    const CStatus first = journal.Upload("uid 1", "/t/uid%201.ics", body, loaded);
+    ::umask(saved);
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ASSERT_TRUE(journal.Done("uid 1", "/t/uid%201.ics", "\"e 1\"").Ok());
+    ASSERT_TRUE(journal.Upload("uid 1", "/t/uid%201.ics", "second", CSceduleData()).Ok());
+    ASSERT_TRUE(journal.Upload("new", "/t/new.ics", "third", loaded).Ok());
+    ASSERT_TRUE(journal.Deletion("gone", "/t/gone.ics").Ok());
+    ASSERT_TRUE(journal.Done("gone", "/t/gone.ics", "").Ok());
+    ASSERT_TRUE(journal.Deletion("going", "/t/going.ics").Ok());
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Killed while it wrote a record down: that write was never sent.
+  std::ofstream(path, std::ios::app) << "put\tcut\t/t/cut.ics\tBEGIN:VCAL";
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state bytes");
+    std::string complaint;
+    journal.Load(complaint);
+    EXPECT_EQ(complaint, "");
+    const auto& items = journal.Items();
+    ASSERT_EQ(items.size(), round == 0 ? 4u : 5u);
+    const CJournalItem& one = items.at("uid 1");
+    ASSERT_TRUE(one.m_done && one.m_pending);
+    EXPECT_TRUE(one.m_done->m_bDone);
+    EXPECT_EQ(one.m_done->m_strEtag, "\"e 1\"");
+    EXPECT_EQ(one.m_done->m_strPath, "/t/uid%201.ics");
+    EXPECT_EQ(one.m_done->m_strBody, body);
+    EXPECT_TRUE(one.m_done->m_loaded == loaded);
+    EXPECT_EQ(one.m_pending->m_strBody, "second");
+    EXPECT_FALSE(one.m_pending->m_bDone);
+    EXPECT_TRUE(items.at("new").m_pending && !items.at("new").m_done);
+    EXPECT_TRUE(items.at("gone").m_done && items.at("gone").m_done->m_bDelete);
+    EXPECT_TRUE(items.at("going").m_pending && items.at("going").m_pending->m_bDelete);
+    EXPECT_EQ(items.count("cut"), 0u);
+    // The next record goes after the whole ones.
+    if (round == 0) {
+      ASSERT_TRUE(journal.Upload("after", "/t/after.ics", "fourth", loaded).Ok());
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// A journal that is damaged, unreadable or another schedule's or
+// collection's is named and taken as none, as is one begun over an older
+// state (whose sync saved the state after it); the first write replaces
+// it, and a link in its place is neither read through nor written over.
+TEST(SyncJournal, OnlyTheJournalOfThisScheduleCollectionAndStateCounts) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-journal-bad-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.journal";
+  const auto make = [&]() {
+    fs::remove(path);
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    ASSERT_TRUE(journal.Upload("u", "/t/u.ics", "body", CSceduleData()).Ok());
+    ASSERT_TRUE(journal.Done("u", "/t/u.ics", "e").Ok());
+  };
+  const auto edited = [&](const std::string& from, const std::string& to) {
+    return [&path, from, to]() {
+      std::string text = Slurp(path);
+      text.replace(text.find(from), from.size(), to);
+      std::ofstream(path, std::ios::trunc) << text;
+    };
+  };
+  const struct {
+    const char* m_pszName;
+    std::function<void()> m_fnSpoil;
+    const char* m_pszSchedule;
+    const char* m_pszUrl;
+    const char* m_pszState;
+    std::string m_strComplaint;  // "" for none
+  } cases[] = {
+      {"this one", [] {}, "/home/u/work.scd", "https://x/t/", "state", ""},
+      {"another schedule's", [] {}, "/home/u/other.scd", "https://x/t/", "state",
+       "the sync journal " + path + " is another schedule's; ignored"},
+      {"another collection's", [] {}, "/home/u/work.scd", "https://x/u/", "state",
+       "the sync journal " + path + " is another collection's; ignored"},
+      {"spent", [] {}, "/home/u/work.scd", "https://x/t/", "a newer state", ""},
+      {"missing", [&] { fs::remove(path); }, "/home/u/work.scd", "https://x/t/", "state", ""},
+      {"another format", edited("hibinote-sync-journal 1", "hibinote-sync-journal 9"), "/home/u/work.scd",
+       "https://x/t/", "state", "the sync journal " + path + " is damaged (line 1); ignored"},
+      {"an answer to nothing", edited("done\tu\t/t/u.ics", "done\tv\t/t/u.ics"), "/home/u/work.scd",
+       "https://x/t/", "state", "the sync journal " + path + " is damaged (line 6); ignored"},
+      {"an answer for another member", edited("done\tu\t/t/u.ics", "done\tu\t/t/w.ics"), "/home/u/work.scd",
+       "https://x/t/", "state", "the sync journal " + path + " is damaged (line 6); ignored"},
+      {"a bad escape", edited("body", "bo%zy"), "/home/u/work.scd", "https://x/t/", "state",
+       "the sync journal " + path + " is damaged (line 5); ignored"},
+      {"a short header", [&] { std::ofstream(path, std::ios::trunc) << "hibinote-sync-journal 1\n"; },
+       "/home/u/work.scd", "https://x/t/", "state",
+       "the sync journal " + path + " is damaged (line 1); ignored"},
+      {"a folder", [&] { fs::remove(path), fs::create_directory(path); }, "/home/u/work.scd", "https://x/t/",
+       "state", "cannot read the sync journal " + path + ": "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    make();
+    c.m_fnSpoil();
+    CSyncJournal journal;
+    journal.Open(path, c.m_pszSchedule, c.m_pszUrl, c.m_pszState);
+    std::string complaint;
+    journal.Load(complaint);
+    EXPECT_EQ(complaint.substr(0, c.m_strComplaint.size()), c.m_strComplaint);
+    EXPECT_EQ(complaint.empty(), c.m_strComplaint.empty()) << complaint;
+    const bool current = std::string(c.m_pszName) == "this one";
+    EXPECT_EQ(journal.Items().size(), current ? 1u : 0u);
+    if (fs::is_directory(path)) {
+      EXPECT_FALSE(journal.Upload("x", "/t/x.ics", "new", CSceduleData()).Ok());
+      fs::remove(path);
+      continue;
+    }
+    // The first write goes on with this journal, or begins a new one.
+    ASSERT_TRUE(journal.Upload("x", "/t/x.ics", "new", CSceduleData()).Ok());
+    CSyncJournal again;
+    again.Open(path, c.m_pszSchedule, c.m_pszUrl, c.m_pszState);
+    again.Load(complaint);
+    EXPECT_EQ(complaint, "");
+    EXPECT_EQ(again.Items().size(), current ? 2u : 1u);
+    ASSERT_TRUE(again.Remove().Ok());
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(again.Remove().Ok());  // none is none
+  }
+
+  const std::string victim = dir + "/victim";
+  std::ofstream(victim) << "someone's file\n";
+  fs::remove(path);
+  fs::create_symlink(victim, path);
+  CSyncJournal journal;
+  journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+  std::string complaint;
+  journal.Load(complaint);
+  EXPECT_EQ(complaint, "cannot read the sync journal " + path + ": シンボリック リンクです; ignored");
+  const CStatus refused = journal.Upload("x", "/t/x.ics", "new", CSceduleData());
+  EXPECT_FALSE(refused.Ok());
+  EXPECT_NE(refused.Error().find("nothing more was sent"), std::string::npos) << refused.Error();
+  EXPECT_EQ(Slurp(victim), "someone's file\n");
   EXPECT_TRUE(fs::is_symlink(path));
   fs::remove_all(dir);
 }
