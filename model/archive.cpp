@@ -355,21 +355,21 @@ uint64_t CArchiveReader::SkipStringsCosting(size_t count) {
     // As many short forms as the buffer surely holds go at once, each at
     // most 0x100 bytes; a run of one length steps ahead on that length.
     const size_t sure = std::min(count - i, static_cast<size_t>(m_pEnd - m_pNext) / 0x100);
-    const char* p = m_pNext;
-    size_t last = 0;
+    const char* const from = m_pNext;
+    const char* p = from;
+    size_t step = 1;  // of the last length seen: 1 + length
     size_t k = 0;
     for (; k < sure; ++k) {
       const size_t length = static_cast<uint8_t>(*p);
-      if (length == last) {
-        p += 1 + last;
-        cost += 1 + last;
+      if (length + 1 == step) {
+        p += step;
         continue;
       }
       if (length == 0xFF) break;
-      last = length;
-      p += 1 + length;
-      cost += 1 + length;
+      step = length + 1;
+      p += step;
     }
+    cost += static_cast<uint64_t>(p - from);
     m_pNext = p;
     i += k;
     if (i == count) break;
