@@ -1,8 +1,11 @@
 // hibinote-cli: schedule files from the command line, on the model alone.
 
+#include <array>
+#include <cstdint>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/agenda_command.h"
@@ -139,6 +142,7 @@ nlohmann::ordered_json SettingsJson(const CSceduleDoc& doc, CTextOut& text) {
   return root;
 }
 
+// An item's texts and review mode; its history is printed apart.
 nlohmann::ordered_json ItemJson(const CSceduleData& item, int i, CTextOut& text) {
   const std::string at = "items[" + std::to_string(i) + "].";
   nlohmann::ordered_json entry;
@@ -146,17 +150,74 @@ nlohmann::ordered_json ItemJson(const CSceduleData& item, int i, CTextOut& text)
     entry[field.m_pszName] = text(item.*field.m_pMember, at + field.m_pszName);
   }
   entry["reviewMode"] = item.m_nReviewMode;
-  nlohmann::ordered_json trace = nlohmann::ordered_json::array();
-  for (size_t p = 0; p < item.TraceCount(); ++p) {
-    const std::string tat = at + "trace[" + std::to_string(p) + "]";
-    trace.push_back({{"year", text(item.m_pTraceYear()[p], tat)},
-                     {"month", text(item.m_pTraceMonth()[p], tat)},
-                     {"day", text(item.m_pTraceDay()[p], tat)},
-                     {"plan", text(item.m_pTracePlan()[p], tat)},
-                     {"actual", text(item.m_pTraceActual()[p], tat)}});
-  }
-  entry["trace"] = std::move(trace);
   return entry;
+}
+
+// Whether each byte is printed as it stands inside a JSON string: printable
+// ASCII that CP932 leaves as it is and JSON does not escape.
+const std::array<bool, 256>& PlainJsonBytes() {
+  static const std::array<bool, 256> plain = [] {
+    std::array<bool, 256> bytes{};
+    for (int b = 0x20; b < 0x7F; ++b) {
+      const std::string one(1, static_cast<char>(b));
+      bytes[b] = b != '"' && b != '\\' && Cp932ToUtf8Lossy(one) == one;
+    }
+    return bytes;
+  }();
+  return plain;
+}
+
+// A stored text as a JSON string, as nlohmann's dump writes it. History
+// texts are a few digits each: those are copied without a tree or a
+// conversion; anything else goes the general way.
+template <class FnWhere>
+void AppendJsonText(std::string& out, std::string_view cp932, CTextOut& text, const FnWhere& where) {
+  const std::array<bool, 256>& plain = PlainJsonBytes();
+  bool simple = true;
+  for (const char c : cp932) simple = simple && plain[static_cast<uint8_t>(c)];
+  if (simple) {
+    out += '"';
+    out += cp932;
+    out += '"';
+    return;
+  }
+  out += nlohmann::ordered_json(text(cp932, where())).dump();
+}
+
+// The history, as dump(2) would print the "trace" array inside an item at
+// indent: the trees of 255 points made and dropped for every item cost far
+// more than printing them.
+void AppendTraceJson(std::string& out, const CSceduleData& item, int i, CTextOut& text,
+                     const std::string& indent) {
+  if (item.TraceCount() == 0) {
+    out += "[]";
+    return;
+  }
+  static constexpr const char* kNames[] = {"year", "month", "day", "plan", "actual"};
+  out += '[';
+  for (size_t p = 0; p < item.TraceCount(); ++p) {
+    // Named only when a text holds bytes that are not CP932.
+    const auto where = [i, p] { return "items[" + std::to_string(i) + "].trace[" + std::to_string(p) + "]"; };
+    const std::string_view texts[] = {item.m_pTraceYear()[p], item.m_pTraceMonth()[p], item.m_pTraceDay()[p],
+                                      item.m_pTracePlan()[p], item.m_pTraceActual()[p]};
+    out += p == 0 ? "\n" : ",\n";
+    out += indent;
+    out += "  {";
+    for (size_t f = 0; f < std::size(kNames); ++f) {
+      out += f == 0 ? "\n" : ",\n";
+      out += indent;
+      out += "    \"";
+      out += kNames[f];
+      out += "\": ";
+      AppendJsonText(out, texts[f], text, where);
+    }
+    out += '\n';
+    out += indent;
+    out += "  }";
+  }
+  out += '\n';
+  out += indent;
+  out += ']';
 }
 
 // Prints what one JSON tree of the whole document would print (indent 2),
@@ -165,14 +226,18 @@ bool PrintJson(const CSceduleDoc& doc, CTextOut& text, std::ostream& out) {
   std::string head = SettingsJson(doc, text).dump(2);
   head.resize(head.size() - 2);  // "\n}"
   out << head << ",\n  \"items\": [";
+  std::string indented;
   for (int i = 0; i < doc.ItemCount(); ++i) {
     std::string entry = ItemJson(doc.Item(i), i, text).dump(2);
-    std::string indented;
-    indented.reserve(entry.size() + entry.size() / 8);
+    entry.resize(entry.size() - 2);  // "\n}"
+    indented.clear();
     for (const char c : entry) {
       indented += c;
       if (c == '\n') indented += "    ";
     }
+    indented += ",\n      \"trace\": ";
+    AppendTraceJson(indented, doc.Item(i), i, text, "      ");
+    indented += "\n    }";
     out << (i == 0 ? "\n    " : ",\n    ") << indented;
   }
   out << (doc.ItemCount() == 0 ? "]\n}\n" : "\n  ]\n}\n");

@@ -15,14 +15,17 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_run.h"
 #include "file_test_util.h"
 #include "model/cp932.h"
 #include "model/item_texts.h"
+#include "model/schedule_data.h"
 #include "model/schedule_doc.h"
 
 extern char** environ;
@@ -337,6 +340,63 @@ TEST_F(CliTest, DumpOfSampleHasEveryFieldInOrder) {
   EXPECT_GT(blankLed, 0u);
   EXPECT_EQ(items[0]["title"], "見積書を作成して送付する");
   EXPECT_EQ(items[0]["memo"], "先方の担当は営業部の小川様。\r\n単価は前回と同じで可。");
+}
+
+// Histories are printed without a tree of their own: the bytes are what
+// dump(2) of the whole tree prints, whatever the texts hold (quotes,
+// backslashes, control bytes, Japanese, bytes that are not CP932), and an
+// item without history has an empty list.
+TEST_F(CliTest, DumpPrintsHistoriesAsTheWholeTreeWould) {
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"", ""},
+      {"26", "26"},
+      {Cp932FromLiteral("完"), "完"},
+      {"a\"b", "a\"b"},
+      {"back\\slash", "back\\slash"},
+      {"tab\there", "tab\there"},
+      {"\x01\x1f", "\x01\x1f"},
+      {"\x7f~", "\x7f~"},
+      {"\x81", "\xEF\xBF\xBD"},
+      {" 5", " 5"},
+  };
+  CSceduleDoc doc;
+  auto item = std::make_unique<CSceduleData>();
+  item->m_strTitle = "odd";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const auto at = [&](size_t k) { return texts[(i + k) % texts.size()].first; };
+    item->AppendTrace(at(0), at(1), at(2), at(3), at(4));
+  }
+  ASSERT_TRUE(doc.AddItem(std::move(item)));
+  auto bare = std::make_unique<CSceduleData>();
+  bare->m_strTitle = "bare";
+  ASSERT_TRUE(doc.AddItem(std::move(bare)));
+  ASSERT_TRUE(doc.Save(File("odd.scd")).Ok());
+
+  const CRun run = Cli({"dump", File("odd.scd")});
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  const Json root = Json::parse(run.m_strOut, nullptr, false);
+  ASSERT_FALSE(root.is_discarded()) << run.m_strOut;
+  EXPECT_EQ(root.dump(2) + "\n", run.m_strOut);
+  const Json& trace = root["items"][0]["trace"];
+  ASSERT_EQ(trace.size(), texts.size());
+  const char* names[] = {"year", "month", "day", "plan", "actual"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t k = 0; k < 5; ++k) {
+      EXPECT_EQ(trace[i][names[k]], texts[(i + k) % texts.size()].second) << i << " " << names[k];
+    }
+  }
+  EXPECT_EQ(root["items"][1]["trace"], Json::array());
+  // The point with the byte that is not CP932 is named, once per text.
+  std::string named;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t k = 0; k < 5; ++k) {
+      if (texts[(i + k) % texts.size()].first == "\x81") {
+        named += "hibinote-cli: warning: items[0].trace[" + std::to_string(i) +
+                 "] holds bytes that are not CP932; shown as U+FFFD\n";
+      }
+    }
+  }
+  EXPECT_EQ(run.m_strErr, named);
 }
 
 // ---- a protected schedule ----
