@@ -192,6 +192,7 @@ CFileResult LoadReviewDigest(const std::string& path, const std::string& cacheFo
   std::string kept;
   if (ReadSideFile(keptPath, kept, kHeader + absolute.size() + file.Size()).Ok()) {
     if (const std::optional<size_t> cutAt = DecodeReviewCache(kept, absolute, stamp)) {
+      if (*cutAt == kept.size()) return digest.Load(file, path);
       if (digest.LoadCut(std::move(kept), *cutAt) == EFileError::None) {
         *use = EReviewCacheUse::CacheRead;
         CFileResult result;
@@ -205,16 +206,20 @@ CFileResult LoadReviewDigest(const std::string& path, const std::string& cacheFo
   CFileResult result = digest.Load(file, path);
   digest.KeepCut(false);
   const std::string& cut = digest.Cut();
-  if (result.Ok() && digest.Settings().m_strPassword.empty() && !cut.empty() &&
-      cut.size() * kCacheShareDivisor <= file.Size()) {
+  if (result.Ok() && digest.Settings().m_strPassword.empty() && !cut.empty()) {
+    // A cut that is not much smaller than the file is not worth reading
+    // instead of it: noting so spares later loads the making of a cut.
+    const bool pays = cut.size() * kCacheShareDivisor <= file.Size();
     if (!now) {
       now.emplace();
       ::clock_gettime(CLOCK_REALTIME, &*now);
     }
     // A cut that cannot be kept costs only the next run's time.
     if (SettledForCache(stamp, *now) && MakePrivateFolders(cacheFolder) &&
-        WriteSideFile(keptPath, EncodeReviewCache(absolute, stamp, cut), PrivateFileMode()).Ok()) {
-      *use = EReviewCacheUse::CutKept;
+        WriteSideFile(keptPath, EncodeReviewCache(absolute, stamp, pays ? std::string_view(cut) : ""),
+                      PrivateFileMode())
+            .Ok()) {
+      *use = pays ? EReviewCacheUse::CutKept : EReviewCacheUse::WholeNoted;
       PruneCache(cacheFolder);
     }
   }

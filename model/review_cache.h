@@ -60,16 +60,18 @@ std::string ReviewCacheFolder(const char* xdgCacheHome, const char* home);
 std::string ReviewCachePath(const std::string& folder, const std::string& absolutePath);
 
 // A kept file's bytes, and the cut they hold if they are whole and of this
-// file as stamped: the offset of the cut in text.
+// file as stamped: the offset of the cut in text. An empty cut notes that
+// the file's cut does not pay: the file itself is read.
 std::string EncodeReviewCache(const std::string& absolutePath, const CFileStamp& stamp, std::string_view cut);
 std::optional<size_t> DecodeReviewCache(std::string_view text, const std::string& absolutePath,
                                         const CFileStamp& stamp);
 // Whether a file so stamped may be kept at the time now.
 bool SettledForCache(const CFileStamp& stamp, const timespec& now);
 
-// How a load went: the file read, the cache read instead, or the file read
-// and its cut kept.
-enum class EReviewCacheUse { FileRead, CacheRead, CutKept };
+// How a load went: the file read, the cache read instead, the file read
+// and its cut kept, or the file read and noted as one whose cut does not
+// pay (so that later loads read it without making a cut).
+enum class EReviewCacheUse { FileRead, CacheRead, CutKept, WholeNoted };
 
 // Loads the schedule at path into digest, through the cache folder when it
 // holds the file as it is, else from the file, keeping its cut there when

@@ -191,6 +191,31 @@ TEST_F(ReviewCacheTest, AnythingAmissWithTheKeptFileMeansReadingTheSchedule) {
   EXPECT_TRUE(test::HasBytes(other, good));
 }
 
+// A large file with short histories has a cut nearly as long as itself:
+// only a note is kept, and later loads read the file without making a cut
+// until it changes.
+TEST_F(ReviewCacheTest, AFileWhoseCutDoesNotPayIsNotedAndReadWhole) {
+  CSceduleDoc doc;
+  test::FillLongReviewSchedule(doc);
+  for (int i = 0; i < doc.ItemCount(); ++i) {
+    doc.Item(i).RestartTrace({2026, 12, 1});
+    doc.Item(i).m_strMemo = std::string(800, 'm');
+  }
+  const std::string path = m_strDir + "/short.scd";
+  ASSERT_TRUE(doc.Save(path).Ok());
+  ASSERT_GE(fs::file_size(path), kCacheFrom);
+  EXPECT_EQ(LoadAndCheck(path), EReviewCacheUse::WholeNoted);
+  ASSERT_EQ(Kept().size(), 1u);
+  EXPECT_LT(fs::file_size(KeptPath(path)), 1024u) << "a note, not a cut";
+  EXPECT_EQ(LoadAndCheck(path), EReviewCacheUse::FileRead);
+  EXPECT_EQ(LoadAndCheck(path), EReviewCacheUse::FileRead);
+
+  doc.Item(0).m_strTitle = "changed";
+  ASSERT_TRUE(doc.Save(path).Ok());
+  EXPECT_EQ(LoadAndCheck(path), EReviewCacheUse::WholeNoted);
+  EXPECT_EQ(LoadAndCheck(path), EReviewCacheUse::FileRead);
+}
+
 TEST_F(ReviewCacheTest, WhatIsNeverKept) {
   struct CCase {
     const char* m_szName;
@@ -203,14 +228,6 @@ TEST_F(ReviewCacheTest, WhatIsNeverKept) {
          doc.m_strPassword = "KEY";
        }},
       {"a short file", [](CSceduleDoc& doc) { test::FillReviewSchedule(doc); }},
-      {"short histories",
-       [](CSceduleDoc& doc) {
-         test::FillLongReviewSchedule(doc);
-         for (int i = 0; i < doc.ItemCount(); ++i) {
-           doc.Item(i).RestartTrace({2026, 12, 1});
-           doc.Item(i).m_strMemo = std::string(800, 'm');
-         }
-       }},
   };
   for (const CCase& c : cases) {
     SCOPED_TRACE(c.m_szName);
