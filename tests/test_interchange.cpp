@@ -884,6 +884,48 @@ TEST(IcsImport, StrayCarriageReturnsEndTheirLines) {
   }
 }
 
+// RFC 5545 lets simple writers fold a line inside a character of several
+// bytes and has readers join the fold back into it.
+TEST(IcsImport, FoldsInsideACharacterAreJoined) {
+  // "見積" and "山田" are three bytes each: folds after their first and
+  // second bytes.
+  const std::string calendarName = "X-WR-CALNAME:\xE7\x8F\xBE\xE5\xA0\xB4\r\n";
+  const std::string whole = Calendar(Todo("\xE8\xA6\x8B\xE7\xA9\x8D",
+                                          "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n"
+                                          "CONTACT:\xE5\xB1\xB1\xE7\x94\xB0\r\n"));
+  std::string named = whole;
+  named.insert(named.find("BEGIN:VTODO"), calendarName);
+  CSceduleDoc expected;
+  const CIcsImport plain = ImportIcs(named, kToday, expected);
+  ASSERT_TRUE(plain.Ok());
+  ASSERT_EQ(expected.Item(0).m_strTitle, Sjis("見積"));
+  const auto folded = [&named](const std::string& fold) {
+    std::string text = named;
+    for (const char* at : {"\xE7\x8F\xBE", "\xA6\x8B\xE7", "\xB1\xB1\xE7\x94"}) {
+      const size_t place = text.find(at) + 1;
+      text.insert(place, fold);
+    }
+    return text;
+  };
+  for (const std::string fold : {"\r\n ", "\n ", "\r\n\t", "\r\r\n "}) {
+    SCOPED_TRACE(testing::PrintToString(fold));
+    CSceduleDoc doc;
+    const CIcsImport result = ImportIcs(folded(fold), kToday, doc);
+    ASSERT_TRUE(result.Ok()) << (result.m_vRefusals.empty() ? result.m_strNotCalendar
+                                                            : result.m_vRefusals[0]);
+    EXPECT_EQ(result.m_vNotes, plain.m_vNotes);
+    EXPECT_EQ(Bytes(doc), Bytes(expected));
+  }
+  // A line end that is no fold still leaves a broken character, told
+  // where it begins.
+  const std::string broken = folded("\r\nX");
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(broken, kToday, doc);
+  ASSERT_EQ(result.m_vRefusals.size(), 1u);
+  const std::string at = std::to_string(broken.find('\xE7') + 1);
+  EXPECT_NE(result.m_vRefusals[0].find("(" + at + " "), std::string::npos) << result.m_vRefusals[0];
+}
+
 // Files that join several objects carelessly leave components outside any
 // VCALENDAR: they are read as if inside one, in their place, and named.
 TEST(IcsImport, ComponentsOutsideACalendarAreReadAndNamed) {
