@@ -142,6 +142,48 @@ TEST(TodoPatch, OnlyTheChangedFieldsPropertiesAreReplaced) {
   }
 }
 
+// Every form of to-do the import reads is one the patch finds: an upload
+// that left the to-do as it was would lose the change.
+TEST(TodoPatch, FindsTheToDoInEveryFormTheImportReads) {
+  const std::string todo =
+      "BEGIN:VTODO\r\nUID:f@example\r\nDTSTAMP:20270101T000000Z\r\nSUMMARY:old\r\nX-OTHER:kept\r\nEND:"
+      "VTODO\r\n";
+  const std::string calendar =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Tasks//EN\r\n" + todo + "END:VCALENDAR\r\n";
+  std::string doubled;  // double line-end conversion: CR CR LF
+  for (const char c : calendar) doubled += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const struct {
+    const char* m_pszName;
+    std::string m_strText;
+  } cases[] = {
+      {"a byte-order mark", "\xEF\xBB\xBF" + calendar},
+      {"CR CR LF line ends", doubled},
+      {"outside any calendar", todo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CSceduleDoc doc;
+    ASSERT_TRUE(ImportIcs(c.m_strText, kToday, doc).Ok());
+    ASSERT_EQ(doc.ItemCount(), 1);
+    CSceduleData item = doc.Item(0);
+    item.m_strTitle = "new";
+    const std::string patched = PatchTodo(c.m_strText, item, {EItemField::Title}, 1798761600);
+    CSceduleDoc back;
+    ASSERT_TRUE(ImportIcs(patched, kToday, back).Ok()) << patched;
+    ASSERT_EQ(back.ItemCount(), 1);
+    EXPECT_EQ(back.Item(0).m_strTitle, "new") << patched;
+    EXPECT_NE(patched.find("\r\nX-OTHER:kept\r\n"), std::string::npos) << patched;
+    EXPECT_NE(patched.find("\r\nSEQUENCE:1\r\n"), std::string::npos) << patched;
+    // What came before the to-do's lines stays.
+    EXPECT_EQ(patched.substr(0, 3) == "\xEF\xBB\xBF", c.m_strText.substr(0, 3) == "\xEF\xBB\xBF");
+  }
+  EXPECT_FALSE(TodoCarriesHistory("\xEF\xBB\xBF" + calendar));
+  std::string ours = calendar;
+  ours.insert(ours.find("END:VTODO"), "X-HIBINOTE-REVIEW-MODE:0\r\n");
+  EXPECT_TRUE(TodoCarriesHistory("\xEF\xBB\xBF" + ours));
+  EXPECT_TRUE(TodoCarriesHistory(ours.substr(ours.find("BEGIN:VTODO"))));
+}
+
 TEST(TodoPatch, ANewItemsResourceHoldsNoScheduleSettings) {
   CSceduleData item("B", "27", " 3", "14", "", "", "", "title", "10", "", "", "", "", "", "", "", "", 0);
   item.RestartTrace(kToday);
