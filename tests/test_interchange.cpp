@@ -244,7 +244,25 @@ TEST(IcsExactText, BlanksComeBackOnlyWhereTheLineReadsAsParsed) {
     bool m_bLost;
   } cases[] = {
       {"blanks and tabs at both ends", "a b", {" \ta b \t"}, " \ta b \t", false},
-      {"escapes read as the library reads them", "a b,\n", {"  a\\qb\\,\\n "}, "  a b,\n ", false},
+      {"escapes read as the library reads them", "a b,\n", {"  a\\qb\\,\\n "}, "  a\\qb,\n ", false},
+      // Where the library reads a blank, nothing is lost: a backslash
+      // RFC 5545 gives no meaning stays, an escaped colon is the colon.
+      {"a Windows path written unescaped",
+       "C: sers nna\tmp",
+       {"C:\\Users\\anna\\tmp"},
+       "C:\\Users\\anna\tmp",
+       false},
+      {"an escaped colon", "Call  budget", {"Call\\: budget"}, "Call: budget", false},
+      {"a backslash before a character of several bytes",
+       "a \x97\xA5"
+       "b",
+       {"a\\\xE6\x97\xA5"
+        "b"},
+       "a\\\xE6\x97\xA5"
+       "b",
+       false},
+      {"a backslash at the end", "end", {"end\\"}, "end\\", false},
+      {"an escaped blank", "a b", {"a\\ b"}, "a b", false},
       {"a value of blanks alone", nullptr, {"   "}, "   ", false},
       {"an empty value", nullptr, {""}, std::nullopt, false},
       {"no line", nullptr, {}, std::nullopt, false},
@@ -882,6 +900,28 @@ TEST(IcsImport, StrayCarriageReturnsEndTheirLines) {
     EXPECT_EQ(Bytes(doc), Bytes(expected));
     EXPECT_EQ(doc.Item(1).m_strMemo, "one two");
   }
+}
+
+// Writers that escape a colon, or no backslash at all, leave escapes the
+// calendar library reads as blanks: the texts keep what was written, and
+// go out and back unchanged.
+TEST(IcsImport, EscapesWithoutMeaningKeepTheirCharacters) {
+  std::string text = Calendar(Todo("Call\\: budget",
+                                   "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n"
+                                   "DESCRIPTION:see C:\\Users\\anna\\doc\\, twice\r\n"
+                                   "CONTACT:\\\xE5\xB1\xB1\xE7\x94\xB0\r\n"));
+  text.insert(text.find("BEGIN:VTODO"), "X-WR-CALNAME:Team\\: A\r\n");
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(text, kToday, doc);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(result.m_vNotes, std::vector<std::string>{});
+  EXPECT_EQ(doc.m_strSubTitle, "Team: A");
+  EXPECT_EQ(doc.Item(0).m_strTitle, "Call: budget");
+  EXPECT_EQ(doc.Item(0).m_strMemo, "see C:\\Users\\anna\\doc, twice");
+  EXPECT_EQ(doc.Item(0).m_strPerson, Sjis("\\山田"));
+  CSceduleDoc back;
+  ASSERT_TRUE(ImportIcs(ExportIcs(doc, kExportTime), kToday, back).Ok());
+  EXPECT_EQ(Bytes(back), Bytes(doc));
 }
 
 // RFC 5545 lets simple writers fold a line inside a character of several
