@@ -209,10 +209,15 @@ std::optional<CDue> CTodoReader::FileDue(CNotes& notes) {
   const char* zoneName = tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
   icaltimezone* zone = nullptr;
   EZoneFound found = EZoneFound::Unknown;
+  // A time in this computer's own zone is its wall-clock time as written:
+  // there is nothing to convert, and a time the zone skips when the clocks
+  // go forward stays the time the schedule held.
+  const bool inLocalZone = !when.is_date && !icaltime_is_utc(when) && zoneName != nullptr &&
+                           *zoneName != '\0' && zoneName == m_zones.LocalName();
   if (!when.is_date && icaltime_is_utc(when)) {
     zone = icaltimezone_get_utc_timezone();
     found = EZoneFound::Found;
-  } else if (!when.is_date && zoneName != nullptr) {
+  } else if (!when.is_date && zoneName != nullptr && !inLocalZone) {
     zone = m_zones.Find(zoneName, found);
   }
   if (due == nullptr) {
@@ -243,7 +248,7 @@ std::optional<CDue> CTodoReader::FileDue(CNotes& notes) {
     }
   } else if (zoneName != nullptr && found == EZoneFound::TooFine) {
     notes.push_back({kNoteZoneTooFine, {Shown(zoneName), original}});
-  } else if (zoneName != nullptr && zone == nullptr) {
+  } else if (zoneName != nullptr && zone == nullptr && !inLocalZone) {
     notes.push_back({kNoteZoneUnknown, {Shown(zoneName), original}});
   }
   if (result.m_nMinute % 5 != 0 || when.second != 0) {

@@ -481,6 +481,36 @@ TEST(IcsRoundTrip, UnnamedZoneWritesUtc) {
   EXPECT_EQ(Bytes(back), Bytes(doc));
 }
 
+// A deadline in this computer's zone goes out as its wall-clock time and
+// comes back as written, also at an hour the zone skips or repeats when
+// the clocks change.
+TEST(IcsRoundTrip, DeadlinesAtTheHoursTheClocksChange) {
+  const struct {
+    const char* m_pszZone;
+    const char* m_pszMonth;
+    const char* m_pszDay;
+    const char* m_pszDue;  // as written
+  } cases[] = {
+      {"Europe/Berlin", " 3", "30", "DUE;TZID=Europe/Berlin:20250330T023000\r\n"},        // skipped
+      {"Europe/Berlin", "10", "26", "DUE;TZID=Europe/Berlin:20251026T023000\r\n"},        // twice
+      {"America/New_York", " 3", " 9", "DUE;TZID=America/New_York:20250309T023000\r\n"},  // skipped
+      {"Europe/Berlin", " 6", "30", "DUE;TZID=Europe/Berlin:20250630T023000\r\n"},        // ordinary
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.m_pszZone) + " " + c.m_pszMonth + "/" + c.m_pszDay);
+    const CZoneScope zone(c.m_pszZone);
+    CSceduleDoc doc;
+    doc.AddItem(Item("A", "25", c.m_pszMonth, c.m_pszDay, "AM", " 2", "30", "t", "10", "", "", 0));
+    const std::string ics = ExportIcs(doc, kExportTime);
+    EXPECT_NE(ics.find(c.m_pszDue), std::string::npos) << ics;
+    CSceduleDoc back;
+    const CIcsImport result = ImportIcs(ics, kToday, back);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.m_vNotes, std::vector<std::string>{});
+    EXPECT_EQ(Bytes(back), Bytes(doc));
+  }
+}
+
 TEST(IcsRoundTrip, AnEditElsewhereWinsOverTheVerbatimCopy) {
   CSceduleDoc doc;
   FillEveryField(doc);
