@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "ics_exact_text.h"
 #include "ics_names.h"
@@ -377,9 +378,13 @@ void CTodoReader::Applications(CSceduleData& item) {
 
 void CTodoReader::NotKept() {
   std::vector<std::string> names;
-  const auto add = [&names](std::string name) {
-    if (names.size() < kMaxIcsNames && std::find(names.begin(), names.end(), name) == names.end()) {
+  std::set<std::string> more;  // past the names listed: only counted
+  const auto add = [&names, &more](std::string name) {
+    if (std::find(names.begin(), names.end(), name) != names.end()) return;
+    if (names.size() < kMaxIcsNames) {
       names.push_back(std::move(name));
+    } else {
+      more.insert(std::move(name));
     }
   };
   for (icalproperty* p = icalcomponent_get_first_property(m_todo, ICAL_ANY_PROPERTY); p != nullptr;
@@ -403,6 +408,7 @@ void CTodoReader::NotKept() {
   if (names.empty()) return;
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  if (!more.empty()) list += " " + FormatInterchangeMessage(kMoreNames, {std::to_string(more.size())});
   Loss(kNoteNotKept, {list});
 }
 

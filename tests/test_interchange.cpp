@@ -932,6 +932,27 @@ TEST(IcsImport, StrayCarriageReturnsEndTheirLines) {
   }
 }
 
+// A to-do of a groupware server carries more kinds of properties than a
+// note can list: those it does not name are counted, so that no alarm
+// is lost without a word.
+TEST(IcsImport, WhatANoteDoesNotNameIsCounted) {
+  std::string more;
+  std::string listed;
+  for (int i = 1; i <= 19; ++i) {
+    const std::string name = "X-GROUPWARE-" + std::to_string(i);
+    more += name + ":v\r\n";
+    if (i <= 16) listed += (listed.empty() ? "" : ", ") + name;
+  }
+  more += "X-GROUPWARE-17:again\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n";
+  const std::string text = Calendar(Todo("busy", "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n" + more));
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(text, kToday, doc);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(result.m_vNotes,
+            std::vector<std::string>{"1 番目の ToDo「busy」: " + listed +
+                                     " ほか 4 種類 は保存できないため、読み込みませんでした。"});
+}
+
 // Writers that escape a colon, or no backslash at all, leave escapes the
 // calendar library reads as blanks: the texts keep what was written, and
 // go out and back unchanged.
