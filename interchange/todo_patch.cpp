@@ -139,7 +139,9 @@ std::vector<std::string> FieldProperties(EItemField field) {
     case EItemField::Deadline: return {"DUE", "DURATION", x(ics::kRawDeadline)};
     case EItemField::Title: return {"SUMMARY", x(ics::kRawTitle)};
     case EItemField::Progress: return {"PERCENT-COMPLETE", "STATUS", "COMPLETED", x(ics::kRawProgress)};
-    case EItemField::Memo: return {"DESCRIPTION", x(ics::kRawMemo)};
+    // The styled copies of the description that other programs show in
+    // its place (Outlook's X-ALT-DESC, RFC 9073's) would tell the old memo.
+    case EItemField::Memo: return {"DESCRIPTION", "X-ALT-DESC", "STYLED-DESCRIPTION", x(ics::kRawMemo)};
     case EItemField::Person: return {"CONTACT", x(ics::kRawPerson)};
     case EItemField::CheckPoint:
     case EItemField::CheckPlan:

@@ -142,6 +142,30 @@ TEST(TodoPatch, OnlyTheChangedFieldsPropertiesAreReplaced) {
   }
 }
 
+// Other programs show a styled copy of a description in its place: a new
+// memo takes the copies away, any other change leaves them.
+TEST(TodoPatch, ANewMemoTakesTheStyledCopiesOfTheOldAlong) {
+  const std::string html =
+      "X-ALT-DESC;FMTTYPE=text/html:<html><body><p>old <b>memo</b></p></body></htm\r\n l>\r\n"
+      "STYLED-DESCRIPTION;VALUE=TEXT;FMTTYPE=text/html:<p>old <b>memo</b></p>\r\n";
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Tasks//EN\r\nBEGIN:VTODO\r\n"
+      "UID:h@example\r\nDTSTAMP:20270101T000000Z\r\nSUMMARY:t\r\nDESCRIPTION:old memo\r\n" +
+      html + "END:VTODO\r\nEND:VCALENDAR\r\n";
+  CSceduleDoc doc;
+  ASSERT_TRUE(ImportIcs(text, kToday, doc).Ok());
+  ASSERT_EQ(doc.ItemCount(), 1);
+  CSceduleData memo = doc.Item(0);
+  memo.m_strMemo = "new memo";
+  const std::string patched = PatchTodo(text, memo, {EItemField::Memo}, 1798761600);
+  EXPECT_EQ(patched.find("X-ALT-DESC"), std::string::npos) << patched;
+  EXPECT_EQ(patched.find("STYLED-DESCRIPTION"), std::string::npos) << patched;
+  EXPECT_NE(patched.find("\r\nDESCRIPTION:new memo\r\n"), std::string::npos) << patched;
+  CSceduleData title = doc.Item(0);
+  title.m_strTitle = "u";
+  EXPECT_NE(PatchTodo(text, title, {EItemField::Title}, 1798761600).find("\r\n" + html), std::string::npos);
+}
+
 // Every form of to-do the import reads is one the patch finds: an upload
 // that left the to-do as it was would lose the change.
 TEST(TodoPatch, FindsTheToDoInEveryFormTheImportReads) {
