@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -178,6 +179,10 @@ std::string ValueOf(const CLine& line) {
   return colon == std::string::npos ? std::string() : text.substr(colon + 1);
 }
 
+// SEQUENCE one higher. It is an INTEGER, 32 bits in RFC 5545: one at
+// the top (or past it, as a damaged value reads) stays there.
+long NextSequence(long sequence) { return std::clamp<long>(sequence, 0, INT32_MAX - 1L) + 1; }
+
 std::string ExportOne(const CSceduleData& item, std::time_t now) {
   CSceduleDoc one;
   one.AddItem(std::make_unique<CSceduleData>(item));
@@ -226,7 +231,7 @@ std::string PatchTodo(std::string_view text, const CSceduleData& item, const std
   }
   for (const auto& [name, value] : {std::pair<std::string, std::string>{"DTSTAMP", stamp},
                                     {"LAST-MODIFIED", stamp},
-                                    {"SEQUENCE", std::to_string(std::max(sequence, 0L) + 1)}}) {
+                                    {"SEQUENCE", std::to_string(NextSequence(sequence))}}) {
     CGroup group;
     group.m_setNames.insert(name);
     group.m_vOwnText.push_back(name + ":" + value);

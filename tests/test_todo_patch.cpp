@@ -166,6 +166,38 @@ TEST(TodoPatch, ANewMemoTakesTheStyledCopiesOfTheOldAlong) {
   EXPECT_NE(PatchTodo(text, title, {EItemField::Title}, 1798761600).find("\r\n" + html), std::string::npos);
 }
 
+// SEQUENCE goes one up, and stays within the 32 bits of an INTEGER.
+TEST(TodoPatch, SequenceGoesUpWithinItsRange) {
+  const struct {
+    const char* m_pszBefore;  // the value, or null for no SEQUENCE
+    const char* m_pszAfter;
+  } cases[] = {
+      {nullptr, "1"},
+      {"0", "1"},
+      {"41", "42"},
+      {"-3", "1"},
+      {"2147483646", "2147483647"},
+      {"2147483647", "2147483647"},
+      {"99999999999999999999", "2147483647"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszBefore != nullptr ? c.m_pszBefore : "none");
+    const std::string sequence =
+        c.m_pszBefore != nullptr ? std::string("SEQUENCE:") + c.m_pszBefore + "\r\n" : "";
+    const std::string text =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Tasks//EN\r\nBEGIN:VTODO\r\n"
+        "UID:s@example\r\nDTSTAMP:20270101T000000Z\r\n" +
+        sequence + "SUMMARY:t\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    CSceduleDoc doc;
+    ASSERT_TRUE(ImportIcs(text, kToday, doc).Ok());
+    CSceduleData item = doc.Item(0);
+    item.m_strTitle = "u";
+    const std::string patched = PatchTodo(text, item, {EItemField::Title}, 1798761600);
+    EXPECT_NE(patched.find(std::string("\r\nSEQUENCE:") + c.m_pszAfter + "\r\n"), std::string::npos)
+        << patched;
+  }
+}
+
 // Every form of to-do the import reads is one the patch finds: an upload
 // that left the to-do as it was would lose the change.
 TEST(TodoPatch, FindsTheToDoInEveryFormTheImportReads) {
