@@ -29,6 +29,7 @@
 #include "interchange/ics_export.h"
 #include "interchange/ics_import.h"
 #include "model/cp932.h"
+#include "model/item_identity.h"
 #include "model/item_texts.h"
 #include "resources/file_messages.h"
 #include "model/schedule_doc.h"
@@ -930,6 +931,33 @@ TEST(IcsImport, StrayCarriageReturnsEndTheirLines) {
     EXPECT_EQ(Bytes(doc), Bytes(expected));
     EXPECT_EQ(doc.Item(1).m_strMemo, "one two");
   }
+}
+
+// A UID too long for the identity file cannot be kept: the to-do gets a
+// fresh one, and the import says so instead of changing it silently.
+TEST(IcsImport, AUidThatCannotBeKeptIsNamed) {
+  const std::string uid(256, 'A');
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n"
+      "BEGIN:VTODO\r\nUID:" +
+      uid + "\r\nSUMMARY:long\r\nDUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\nEND:VTODO\r\n" +
+      Todo("fits", "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n") + "END:VCALENDAR\r\n";
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(text, kToday, doc);
+  ASSERT_TRUE(result.Ok());
+  ASSERT_EQ(doc.ItemCount(), 2);
+  const std::string fresh = doc.Item(0).m_strUid;
+  EXPECT_TRUE(IsUsableUid(fresh));
+  EXPECT_EQ(doc.Item(1).m_strUid, "fits@example.com");
+  EXPECT_EQ(result.m_vNotes,
+            std::vector<std::string>{"1 番目の ToDo「long」: UID " + uid.substr(0, 200) +
+                                     "… は保存できません (255 バイトまでの UTF-8 に限ります)。"
+                                     "新しい UID " +
+                                     fresh + " を付けました。"});
+  CIcsImportOptions strict;
+  strict.m_bStrict = true;
+  CSceduleDoc refused;
+  EXPECT_EQ(ImportIcs(text, kToday, refused, strict).m_vRefusals.size(), 1u);
 }
 
 // A to-do of a groupware server carries more kinds of properties than a
