@@ -933,6 +933,39 @@ TEST(IcsImport, StrayCarriageReturnsEndTheirLines) {
   }
 }
 
+// The codec takes a few characters into the code of another (the wave
+// dash of a Mac into that of the full-width tilde): they are stored as
+// before, and named like every other replaced character.
+TEST(IcsImport, CharactersTheCodecTakesForOthersAreNamed) {
+  const struct {
+    const char* m_pszFrom;
+    const char* m_pszTo;
+  } cases[] = {
+      {"〜", "～"}, {"−", "－"}, {"‖", "∥"},  {"¢", "￠"}, {"£", "￡"},
+      {"¬", "￢"},  {"—", "―"},  {"¥", "\\"}, {"‾", "~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszFrom);
+    const std::string title = std::string("9") + c.m_pszFrom + "18";
+    const std::string text = Calendar(Todo(title, "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n"));
+    CSceduleDoc doc;
+    const CIcsImport result = ImportIcs(text, kToday, doc);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(doc.Item(0).m_strTitle, Utf8ToCp932(title).m_strText) << "stored as before";
+    EXPECT_EQ(doc.Item(0).m_strTitle, Sjis((std::string("9") + c.m_pszTo + "18").c_str()));
+    EXPECT_EQ(result.m_vNotes,
+              std::vector<std::string>{"1 番目の ToDo「" + title + "」: SUMMARY の「" + c.m_pszFrom +
+                                       "」はこのプログラムでは保存できないため「" + c.m_pszTo +
+                                       "」に置き換えました (1 か所)。"});
+    CIcsImportOptions strict;
+    strict.m_bStrict = true;
+    CSceduleDoc refused;
+    EXPECT_EQ(ImportIcs(text, kToday, refused, strict).m_vRefusals,
+              std::vector<std::string>{"1 番目の ToDo「" + title + "」: SUMMARY の「" + c.m_pszFrom +
+                                       "」はこのプログラムでは保存できない文字です。"});
+  }
+}
+
 // A UID too long for the identity file cannot be kept: the to-do gets a
 // fresh one, and the import says so instead of changing it silently.
 TEST(IcsImport, AUidThatCannotBeKeptIsNamed) {
