@@ -177,8 +177,14 @@ icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& sta
       local.tm_min = when.minute;
       local.tm_isdst = -1;
       const std::time_t t = std::mktime(&local);
-      icalcomponent_add_property(
-          todo, icalproperty_new_due(icaltime_from_timet_with_zone(t, 0, icaltimezone_get_utc_timezone())));
+      if (local.tm_mday != when.day || local.tm_hour != when.hour || local.tm_min != when.minute) {
+        // An hour the zone skips when the clocks go forward names no
+        // moment: the wall-clock time as the schedule holds it, floating.
+        icalcomponent_add_property(todo, icalproperty_new_due(when));
+      } else {
+        icalcomponent_add_property(
+            todo, icalproperty_new_due(icaltime_from_timet_with_zone(t, 0, icaltimezone_get_utc_timezone())));
+      }
     }
   }
   if (DeadlineFromDue(due) != deadline) {

@@ -490,12 +490,17 @@ TEST(IcsRoundTrip, DeadlinesAtTheHoursTheClocksChange) {
     const char* m_pszZone;
     const char* m_pszMonth;
     const char* m_pszDay;
-    const char* m_pszDue;  // as written
+    const char* m_pszDue;  // as written, where it is written one way only
   } cases[] = {
       {"Europe/Berlin", " 3", "30", "DUE;TZID=Europe/Berlin:20250330T023000\r\n"},        // skipped
       {"Europe/Berlin", "10", "26", "DUE;TZID=Europe/Berlin:20251026T023000\r\n"},        // twice
       {"America/New_York", " 3", " 9", "DUE;TZID=America/New_York:20250309T023000\r\n"},  // skipped
       {"Europe/Berlin", " 6", "30", "DUE;TZID=Europe/Berlin:20250630T023000\r\n"},        // ordinary
+      // A zone without a name writes moments in UTC, and a skipped hour,
+      // which is no moment, as the time of day alone.
+      {"CET-1CEST,M3.5.0,M10.5.0/3", " 3", "30", "DUE:20250330T023000\r\n"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "10", "26", nullptr},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", " 6", "30", "DUE:20250630T003000Z\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.m_pszZone) + " " + c.m_pszMonth + "/" + c.m_pszDay);
@@ -503,7 +508,9 @@ TEST(IcsRoundTrip, DeadlinesAtTheHoursTheClocksChange) {
     CSceduleDoc doc;
     doc.AddItem(Item("A", "25", c.m_pszMonth, c.m_pszDay, "AM", " 2", "30", "t", "10", "", "", 0));
     const std::string ics = ExportIcs(doc, kExportTime);
-    EXPECT_NE(ics.find(c.m_pszDue), std::string::npos) << ics;
+    if (c.m_pszDue != nullptr) {
+      EXPECT_NE(ics.find(c.m_pszDue), std::string::npos) << ics;
+    }
     CSceduleDoc back;
     const CIcsImport result = ImportIcs(ics, kToday, back);
     ASSERT_TRUE(result.Ok());
