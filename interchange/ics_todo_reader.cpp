@@ -82,7 +82,9 @@ CTodoReader::CTodoReader(icalcomponent* todo, std::string_view component, const 
   if ((summary == nullptr || *summary == '\0') && uid != nullptr && *uid != '\0') {
     m_strName = FormatInterchangeMessage(kTodoNameByUid, {Str(number), Shown(uid)});
   } else {
-    m_strName = FormatInterchangeMessage(kTodoName, {Str(number), Shown(summary != nullptr ? summary : "")});
+    // Named by the title it gets, which the line may hold more exactly.
+    const std::optional<std::string> title = ExactText(summary, m_vLines[0]).m_oText;
+    m_strName = FormatInterchangeMessage(kTodoName, {Str(number), Shown(title.value_or(""))});
   }
   m_bOurs = First(m_x, ics::kReviewMode) != nullptr;
 }

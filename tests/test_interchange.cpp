@@ -1041,6 +1041,11 @@ TEST(IcsImport, EscapesWithoutMeaningKeepTheirCharacters) {
   CSceduleDoc back;
   ASSERT_TRUE(ImportIcs(ExportIcs(doc, kExportTime), kToday, back).Ok());
   EXPECT_EQ(Bytes(back), Bytes(doc));
+  // The notes name the to-do by the title it gets.
+  CSceduleDoc noted;
+  EXPECT_EQ(
+      ImportIcs(Calendar(Todo("Call\\: budget", "DUE;VALUE=DATE:20250101\r\n")), kToday, noted).m_vNotes,
+      std::vector<std::string>{"1 番目の ToDo「Call: budget」: 優先度がありません。優先度 D にしました。"});
 }
 
 // RFC 5545 lets simple writers fold a line inside a character of several
