@@ -532,8 +532,11 @@ TEST(IcsRoundTrip, AnEditElsewhereWinsOverTheVerbatimCopy) {
   replace("DUE;VALUE=DATE:20250228", "DUE;VALUE=DATE:20250310");
   replace("SUMMARY:a\\nb", "SUMMARY:a b");
   replace("PERCENT-COMPLETE:100\r\nSTATUS:IN-PROCESS", "PERCENT-COMPLETE:60\r\nSTATUS:IN-PROCESS");
+  // And renames the calendar.
+  replace("X-WR-CALNAME:開発部 スケジュール一覧", "X-WR-CALNAME:営業部");
   CSceduleDoc back;
   ASSERT_TRUE(ImportIcs(ics, kToday, back).Ok());
+  EXPECT_EQ(back.m_strSubTitle, Sjis("営業部"));
   const CSceduleData& item = back.Item(3);
   EXPECT_EQ(DeadlineTexts(item), (CDeadlineTexts{"25", " 3", "10", "", "", ""}));
   EXPECT_EQ(item.m_strTitle, "a b");
