@@ -138,7 +138,11 @@ const std::string* CCp932Replacer::Encode(uint32_t cp, std::string_view utf8) {
   if (const auto known = m_mapKnown.find(cp); known != m_mapKnown.end()) return &known->second;
   if (m_mapMissing.count(cp) != 0) return nullptr;
   CCodecResult result = Utf8ToCp932(utf8);
-  if (!result.m_bOk) {
+  // A few characters the codec takes into the code of another (〜 into
+  // that of ～, − into that of －): the text would change unsaid.
+  std::string back = result.m_bOk ? Cp932ToUtf8(result.m_strText).m_strText : std::string();
+  if (!result.m_bOk || back != utf8) {
+    if (result.m_bOk) m_mapOneWay.emplace(cp, std::move(back));
     m_mapMissing.emplace(cp, true);
     return nullptr;
   }
@@ -148,12 +152,17 @@ const std::string* CCp932Replacer::Encode(uint32_t cp, std::string_view utf8) {
 std::string CCp932Replacer::Store(std::string_view utf8, bool memo, std::vector<CReplacement>& replaced) {
   const std::string text = StoredLineBreaks(utf8, memo);
   CCodecResult whole = Utf8ToCp932(text);
-  if (whole.m_bOk) return std::move(whole.m_strText);
+  if (whole.m_bOk && Cp932ToUtf8(whole.m_strText).m_strText == text) return std::move(whole.m_strText);
 
-  // The prefix before the first failure is good as it is.
-  size_t i = std::min(whole.m_nErrorOffset, text.size());
-  while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+  // The prefix before the first failure is good as it is, unless a
+  // character in it would come back as another.
+  size_t i = whole.m_bOk ? text.size() : std::min(whole.m_nErrorOffset, text.size());
+  while (i > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
   std::string out = Utf8ToCp932(std::string_view(text).substr(0, i)).m_strText;
+  if (Cp932ToUtf8(out).m_strText != std::string_view(text).substr(0, i)) {
+    i = 0;
+    out.clear();
+  }
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
@@ -180,7 +189,10 @@ std::string CCp932Replacer::Store(std::string_view utf8, bool memo, std::vector<
         from += std::string(text.substr(joined, i - joined));
       }
     }
-    const std::string to = CloseCharacter(cp);
+    // A character the codec takes into the code of another keeps that
+    // code, as schedules stored it before: only now it is named.
+    const auto oneWay = m_mapOneWay.find(cp);
+    const std::string to = oneWay != m_mapOneWay.end() ? oneWay->second : CloseCharacter(cp);
     for (size_t k = 0; k < to.size();) {
       const size_t s = k;
       const uint32_t part = DecodeAt(to, k);

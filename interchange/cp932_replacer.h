@@ -39,6 +39,8 @@ class CCp932Replacer {
 
   std::unordered_map<uint32_t, std::string> m_mapKnown;
   std::unordered_map<uint32_t, bool> m_mapMissing;
+  // Characters the codec takes into the code of another: that other one.
+  std::unordered_map<uint32_t, std::string> m_mapOneWay;
 };
 
 }  // namespace hibinote

@@ -191,8 +191,17 @@ CTextBack StoredText(std::string_view utf8, bool memo) {
   CTextBack back;
   CCodecResult converted = Utf8ToCp932(text);
   if (converted.m_bOk) {
-    back.m_strCp932 = std::move(converted.m_strText);
-    return back;
+    const std::string again = Cp932ToUtf8(converted.m_strText).m_strText;
+    if (again == text) {
+      back.m_strCp932 = std::move(converted.m_strText);
+      return back;
+    }
+    // A character the codec takes into the code of another (〜 into that
+    // of ～) is one CP932 cannot hold.
+    size_t at = 0;
+    while (at + 1 < text.size() && at < again.size() && text[at] == again[at]) ++at;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    converted.m_nErrorOffset = at;
   }
   back.m_bOk = false;
   // The whole UTF-8 sequence that starts at the failing byte.

@@ -42,6 +42,36 @@ std::string Unescaped(std::string_view value) {
   return out;
 }
 
+// The same as this program reads them: nothing is lost where the library
+// reads a blank. An escaped colon, which several writers make although
+// RFC 5545 forbids it, is the colon; any other backslash the library has
+// no meaning for stays, with the byte after it, as a writer that escaped
+// no backslashes left it (a Windows path keeps its letters).
+std::string Decoded(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\') {
+      out.push_back(value[i]);
+      continue;
+    }
+    if (i + 1 == value.size()) {
+      out.push_back('\\');
+      break;
+    }
+    const std::string known = Unescaped(value.substr(i, 2));
+    if (value[i + 1] == ':') {
+      out.push_back(':');
+    } else if (known == " " && value[i + 1] != ' ') {
+      out.append(value.substr(i, 2));
+    } else {
+      out += known;
+    }
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 CExactText ExactText(const char* parsed, const std::vector<std::string>& lines) {
@@ -62,8 +92,7 @@ CExactText ExactText(const char* parsed, const std::vector<std::string>& lines) 
     if (backslashes % 2 == 1 && !trail.empty()) continue;
     const bool same = parsed == nullptr ? core.empty() && lead > 0 : Unescaped(core) == parsed;
     if (!same) continue;
-    return {std::string(value.substr(0, lead)) + (parsed != nullptr ? parsed : "") + std::string(trail),
-            false};
+    return {std::string(value.substr(0, lead)) + Decoded(core) + std::string(trail), false};
   }
   // A property the library dropped is not the blanks' loss.
   if (parsed == nullptr) return {std::nullopt, false};

@@ -3,7 +3,8 @@
 // space from both ends of every value before it reads the escapes, and
 // drops a value of blanks alone; the line in the calendar text still has
 // them, so they are taken from there wherever the rest of the line reads
-// as the library read it.
+// as the library read it. From such a line the escapes the library reads
+// as a blank are read as their writers meant them.
 
 #include <optional>
 #include <string>

@@ -2,20 +2,16 @@
 
 #include <libical/ical.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 
 #include "field_mapping.h"
 #include "ics_names.h"
+#include "ics_zones.h"
 #include "model/item_identity.h"
 #include "model/item_texts.h"
 
@@ -53,42 +49,6 @@ std::string Uid(const CSceduleData& item, int index) {
   std::snprintf(buffer, sizeof buffer, "%016llx-%d@hibinote", static_cast<unsigned long long>(hash),
                 index + 1);
   return buffer;
-}
-
-bool IsUtcName(std::string_view name) {
-  for (const char* utc : {"UTC", "Etc/UTC", "Etc/UCT", "UCT", "GMT", "Etc/GMT", "Universal", "Etc/Universal",
-                          "Zulu", "Etc/Zulu", "Etc/GMT0", "GMT0"}) {
-    if (name == utc) return true;
-  }
-  return false;
-}
-
-// The name of this process's time zone in the system's zone database: from
-// TZ, else from the link /etc/localtime, else from /etc/timezone. Empty
-// when the zone has no such name (TZ="JST-9") or is UTC.
-std::string LocalZoneName() {
-  std::string name;
-  if (const char* tz = std::getenv("TZ"); tz != nullptr) {
-    name = tz;
-    if (!name.empty() && name[0] == ':') name.erase(0, 1);
-    if (name.rfind("/usr/share/zoneinfo/", 0) == 0) name.erase(0, std::strlen("/usr/share/zoneinfo/"));
-  } else {
-    char target[PATH_MAX];
-    const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
-    if (length > 0) {
-      const std::string link(target, static_cast<size_t>(length));
-      const size_t at = link.find("zoneinfo/");
-      if (at != std::string::npos) name = link.substr(at + std::strlen("zoneinfo/"));
-    }
-    if (name.empty()) {
-      std::ifstream file("/etc/timezone");
-      std::getline(file, name);
-    }
-  }
-  if (name.empty() || IsUtcName(name)) return std::string();
-  icaltimezone* zone = icaltimezone_get_builtin_timezone(name.c_str());
-  if (zone == nullptr || icaltimezone_get_component(zone) == nullptr) return std::string();
-  return name;
 }
 
 // The zone's VTIMEZONE from the system's database, named by its location
@@ -217,8 +177,14 @@ icalcomponent* Todo(const CSceduleData& item, int index, const icaltimetype& sta
       local.tm_min = when.minute;
       local.tm_isdst = -1;
       const std::time_t t = std::mktime(&local);
-      icalcomponent_add_property(
-          todo, icalproperty_new_due(icaltime_from_timet_with_zone(t, 0, icaltimezone_get_utc_timezone())));
+      if (local.tm_mday != when.day || local.tm_hour != when.hour || local.tm_min != when.minute) {
+        // An hour the zone skips when the clocks go forward names no
+        // moment: the wall-clock time as the schedule holds it, floating.
+        icalcomponent_add_property(todo, icalproperty_new_due(when));
+      } else {
+        icalcomponent_add_property(
+            todo, icalproperty_new_due(icaltime_from_timet_with_zone(t, 0, icaltimezone_get_utc_timezone())));
+      }
     }
   }
   if (DeadlineFromDue(due) != deadline) {

@@ -123,8 +123,16 @@ CIcsImport ImportIcs(std::string_view text, const CDate& today, CSceduleDoc& doc
       // bytes that are no UTF-8.
       const char* rawUid = icalcomponent_get_uid(todo.get());
       std::string uid = AsRead(rawUid != nullptr ? rawUid : "");
+      const std::string shownUid = Shown(uid);
       if (FirstInvalidUtf8(uid) != std::string::npos) uid.clear();
-      if (IsUsableUid(uid)) {
+      if (!IsUsableUid(uid) && !shownUid.empty()) {
+        // Too long for the identity file, or damaged: the to-do goes out
+        // again under another UID.
+        item->m_strUid = NewItemUid();
+        AddLoss(result, options,
+                FormatInterchangeMessage(kNoteUidNotKept, {reader.Name(), shownUid,
+                                                           std::to_string(kMaxUidBytes), item->m_strUid}));
+      } else if (IsUsableUid(uid)) {
         const auto [owner, fresh] = uidOwner.emplace(uid, number);
         if (fresh) {
           item->m_strUid = uid;

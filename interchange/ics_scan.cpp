@@ -153,10 +153,47 @@ size_t FirstInvalidUtf8(std::string_view text) {
   return std::string_view::npos;
 }
 
+size_t FirstInvalidUtf8Unfolded(std::string_view text) {
+  const size_t n = text.size();
+  size_t from = 0;
+  for (;;) {
+    const size_t bad = FirstInvalidUtf8(text.substr(from));
+    if (bad == std::string_view::npos) return bad;
+    const size_t at = from + bad;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    uint32_t value = 0;
+    uint32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+      return at;
+    }
+    size_t pos = at + 1;
+    for (size_t k = 1; k < length; ++k, ++pos) {
+      // A fold (a line end, then a blank or a tab) inside the character.
+      while (pos < n && (text[pos] == '\r' || text[pos] == '\n')) {
+        size_t lf = pos;
+        while (lf < n && text[lf] == '\r') ++lf;
+        if (lf + 1 >= n || text[lf] != '\n' || (text[lf + 1] != ' ' && text[lf + 1] != '\t')) return at;
+        pos = lf + 2;
+      }
+      if (pos >= n || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return at;
+      value = (value << 6) | (static_cast<unsigned char>(text[pos]) & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return at;
+    from = pos;
+  }
+}
+
 CIcsOutline ScanIcs(std::string_view text) {
   CIcsOutline outline;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") outline.m_nBom = 3;
-  if (const size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos) {
+  if (const size_t bad = FirstInvalidUtf8Unfolded(text); bad != std::string_view::npos) {
     // A calendar in another encoding is told so; other bytes are no calendar.
     const bool looksLikeCalendar = text.find("BEGIN:VCALENDAR") != std::string_view::npos ||
                                    text.find("begin:vcalendar") != std::string_view::npos;

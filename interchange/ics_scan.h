@@ -80,6 +80,9 @@ struct CIcsOutline {
 // The offset of the first byte that is not part of well-formed UTF-8 (or
 // npos): overlong forms, surrogates and values past U+10FFFF are not.
 size_t FirstInvalidUtf8(std::string_view text);
+// The same for a calendar text, whose lines may be folded inside a
+// character: RFC 5545 has readers join such folds into the character.
+size_t FirstInvalidUtf8Unfolded(std::string_view text);
 
 CIcsOutline ScanIcs(std::string_view text);
 

@@ -110,7 +110,11 @@ void ReadCalendarSettings(const CIcsCalendarOutline& calendar, const CIcsImportO
   const CExactText exact = ExactText(parsed != nullptr ? parsed->c_str() : nullptr,
                                      IcsPropertyValues(calendar.m_strOwn, {ics::kCalName}).front());
   const std::optional<std::string>& name = exact.m_oText;
-  if (First(x, ics::kSubTitle) != nullptr || !name || AsRead(*name).empty()) return;
+  if (!name || AsRead(*name).empty()) return;
+  // This program's verbatim copy wins while it still is the name the
+  // calendar shows; a name another program gave it since wins over it.
+  if (First(x, ics::kSubTitle) != nullptr && TextAsRead(doc.m_strSubTitle) == AsRead(ValidUtf8(*name)))
+    return;
   if (exact.m_bBlanksLost) {
     AddLoss(result, options, FormatInterchangeMessage(kNoteBlanksLost, {kCalendarName, ics::kCalName}));
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "ics_exact_text.h"
 #include "ics_names.h"
@@ -81,7 +82,9 @@ CTodoReader::CTodoReader(icalcomponent* todo, std::string_view component, const 
   if ((summary == nullptr || *summary == '\0') && uid != nullptr && *uid != '\0') {
     m_strName = FormatInterchangeMessage(kTodoNameByUid, {Str(number), Shown(uid)});
   } else {
-    m_strName = FormatInterchangeMessage(kTodoName, {Str(number), Shown(summary != nullptr ? summary : "")});
+    // Named by the title it gets, which the line may hold more exactly.
+    const std::optional<std::string> title = ExactText(summary, m_vLines[0]).m_oText;
+    m_strName = FormatInterchangeMessage(kTodoName, {Str(number), Shown(title.value_or(""))});
   }
   m_bOurs = First(m_x, ics::kReviewMode) != nullptr;
 }
@@ -209,10 +212,15 @@ std::optional<CDue> CTodoReader::FileDue(CNotes& notes) {
   const char* zoneName = tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
   icaltimezone* zone = nullptr;
   EZoneFound found = EZoneFound::Unknown;
+  // A time in this computer's own zone is its wall-clock time as written:
+  // there is nothing to convert, and a time the zone skips when the clocks
+  // go forward stays the time the schedule held.
+  const bool inLocalZone = !when.is_date && !icaltime_is_utc(when) && zoneName != nullptr &&
+                           *zoneName != '\0' && zoneName == m_zones.LocalName();
   if (!when.is_date && icaltime_is_utc(when)) {
     zone = icaltimezone_get_utc_timezone();
     found = EZoneFound::Found;
-  } else if (!when.is_date && zoneName != nullptr) {
+  } else if (!when.is_date && zoneName != nullptr && !inLocalZone) {
     zone = m_zones.Find(zoneName, found);
   }
   if (due == nullptr) {
@@ -243,7 +251,7 @@ std::optional<CDue> CTodoReader::FileDue(CNotes& notes) {
     }
   } else if (zoneName != nullptr && found == EZoneFound::TooFine) {
     notes.push_back({kNoteZoneTooFine, {Shown(zoneName), original}});
-  } else if (zoneName != nullptr && zone == nullptr) {
+  } else if (zoneName != nullptr && zone == nullptr && !inLocalZone) {
     notes.push_back({kNoteZoneUnknown, {Shown(zoneName), original}});
   }
   if (result.m_nMinute % 5 != 0 || when.second != 0) {
@@ -372,9 +380,13 @@ void CTodoReader::Applications(CSceduleData& item) {
 
 void CTodoReader::NotKept() {
   std::vector<std::string> names;
-  const auto add = [&names](std::string name) {
-    if (names.size() < kMaxIcsNames && std::find(names.begin(), names.end(), name) == names.end()) {
+  std::set<std::string> more;  // past the names listed: only counted
+  const auto add = [&names, &more](std::string name) {
+    if (std::find(names.begin(), names.end(), name) != names.end()) return;
+    if (names.size() < kMaxIcsNames) {
       names.push_back(std::move(name));
+    } else {
+      more.insert(std::move(name));
     }
   };
   for (icalproperty* p = icalcomponent_get_first_property(m_todo, ICAL_ANY_PROPERTY); p != nullptr;
@@ -398,6 +410,7 @@ void CTodoReader::NotKept() {
   if (names.empty()) return;
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  if (!more.empty()) list += " " + FormatInterchangeMessage(kMoreNames, {std::to_string(more.size())});
   Loss(kNoteNotKept, {list});
 }
 

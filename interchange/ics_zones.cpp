@@ -2,7 +2,13 @@
 
 #include <libical/ical.h>
 
+#include <climits>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 namespace hibinote {
 
@@ -66,7 +72,40 @@ long ObservanceChanges(icalcomponent* observance) {
   return changes;
 }
 
+bool IsUtcName(std::string_view name) {
+  for (const char* utc : {"UTC", "Etc/UTC", "Etc/UCT", "UCT", "GMT", "Etc/GMT", "Universal", "Etc/Universal",
+                          "Zulu", "Etc/Zulu", "Etc/GMT0", "GMT0"}) {
+    if (name == utc) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string LocalZoneName() {
+  std::string name;
+  if (const char* tz = std::getenv("TZ"); tz != nullptr) {
+    name = tz;
+    if (!name.empty() && name[0] == ':') name.erase(0, 1);
+    if (name.rfind("/usr/share/zoneinfo/", 0) == 0) name.erase(0, std::strlen("/usr/share/zoneinfo/"));
+  } else {
+    char target[PATH_MAX];
+    const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
+    if (length > 0) {
+      const std::string link(target, static_cast<size_t>(length));
+      const size_t at = link.find("zoneinfo/");
+      if (at != std::string::npos) name = link.substr(at + std::strlen("zoneinfo/"));
+    }
+    if (name.empty()) {
+      std::ifstream file("/etc/timezone");
+      std::getline(file, name);
+    }
+  }
+  if (name.empty() || IsUtcName(name)) return std::string();
+  icaltimezone* zone = icaltimezone_get_builtin_timezone(name.c_str());
+  if (zone == nullptr || icaltimezone_get_component(zone) == nullptr) return std::string();
+  return name;
+}
 
 CIcsZones::CIcsZones(std::string_view text, const std::vector<CIcsBlock>& zones)
     : m_text(text), m_zones(zones) {}
@@ -75,6 +114,11 @@ CIcsZones::~CIcsZones() {
   for (auto& [tzid, entry] : m_mapParsed) {
     if (entry.m_pZone != nullptr) icaltimezone_free(entry.m_pZone, 1);
   }
+}
+
+const std::string& CIcsZones::LocalName() {
+  if (!m_oLocalName) m_oLocalName = LocalZoneName();
+  return *m_oLocalName;
 }
 
 icaltimezone* CIcsZones::Find(const std::string& tzid, EZoneFound& found) {

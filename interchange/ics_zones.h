@@ -7,6 +7,7 @@
 // than expanded.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,11 @@ inline constexpr long kMaxZoneChanges = 50000;
 
 enum class EZoneFound { Found, Unknown, TooFine };
 
+// The name of this process's time zone in the system's zone database: from
+// TZ, else from the link /etc/localtime, else from /etc/timezone. Empty
+// when the zone has no such name (TZ="JST-9") or is UTC.
+std::string LocalZoneName();
+
 class CIcsZones {
  public:
   CIcsZones(std::string_view text, const std::vector<CIcsBlock>& zones);
@@ -31,6 +37,8 @@ class CIcsZones {
 
   // The zone for a TZID; found is set to why there is none.
   _icaltimezone* Find(const std::string& tzid, EZoneFound& found);
+  // LocalZoneName, asked once.
+  const std::string& LocalName();
 
  private:
   std::string_view m_text;
@@ -40,6 +48,7 @@ class CIcsZones {
     EZoneFound m_eFound = EZoneFound::Unknown;
   };
   std::map<std::string, CEntry> m_mapParsed;
+  std::optional<std::string> m_oLocalName;
 };
 
 }  // namespace hibinote

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -37,15 +38,20 @@ struct CLine {
   }
 };
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The lines of a text as the import reads them: past a byte-order mark,
+// and with every CR before a line end part of it (as double line-end
+// conversion leaves them).
 std::vector<CLine> Lines(std::string_view text) {
   std::vector<CLine> lines;
-  size_t at = 0;
+  size_t at = text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     if ((line[0] == ' ' || line[0] == '\t') && !lines.empty()) {
       lines.back().m_vPhysical.push_back(line);
@@ -80,34 +86,38 @@ struct CBlock {
   }
 };
 
-// The components of the given name directly inside the calendar.
+// The components of the given name directly inside a calendar, or outside
+// any (files that join objects carelessly), as the import finds them.
 std::vector<CBlock> Blocks(const std::vector<CLine>& lines, const char* wanted) {
   std::vector<CBlock> blocks;
-  int depth = 0;
+  std::vector<std::string> open;  // the components the line is in
   CBlock current;
   bool inside = false;
+  size_t depth = 0;  // the wanted component's place in open
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string begin = lines[i].Component("BEGIN");
+    std::string begin = lines[i].Component("BEGIN");
     const std::string end = lines[i].Component("END");
     if (!begin.empty()) {
-      ++depth;
-      if (depth == 2 && begin == wanted) {
+      const bool top = open.empty() || (open.size() == 1 && open.front() == "VCALENDAR");
+      if (!inside && top && begin == wanted) {
         inside = true;
         current = CBlock();
         current.m_nBegin = i;
+        depth = open.size();
       }
+      open.push_back(std::move(begin));
       continue;
     }
     if (!end.empty()) {
-      if (depth == 2 && inside) {
+      if (!open.empty()) open.pop_back();
+      if (inside && open.size() == depth) {
         current.m_nEnd = i;
         blocks.push_back(current);
         inside = false;
       }
-      --depth;
       continue;
     }
-    if (inside && depth == 2) current.m_vOwn.push_back(i);
+    if (inside && open.size() == depth + 1) current.m_vOwn.push_back(i);
   }
   return blocks;
 }
@@ -130,7 +140,9 @@ std::vector<std::string> FieldProperties(EItemField field) {
     case EItemField::Deadline: return {"DUE", "DURATION", x(ics::kRawDeadline)};
     case EItemField::Title: return {"SUMMARY", x(ics::kRawTitle)};
     case EItemField::Progress: return {"PERCENT-COMPLETE", "STATUS", "COMPLETED", x(ics::kRawProgress)};
-    case EItemField::Memo: return {"DESCRIPTION", x(ics::kRawMemo)};
+    // The styled copies of the description that other programs show in
+    // its place (Outlook's X-ALT-DESC, RFC 9073's) would tell the old memo.
+    case EItemField::Memo: return {"DESCRIPTION", "X-ALT-DESC", "STYLED-DESCRIPTION", x(ics::kRawMemo)};
     case EItemField::Person: return {"CONTACT", x(ics::kRawPerson)};
     case EItemField::CheckPoint:
     case EItemField::CheckPlan:
@@ -166,6 +178,10 @@ std::string ValueOf(const CLine& line) {
   const size_t colon = text.find(':');
   return colon == std::string::npos ? std::string() : text.substr(colon + 1);
 }
+
+// SEQUENCE one higher. It is an INTEGER, 32 bits in RFC 5545: one at
+// the top (or past it, as a damaged value reads) stays there.
+long NextSequence(long sequence) { return std::clamp<long>(sequence, 0, INT32_MAX - 1L) + 1; }
 
 std::string ExportOne(const CSceduleData& item, std::time_t now) {
   CSceduleDoc one;
@@ -215,7 +231,7 @@ std::string PatchTodo(std::string_view text, const CSceduleData& item, const std
   }
   for (const auto& [name, value] : {std::pair<std::string, std::string>{"DTSTAMP", stamp},
                                     {"LAST-MODIFIED", stamp},
-                                    {"SEQUENCE", std::to_string(std::max(sequence, 0L) + 1)}}) {
+                                    {"SEQUENCE", std::to_string(NextSequence(sequence))}}) {
     CGroup group;
     group.m_setNames.insert(name);
     group.m_vOwnText.push_back(name + ":" + value);
@@ -261,6 +277,7 @@ std::string PatchTodo(std::string_view text, const CSceduleData& item, const std
   }
   std::string out;
   out.reserve(text.size() + fresh.size());
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) out += kByteOrderMark;
   const std::set<size_t> own(todo->m_vOwn.begin(), todo->m_vOwn.end());
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i == todo->m_nBegin) out += zoneBlock;

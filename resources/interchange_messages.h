@@ -89,7 +89,11 @@ inline constexpr char kNoteOutOfWindowSkipped[] =
 inline constexpr char kNoteReplaced[] =
     "%1: %2 の「%3」はこのプログラムでは保存できないため「%4」に置き換えました (%5 か所)。";
 inline constexpr char kNoteNotKept[] = "%1: %2 は保存できないため、読み込みませんでした。";
+// After the names a note lists, the count of those it leaves out.
+inline constexpr char kMoreNames[] = "ほか %1 種類";
 inline constexpr char kNoteNoSummary[] = "%1: 件名 (SUMMARY) がありません。件名は空のままです。";
+inline constexpr char kNoteUidNotKept[] =
+    "%1: UID %2 は保存できません (%3 バイトまでの UTF-8 に限ります)。新しい UID %4 を付けました。";
 inline constexpr char kNoteDuplicateUid[] =
     "%1: UID %2 は %3 番目の ToDo と同じです。新しい UID %4 を付けました。";
 inline constexpr char kNoteApplicationNotTaken[] =

@@ -29,6 +29,7 @@
 #include "interchange/ics_export.h"
 #include "interchange/ics_import.h"
 #include "model/cp932.h"
+#include "model/item_identity.h"
 #include "model/item_texts.h"
 #include "resources/file_messages.h"
 #include "model/schedule_doc.h"
@@ -244,7 +245,25 @@ TEST(IcsExactText, BlanksComeBackOnlyWhereTheLineReadsAsParsed) {
     bool m_bLost;
   } cases[] = {
       {"blanks and tabs at both ends", "a b", {" \ta b \t"}, " \ta b \t", false},
-      {"escapes read as the library reads them", "a b,\n", {"  a\\qb\\,\\n "}, "  a b,\n ", false},
+      {"escapes read as the library reads them", "a b,\n", {"  a\\qb\\,\\n "}, "  a\\qb,\n ", false},
+      // Where the library reads a blank, nothing is lost: a backslash
+      // RFC 5545 gives no meaning stays, an escaped colon is the colon.
+      {"a Windows path written unescaped",
+       "C: sers nna\tmp",
+       {"C:\\Users\\anna\\tmp"},
+       "C:\\Users\\anna\tmp",
+       false},
+      {"an escaped colon", "Call  budget", {"Call\\: budget"}, "Call: budget", false},
+      {"a backslash before a character of several bytes",
+       "a \x97\xA5"
+       "b",
+       {"a\\\xE6\x97\xA5"
+        "b"},
+       "a\\\xE6\x97\xA5"
+       "b",
+       false},
+      {"a backslash at the end", "end", {"end\\"}, "end\\", false},
+      {"an escaped blank", "a b", {"a\\ b"}, "a b", false},
       {"a value of blanks alone", nullptr, {"   "}, "   ", false},
       {"an empty value", nullptr, {""}, std::nullopt, false},
       {"no line", nullptr, {}, std::nullopt, false},
@@ -463,6 +482,43 @@ TEST(IcsRoundTrip, UnnamedZoneWritesUtc) {
   EXPECT_EQ(Bytes(back), Bytes(doc));
 }
 
+// A deadline in this computer's zone goes out as its wall-clock time and
+// comes back as written, also at an hour the zone skips or repeats when
+// the clocks change.
+TEST(IcsRoundTrip, DeadlinesAtTheHoursTheClocksChange) {
+  const struct {
+    const char* m_pszZone;
+    const char* m_pszMonth;
+    const char* m_pszDay;
+    const char* m_pszDue;  // as written, where it is written one way only
+  } cases[] = {
+      {"Europe/Berlin", " 3", "30", "DUE;TZID=Europe/Berlin:20250330T023000\r\n"},        // skipped
+      {"Europe/Berlin", "10", "26", "DUE;TZID=Europe/Berlin:20251026T023000\r\n"},        // twice
+      {"America/New_York", " 3", " 9", "DUE;TZID=America/New_York:20250309T023000\r\n"},  // skipped
+      {"Europe/Berlin", " 6", "30", "DUE;TZID=Europe/Berlin:20250630T023000\r\n"},        // ordinary
+      // A zone without a name writes moments in UTC, and a skipped hour,
+      // which is no moment, as the time of day alone.
+      {"CET-1CEST,M3.5.0,M10.5.0/3", " 3", "30", "DUE:20250330T023000\r\n"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "10", "26", nullptr},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", " 6", "30", "DUE:20250630T003000Z\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.m_pszZone) + " " + c.m_pszMonth + "/" + c.m_pszDay);
+    const CZoneScope zone(c.m_pszZone);
+    CSceduleDoc doc;
+    doc.AddItem(Item("A", "25", c.m_pszMonth, c.m_pszDay, "AM", " 2", "30", "t", "10", "", "", 0));
+    const std::string ics = ExportIcs(doc, kExportTime);
+    if (c.m_pszDue != nullptr) {
+      EXPECT_NE(ics.find(c.m_pszDue), std::string::npos) << ics;
+    }
+    CSceduleDoc back;
+    const CIcsImport result = ImportIcs(ics, kToday, back);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.m_vNotes, std::vector<std::string>{});
+    EXPECT_EQ(Bytes(back), Bytes(doc));
+  }
+}
+
 TEST(IcsRoundTrip, AnEditElsewhereWinsOverTheVerbatimCopy) {
   CSceduleDoc doc;
   FillEveryField(doc);
@@ -476,8 +532,11 @@ TEST(IcsRoundTrip, AnEditElsewhereWinsOverTheVerbatimCopy) {
   replace("DUE;VALUE=DATE:20250228", "DUE;VALUE=DATE:20250310");
   replace("SUMMARY:a\\nb", "SUMMARY:a b");
   replace("PERCENT-COMPLETE:100\r\nSTATUS:IN-PROCESS", "PERCENT-COMPLETE:60\r\nSTATUS:IN-PROCESS");
+  // And renames the calendar.
+  replace("X-WR-CALNAME:開発部 スケジュール一覧", "X-WR-CALNAME:営業部");
   CSceduleDoc back;
   ASSERT_TRUE(ImportIcs(ics, kToday, back).Ok());
+  EXPECT_EQ(back.m_strSubTitle, Sjis("営業部"));
   const CSceduleData& item = back.Item(3);
   EXPECT_EQ(DeadlineTexts(item), (CDeadlineTexts{"25", " 3", "10", "", "", ""}));
   EXPECT_EQ(item.m_strTitle, "a b");
@@ -882,6 +941,156 @@ TEST(IcsImport, StrayCarriageReturnsEndTheirLines) {
     EXPECT_EQ(Bytes(doc), Bytes(expected));
     EXPECT_EQ(doc.Item(1).m_strMemo, "one two");
   }
+}
+
+// The codec takes a few characters into the code of another (the wave
+// dash of a Mac into that of the full-width tilde): they are stored as
+// before, and named like every other replaced character.
+TEST(IcsImport, CharactersTheCodecTakesForOthersAreNamed) {
+  const struct {
+    const char* m_pszFrom;
+    const char* m_pszTo;
+  } cases[] = {
+      {"〜", "～"}, {"−", "－"}, {"‖", "∥"},  {"¢", "￠"}, {"£", "￡"},
+      {"¬", "￢"},  {"—", "―"},  {"¥", "\\"}, {"‾", "~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszFrom);
+    const std::string title = std::string("9") + c.m_pszFrom + "18";
+    const std::string text = Calendar(Todo(title, "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n"));
+    CSceduleDoc doc;
+    const CIcsImport result = ImportIcs(text, kToday, doc);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(doc.Item(0).m_strTitle, Utf8ToCp932(title).m_strText) << "stored as before";
+    EXPECT_EQ(doc.Item(0).m_strTitle, Sjis((std::string("9") + c.m_pszTo + "18").c_str()));
+    EXPECT_EQ(result.m_vNotes,
+              std::vector<std::string>{"1 番目の ToDo「" + title + "」: SUMMARY の「" + c.m_pszFrom +
+                                       "」はこのプログラムでは保存できないため「" + c.m_pszTo +
+                                       "」に置き換えました (1 か所)。"});
+    CIcsImportOptions strict;
+    strict.m_bStrict = true;
+    CSceduleDoc refused;
+    EXPECT_EQ(ImportIcs(text, kToday, refused, strict).m_vRefusals,
+              std::vector<std::string>{"1 番目の ToDo「" + title + "」: SUMMARY の「" + c.m_pszFrom +
+                                       "」はこのプログラムでは保存できない文字です。"});
+  }
+}
+
+// A UID too long for the identity file cannot be kept: the to-do gets a
+// fresh one, and the import says so instead of changing it silently.
+TEST(IcsImport, AUidThatCannotBeKeptIsNamed) {
+  const std::string uid(256, 'A');
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n"
+      "BEGIN:VTODO\r\nUID:" +
+      uid + "\r\nSUMMARY:long\r\nDUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\nEND:VTODO\r\n" +
+      Todo("fits", "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n") + "END:VCALENDAR\r\n";
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(text, kToday, doc);
+  ASSERT_TRUE(result.Ok());
+  ASSERT_EQ(doc.ItemCount(), 2);
+  const std::string fresh = doc.Item(0).m_strUid;
+  EXPECT_TRUE(IsUsableUid(fresh));
+  EXPECT_EQ(doc.Item(1).m_strUid, "fits@example.com");
+  EXPECT_EQ(result.m_vNotes,
+            std::vector<std::string>{"1 番目の ToDo「long」: UID " + uid.substr(0, 200) +
+                                     "… は保存できません (255 バイトまでの UTF-8 に限ります)。"
+                                     "新しい UID " +
+                                     fresh + " を付けました。"});
+  CIcsImportOptions strict;
+  strict.m_bStrict = true;
+  CSceduleDoc refused;
+  EXPECT_EQ(ImportIcs(text, kToday, refused, strict).m_vRefusals.size(), 1u);
+}
+
+// A to-do of a groupware server carries more kinds of properties than a
+// note can list: those it does not name are counted, so that no alarm
+// is lost without a word.
+TEST(IcsImport, WhatANoteDoesNotNameIsCounted) {
+  std::string more;
+  std::string listed;
+  for (int i = 1; i <= 19; ++i) {
+    const std::string name = "X-GROUPWARE-" + std::to_string(i);
+    more += name + ":v\r\n";
+    if (i <= 16) listed += (listed.empty() ? "" : ", ") + name;
+  }
+  more += "X-GROUPWARE-17:again\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n";
+  const std::string text = Calendar(Todo("busy", "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n" + more));
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(text, kToday, doc);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(result.m_vNotes,
+            std::vector<std::string>{"1 番目の ToDo「busy」: " + listed +
+                                     " ほか 4 種類 は保存できないため、読み込みませんでした。"});
+}
+
+// Writers that escape a colon, or no backslash at all, leave escapes the
+// calendar library reads as blanks: the texts keep what was written, and
+// go out and back unchanged.
+TEST(IcsImport, EscapesWithoutMeaningKeepTheirCharacters) {
+  std::string text = Calendar(Todo("Call\\: budget",
+                                   "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n"
+                                   "DESCRIPTION:see C:\\Users\\anna\\doc\\, twice\r\n"
+                                   "CONTACT:\\\xE5\xB1\xB1\xE7\x94\xB0\r\n"));
+  text.insert(text.find("BEGIN:VTODO"), "X-WR-CALNAME:Team\\: A\r\n");
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(text, kToday, doc);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(result.m_vNotes, std::vector<std::string>{});
+  EXPECT_EQ(doc.m_strSubTitle, "Team: A");
+  EXPECT_EQ(doc.Item(0).m_strTitle, "Call: budget");
+  EXPECT_EQ(doc.Item(0).m_strMemo, "see C:\\Users\\anna\\doc, twice");
+  EXPECT_EQ(doc.Item(0).m_strPerson, Sjis("\\山田"));
+  CSceduleDoc back;
+  ASSERT_TRUE(ImportIcs(ExportIcs(doc, kExportTime), kToday, back).Ok());
+  EXPECT_EQ(Bytes(back), Bytes(doc));
+  // The notes name the to-do by the title it gets.
+  CSceduleDoc noted;
+  EXPECT_EQ(
+      ImportIcs(Calendar(Todo("Call\\: budget", "DUE;VALUE=DATE:20250101\r\n")), kToday, noted).m_vNotes,
+      std::vector<std::string>{"1 番目の ToDo「Call: budget」: 優先度がありません。優先度 D にしました。"});
+}
+
+// RFC 5545 lets simple writers fold a line inside a character of several
+// bytes and has readers join the fold back into it.
+TEST(IcsImport, FoldsInsideACharacterAreJoined) {
+  // "見積" and "山田" are three bytes each: folds after their first and
+  // second bytes.
+  const std::string calendarName = "X-WR-CALNAME:\xE7\x8F\xBE\xE5\xA0\xB4\r\n";
+  const std::string whole = Calendar(Todo("\xE8\xA6\x8B\xE7\xA9\x8D",
+                                          "DUE;VALUE=DATE:20250101\r\nPRIORITY:1\r\n"
+                                          "CONTACT:\xE5\xB1\xB1\xE7\x94\xB0\r\n"));
+  std::string named = whole;
+  named.insert(named.find("BEGIN:VTODO"), calendarName);
+  CSceduleDoc expected;
+  const CIcsImport plain = ImportIcs(named, kToday, expected);
+  ASSERT_TRUE(plain.Ok());
+  ASSERT_EQ(expected.Item(0).m_strTitle, Sjis("見積"));
+  const auto folded = [&named](const std::string& fold) {
+    std::string text = named;
+    for (const char* at : {"\xE7\x8F\xBE", "\xA6\x8B\xE7", "\xB1\xB1\xE7\x94"}) {
+      const size_t place = text.find(at) + 1;
+      text.insert(place, fold);
+    }
+    return text;
+  };
+  for (const std::string fold : {"\r\n ", "\n ", "\r\n\t", "\r\r\n "}) {
+    SCOPED_TRACE(testing::PrintToString(fold));
+    CSceduleDoc doc;
+    const CIcsImport result = ImportIcs(folded(fold), kToday, doc);
+    ASSERT_TRUE(result.Ok()) << (result.m_vRefusals.empty() ? result.m_strNotCalendar
+                                                            : result.m_vRefusals[0]);
+    EXPECT_EQ(result.m_vNotes, plain.m_vNotes);
+    EXPECT_EQ(Bytes(doc), Bytes(expected));
+  }
+  // A line end that is no fold still leaves a broken character, told
+  // where it begins.
+  const std::string broken = folded("\r\nX");
+  CSceduleDoc doc;
+  const CIcsImport result = ImportIcs(broken, kToday, doc);
+  ASSERT_EQ(result.m_vRefusals.size(), 1u);
+  const std::string at = std::to_string(broken.find('\xE7') + 1);
+  EXPECT_NE(result.m_vRefusals[0].find("(" + at + " "), std::string::npos) << result.m_vRefusals[0];
 }
 
 // Files that join several objects carelessly leave components outside any

@@ -142,6 +142,104 @@ TEST(TodoPatch, OnlyTheChangedFieldsPropertiesAreReplaced) {
   }
 }
 
+// Other programs show a styled copy of a description in its place: a new
+// memo takes the copies away, any other change leaves them.
+TEST(TodoPatch, ANewMemoTakesTheStyledCopiesOfTheOldAlong) {
+  const std::string html =
+      "X-ALT-DESC;FMTTYPE=text/html:<html><body><p>old <b>memo</b></p></body></htm\r\n l>\r\n"
+      "STYLED-DESCRIPTION;VALUE=TEXT;FMTTYPE=text/html:<p>old <b>memo</b></p>\r\n";
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Tasks//EN\r\nBEGIN:VTODO\r\n"
+      "UID:h@example\r\nDTSTAMP:20270101T000000Z\r\nSUMMARY:t\r\nDESCRIPTION:old memo\r\n" +
+      html + "END:VTODO\r\nEND:VCALENDAR\r\n";
+  CSceduleDoc doc;
+  ASSERT_TRUE(ImportIcs(text, kToday, doc).Ok());
+  ASSERT_EQ(doc.ItemCount(), 1);
+  CSceduleData memo = doc.Item(0);
+  memo.m_strMemo = "new memo";
+  const std::string patched = PatchTodo(text, memo, {EItemField::Memo}, 1798761600);
+  EXPECT_EQ(patched.find("X-ALT-DESC"), std::string::npos) << patched;
+  EXPECT_EQ(patched.find("STYLED-DESCRIPTION"), std::string::npos) << patched;
+  EXPECT_NE(patched.find("\r\nDESCRIPTION:new memo\r\n"), std::string::npos) << patched;
+  CSceduleData title = doc.Item(0);
+  title.m_strTitle = "u";
+  EXPECT_NE(PatchTodo(text, title, {EItemField::Title}, 1798761600).find("\r\n" + html), std::string::npos);
+}
+
+// SEQUENCE goes one up, and stays within the 32 bits of an INTEGER.
+TEST(TodoPatch, SequenceGoesUpWithinItsRange) {
+  const struct {
+    const char* m_pszBefore;  // the value, or null for no SEQUENCE
+    const char* m_pszAfter;
+  } cases[] = {
+      {nullptr, "1"},
+      {"0", "1"},
+      {"41", "42"},
+      {"-3", "1"},
+      {"2147483646", "2147483647"},
+      {"2147483647", "2147483647"},
+      {"99999999999999999999", "2147483647"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszBefore != nullptr ? c.m_pszBefore : "none");
+    const std::string sequence =
+        c.m_pszBefore != nullptr ? std::string("SEQUENCE:") + c.m_pszBefore + "\r\n" : "";
+    const std::string text =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Tasks//EN\r\nBEGIN:VTODO\r\n"
+        "UID:s@example\r\nDTSTAMP:20270101T000000Z\r\n" +
+        sequence + "SUMMARY:t\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    CSceduleDoc doc;
+    ASSERT_TRUE(ImportIcs(text, kToday, doc).Ok());
+    CSceduleData item = doc.Item(0);
+    item.m_strTitle = "u";
+    const std::string patched = PatchTodo(text, item, {EItemField::Title}, 1798761600);
+    EXPECT_NE(patched.find(std::string("\r\nSEQUENCE:") + c.m_pszAfter + "\r\n"), std::string::npos)
+        << patched;
+  }
+}
+
+// Every form of to-do the import reads is one the patch finds: an upload
+// that left the to-do as it was would lose the change.
+TEST(TodoPatch, FindsTheToDoInEveryFormTheImportReads) {
+  const std::string todo =
+      "BEGIN:VTODO\r\nUID:f@example\r\nDTSTAMP:20270101T000000Z\r\nSUMMARY:old\r\nX-OTHER:kept\r\nEND:"
+      "VTODO\r\n";
+  const std::string calendar =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Tasks//EN\r\n" + todo + "END:VCALENDAR\r\n";
+  std::string doubled;  // double line-end conversion: CR CR LF
+  for (const char c : calendar) doubled += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const struct {
+    const char* m_pszName;
+    std::string m_strText;
+  } cases[] = {
+      {"a byte-order mark", "\xEF\xBB\xBF" + calendar},
+      {"CR CR LF line ends", doubled},
+      {"outside any calendar", todo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    CSceduleDoc doc;
+    ASSERT_TRUE(ImportIcs(c.m_strText, kToday, doc).Ok());
+    ASSERT_EQ(doc.ItemCount(), 1);
+    CSceduleData item = doc.Item(0);
+    item.m_strTitle = "new";
+    const std::string patched = PatchTodo(c.m_strText, item, {EItemField::Title}, 1798761600);
+    CSceduleDoc back;
+    ASSERT_TRUE(ImportIcs(patched, kToday, back).Ok()) << patched;
+    ASSERT_EQ(back.ItemCount(), 1);
+    EXPECT_EQ(back.Item(0).m_strTitle, "new") << patched;
+    EXPECT_NE(patched.find("\r\nX-OTHER:kept\r\n"), std::string::npos) << patched;
+    EXPECT_NE(patched.find("\r\nSEQUENCE:1\r\n"), std::string::npos) << patched;
+    // What came before the to-do's lines stays.
+    EXPECT_EQ(patched.substr(0, 3) == "\xEF\xBB\xBF", c.m_strText.substr(0, 3) == "\xEF\xBB\xBF");
+  }
+  EXPECT_FALSE(TodoCarriesHistory("\xEF\xBB\xBF" + calendar));
+  std::string ours = calendar;
+  ours.insert(ours.find("END:VTODO"), "X-HIBINOTE-REVIEW-MODE:0\r\n");
+  EXPECT_TRUE(TodoCarriesHistory("\xEF\xBB\xBF" + ours));
+  EXPECT_TRUE(TodoCarriesHistory(ours.substr(ours.find("BEGIN:VTODO"))));
+}
+
 TEST(TodoPatch, ANewItemsResourceHoldsNoScheduleSettings) {
   CSceduleData item("B", "27", " 3", "14", "", "", "", "title", "10", "", "", "", "", "", "", "", "", 0);
   item.RestartTrace(kToday);
