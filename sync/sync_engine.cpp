@@ -109,11 +109,13 @@ bool IsApplicationNote(const std::string& note) {
 
 // What the state learns of an upload the journal holds: the schedule's
 // item as the sync loaded it is the version both sides agreed on (the
-// server's copy, if it differs, holds what the sync merged in from there).
+// server's copy, if it differs, holds what the sync merged in from there),
+// unless the schedule was saved with the item as merged and sent.
 CSyncEntry JournalEntry(const CJournalWrite& write, const std::string& etag, const std::string& text) {
-  CSyncEntry entry{write.m_strPath, etag, SyncDigest(write.m_loaded)};
+  const CSceduleData& agreed = write.m_bSaved ? write.m_agreed : write.m_loaded;
+  CSyncEntry entry{write.m_strPath, etag, SyncDigest(agreed)};
   entry.m_bHasBase = true;
-  entry.m_base = write.m_loaded;
+  entry.m_base = agreed;
   entry.m_strText = text;
   return entry;
 }
@@ -184,7 +186,8 @@ class CSyncRun {
   // The members this run wrote or deleted (decoded paths).
   std::set<std::string> m_setWritten;
   CSyncJournal m_journal;
-  int m_nWrites = 0;  // that the server took
+  int m_nWrites = 0;                     // that the server took
+  std::vector<std::string> m_vUploaded;  // UIDs of the uploads it took
 };
 
 // The token listed before this run's own writes would make the next sync
@@ -314,7 +317,8 @@ CStatus CSyncRun::WriteItem(const std::string& uid, const CSceduleData& loaded, 
       return {};
     }
     if (put.m_eResult == EWriteResult::Done) {
-      if (const CStatus noted = m_journal.Done(uid, path, put.m_strEtag); !noted.Ok()) return noted;
+      if (const CStatus noted = m_journal.Done(uid, path, put.m_strEtag, &item); !noted.Ok()) return noted;
+      m_vUploaded.push_back(uid);
       Agree(uid, item, path, put.m_strEtag, body);
       m_setWritten.insert(DecodedPath(path));
       ++m_nWrites;
@@ -811,6 +815,8 @@ int CSyncRun::Run() {
     }
     const CFileResult saved = doc.Save(schedule);
     if (!saved.Ok()) return Fail(FormatFileMessage(saved.m_eError, schedule));
+    // Should this fail, the state saved next holds it all the same.
+    if (const CStatus noted = m_journal.Saved(m_vUploaded); !noted.Ok()) Note(noted.Error());
   }
   if (full) {
     Note(schedule + " is full (" + std::to_string(CSceduleDoc::kMaxItems) +

@@ -120,12 +120,19 @@ void CSyncJournal::Load(std::string& complaint) {
       write.m_bDelete = true;
       write.m_strPath = b;
       item.m_pending = std::move(write);
-    } else if (f[0] == "done" && f.size() == 4 && Unescape(f[3], c)) {
+    } else if (f[0] == "done" && f.size() >= 4 && Unescape(f[3], c)) {
       if (!item.m_pending || item.m_pending->m_strPath != b) return bad();
+      if (f.size() > 4) {
+        if (item.m_pending->m_bDelete || !ParseBase(f, 4, item.m_pending->m_agreed)) return bad();
+        item.m_pending->m_bHasAgreed = true;
+      }
       item.m_pending->m_bDone = true;
       item.m_pending->m_strEtag = c;
       item.m_done = std::move(item.m_pending);
       item.m_pending.reset();
+    } else if (f[0] == "saved" && f.size() == 3 && b.empty()) {
+      if (!item.m_done || !item.m_done->m_bHasAgreed) return bad();
+      item.m_done->m_bSaved = true;
     } else {
       return bad();
     }
@@ -197,8 +204,16 @@ CStatus CSyncJournal::Deletion(const std::string& uid, const std::string& path) 
   return Append("delete\t" + Escape(uid) + "\t" + Escape(path) + "\n");
 }
 
-CStatus CSyncJournal::Done(const std::string& uid, const std::string& path, const std::string& etag) {
-  return Append("done\t" + Escape(uid) + "\t" + Escape(path) + "\t" + Escape(etag) + "\n");
+CStatus CSyncJournal::Done(const std::string& uid, const std::string& path, const std::string& etag,
+                           const CSceduleData* agreed) {
+  return Append("done\t" + Escape(uid) + "\t" + Escape(path) + "\t" + Escape(etag) +
+                (agreed != nullptr ? "\t" + FormatBase(*agreed) : std::string()) + "\n");
+}
+
+CStatus CSyncJournal::Saved(const std::vector<std::string>& uids) {
+  std::string lines;
+  for (const std::string& uid : uids) lines += "saved\t" + Escape(uid) + "\t\n";
+  return lines.empty() ? CStatus() : Append(lines);
 }
 
 CStatus CSyncJournal::Remove() {

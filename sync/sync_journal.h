@@ -7,6 +7,10 @@
 // sides agreed on, not as someone else's change, and a later edit or
 // deletion in the schedule is not undone by them.
 //
+// Once the sync has saved the schedule, it says so for each item it wrote:
+// the schedule then holds the version the sync merged and uploaded, and
+// that is the one both sides agreed on.
+//
 // It lives beside the sync state, private, and names the schedule, the
 // collection and the state it was begun over: once that state has been
 // replaced, the journal is spent. Records are appended; one cut off by a
@@ -15,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/result.h"
 #include "model/schedule_data.h"
@@ -28,6 +33,11 @@ struct CJournalWrite {
   CSceduleData m_loaded;  // an upload: the item as the schedule held it (no UID)
   bool m_bDone = false;   // the server answered that it was done
   std::string m_strEtag;  // the ETag it answered with, "" when none
+  // An answered upload: the item as the sync merged and sent it (no UID),
+  // and whether the schedule was saved with it since.
+  bool m_bHasAgreed = false;
+  CSceduleData m_agreed;
+  bool m_bSaved = false;
 };
 
 // One item's writes that the state does not know of.
@@ -61,7 +71,11 @@ class CSyncJournal {
   CStatus Upload(const std::string& uid, const std::string& path, const std::string& body,
                  const CSceduleData& loaded);
   CStatus Deletion(const std::string& uid, const std::string& path);
-  CStatus Done(const std::string& uid, const std::string& path, const std::string& etag);
+  // agreed: for an upload this run merged and sent, the item as sent.
+  CStatus Done(const std::string& uid, const std::string& path, const std::string& etag,
+               const CSceduleData* agreed = nullptr);
+  // The schedule now holds these items as their answered uploads sent them.
+  CStatus Saved(const std::vector<std::string>& uids);
 
   // Once a state that holds every write is saved: the journal goes.
   CStatus Remove();

@@ -1439,3 +1439,64 @@ TEST_F(RadicaleSyncTest, AnEditAfterAKilledSyncIsNotUndoneByItsWrites) {
     EXPECT_TRUE(left.empty());  // spent once the state is saved
   }
 }
+
+// Killed between the schedule's save and the state's, the sync leaves in
+// the schedule what it merged in from the server. That version is the one
+// both sides agreed on: the user's later deletion of the item, or setting
+// back what came from the server, must win at the next sync.
+TEST_F(RadicaleSyncTest, AMergeSavedInTheScheduleBeforeAKillIsTheAgreedVersion) {
+  enum class ELater { Nothing, DeleteHere, SetBackHere };
+  const struct {
+    const char* m_pszName;
+    ELater m_eLater;
+    std::vector<std::string> m_vTitles;  // on both sides after the next sync
+  } cases[] = {
+      {"kept", ELater::Nothing, {"alpha from the phone"}},
+      {"deleted here", ELater::DeleteHere, {}},
+      {"set back here", ELater::SetBackHere, {"alpha"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    fs::remove_all(m_dir + "/state");
+    fs::remove(m_dir + "/home/.work.scd.uids");
+    for (const auto& [path, ics] : ServerMembers()) ASSERT_TRUE(Remove(path));
+    Schedule({"alpha"});
+    ASSERT_EQ(Sync().m_nExit, 0);
+    // Changed on both sides, in different fields: the sync merges them.
+    const std::string path = PathOfSummary("alpha");
+    ASSERT_TRUE(Replace(path, WithSummary(ServerMembers().at(path), "alpha from the phone")));
+    Edit([](CSceduleDoc& doc) { doc.Item(0).m_strProgress = "60"; });
+
+    CCliProcess process = Process({});
+    process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
+    const pid_t pid = SpawnSync(process, false);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"alpha from the phone"}));
+    ASSERT_EQ(ServerSummaries(), (std::vector<std::string>{"alpha from the phone"}));
+
+    switch (c.m_eLater) {
+      case ELater::Nothing: break;
+      case ELater::DeleteHere: Edit([](CSceduleDoc& doc) { doc.RemoveItem(0); }); break;
+      case ELater::SetBackHere: Edit([](CSceduleDoc& doc) { doc.Item(0).m_strTitle = "alpha"; }); break;
+    }
+    const CCliRun next = Sync();
+    ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+    EXPECT_EQ(next.m_strOut.find("taken back"), std::string::npos) << next.m_strOut;
+    EXPECT_EQ(Titles(), c.m_vTitles);
+    EXPECT_EQ(ServerSummaries(), c.m_vTitles);
+    EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
+    CSceduleDoc doc;
+    ASSERT_TRUE(doc.Load(m_file).Ok());
+    if (doc.ItemCount() == 1) {
+      EXPECT_EQ(doc.Item(0).m_strProgress, "60");
+    }
+    const CCliRun idle = Sync();
+    EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
+  }
+}

@@ -617,7 +617,8 @@ struct CStoppedSync : CCommand {
     }
     // What the stop left on either side. An item the sync wrote to the
     // server has the schedule's version it loaded as its agreed one; the
-    // server's copy holds what the sync merged in from there.
+    // server's copy holds what the sync merged in from there. Once the
+    // schedule is saved, it holds that merge, which is the agreed one.
     const std::map<std::string, std::string> after = TextsByKey(sut);
     const std::map<std::string, CValues> here = Side(sut, true);
     const std::map<std::string, CValues> there = Side(sut, false);
@@ -631,7 +632,7 @@ struct CStoppedSync : CCommand {
           (was == before.end()) != (is == after.end()) || (is != after.end() && was->second != is->second);
       if (written && is != after.end()) {
         RC_ASSERT(item.m_bHere);
-        item.m_agreed = item.m_here;
+        item.m_agreed = stop == EStop::BeforeState && here.count(key) != 0 ? here.at(key) : item.m_here;
       } else if (written) {
         item.m_agreed.reset();
       }

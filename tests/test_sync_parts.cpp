@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "sync/collection_url.h"
@@ -427,6 +428,64 @@ TEST(SyncJournal, ReadsBackTheWritesAndDropsARecordCutOff) {
     if (round == 0) {
       ASSERT_TRUE(journal.Upload("after", "/t/after.ics", "fourth", loaded).Ok());
     }
+  }
+  fs::remove_all(dir);
+}
+
+// An answered upload keeps the item as merged and sent, and the schedule's
+// save with it is written down item by item; a save of an item no
+// answered upload of the journal merged is damage.
+TEST(SyncJournal, KeepsTheItemAsSentAndWhetherTheScheduleWasSavedWithIt) {
+  const std::string dir =
+      fs::temp_directory_path() / ("hibinote-journal-saved-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.journal";
+  CSceduleData loaded;
+  loaded.m_strTitle = "as loaded";
+  CSceduleData merged = loaded;
+  merged.m_strMemo = "from the server\r\n%";
+  merged.SetTraceLists({"27"}, {" 3"}, {" 1"}, {"10"}, {"5"});
+  {
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    ASSERT_TRUE(journal.Upload("a", "/t/a.ics", "body a", loaded).Ok());
+    ASSERT_TRUE(journal.Done("a", "/t/a.ics", "e", &merged).Ok());
+    ASSERT_TRUE(journal.Upload("b", "/t/b.ics", "body b", loaded).Ok());
+    ASSERT_TRUE(journal.Done("b", "/t/b.ics", "f", &merged).Ok());
+    ASSERT_TRUE(journal.Upload("c", "/t/c.ics", "body c", loaded).Ok());
+    ASSERT_TRUE(journal.Done("c", "/t/c.ics", "g").Ok());
+    ASSERT_TRUE(journal.Saved({"a"}).Ok());
+    ASSERT_TRUE(journal.Saved({}).Ok());
+  }
+  const auto load = [&](std::string& complaint) {
+    auto journal = std::make_unique<CSyncJournal>();
+    journal->Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    journal->Load(complaint);
+    return journal;
+  };
+  std::string complaint;
+  {
+    const auto journal = load(complaint);
+    EXPECT_EQ(complaint, "");
+    const auto& items = journal->Items();
+    ASSERT_EQ(items.size(), 3u);
+    const CJournalWrite& a = *items.at("a").m_done;
+    EXPECT_TRUE(a.m_bHasAgreed && a.m_bSaved);
+    EXPECT_TRUE(a.m_agreed == merged);
+    EXPECT_TRUE(a.m_loaded == loaded);
+    const CJournalWrite& b = *items.at("b").m_done;
+    EXPECT_TRUE(b.m_bHasAgreed && !b.m_bSaved);
+    EXPECT_TRUE(b.m_agreed == merged);
+    const CJournalWrite& c = *items.at("c").m_done;
+    EXPECT_TRUE(!c.m_bHasAgreed && !c.m_bSaved);
+  }
+  for (const char* line : {"saved\tc\t\n", "saved\tnone\t\n", "saved\ta\tx\n", "saved\ta\n"}) {
+    SCOPED_TRACE(line);
+    const std::string before = Slurp(path);
+    std::ofstream(path, std::ios::app) << line;
+    EXPECT_TRUE(load(complaint)->Items().empty());
+    EXPECT_EQ(complaint, "the sync journal " + path + " is damaged (line 12); ignored");
+    std::ofstream(path, std::ios::trunc) << before;
   }
   fs::remove_all(dir);
 }
