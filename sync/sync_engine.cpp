@@ -170,7 +170,7 @@ class CSyncRun {
   void TakeOwnChanges(const CCollectionInfo& info);
   CStatus WriteConflicts();
   // Returns the number of items that took their UIDs back.
-  int RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids);
+  int RecoverIdentities(CSceduleDoc& doc, const CRemoteSides& sides, const std::vector<CRemoteItem>& items);
 
   const CSyncRequest& m_request;
   CCollection* m_pDav;  // given, or the CalDAV client made by Run
@@ -393,8 +393,12 @@ CStatus CSyncRun::TakeUnanswered(const CRemoteSides& sides, std::vector<CRemoteI
 
 // Items whose identity file was lost or damaged got fresh UIDs at the
 // load. Those the state recognises, by their whole fingerprint or else by
-// their title, take back the UIDs they have on the server.
-int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids) {
+// their title, take back the UIDs they have on the server; so do those
+// whole alike to a to-do the state does not know yet (a sync stopped
+// while it saved the schedule took them from the server, and their
+// identities were not kept).
+int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const CRemoteSides& sides,
+                                const std::vector<CRemoteItem>& items) {
   std::set<std::string> held;
   for (int i = 0; i < doc.ItemCount(); ++i) held.insert(doc.Item(i).m_strUid);
   std::unordered_multimap<uint64_t, std::string> byDigest;
@@ -404,13 +408,18 @@ int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& f
     byDigest.emplace(entry.m_nDigest, uid);
     if (entry.m_bHasBase) byTitle.emplace(TitleFingerprint(entry.m_base), uid);
   }
+  for (const auto& [uid, index] : sides.m_mapFetched) {
+    if (held.count(uid) == 0 && m_state.m_mapItems.count(uid) == 0)
+      byDigest.emplace(SyncDigest(*items[index].m_pItem), uid);
+  }
   if (byDigest.empty()) return 0;
   std::set<std::string> taken;
   int recovered = 0;
   for (const bool byWhole : {true, false}) {
     for (int i = 0; i < doc.ItemCount(); ++i) {
       CSceduleData& item = doc.Item(i);
-      if (m_state.m_mapItems.count(item.m_strUid) != 0 || fetchedUids.count(item.m_strUid) != 0) continue;
+      if (m_state.m_mapItems.count(item.m_strUid) != 0 || sides.m_mapFetched.count(item.m_strUid) != 0)
+        continue;
       const auto range =
           byWhole ? byDigest.equal_range(SyncDigest(item)) : byTitle.equal_range(TitleFingerprint(item));
       for (auto it = range.first; it != range.second; ++it) {
@@ -552,17 +561,13 @@ int CSyncRun::Run() {
          " a second time; left alone");
     m_state.m_mapOthers[reads[i].m_strPath] = reads[i].m_strEtag;
   }
-  std::set<std::string> fetchedUids;
-  for (const auto& [uid, index] : sides.m_mapFetched) {
-    fetchedUids.insert(uid);
-    m_state.m_mapOthers.erase(reads[index].m_strPath);
-  }
+  for (const auto& [uid, index] : sides.m_mapFetched) m_state.m_mapOthers.erase(reads[index].m_strPath);
   if (const CStatus taken = TakeUnanswered(sides, items); !taken.Ok()) return Fail(taken.Error());
 
   // 2. Each item by UID: what changed on either side, and what to do.
   // Whoever loaded the schedule since its identities were lost (this sync,
   // the window program) gave its items fresh UIDs.
-  if (RecoverIdentities(doc, fetchedUids) > 0) {
+  if (RecoverIdentities(doc, sides, items) > 0) {
     if (const CFileResult kept = SaveItemIdentity(schedule, doc); !kept.Ok())
       return Fail(FormatFileMessage(kept.m_eError, kept.m_strPath));
   }

@@ -1500,3 +1500,45 @@ TEST_F(RadicaleSyncTest, AMergeSavedInTheScheduleBeforeAKillIsTheAgreedVersion) 
     EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
   }
 }
+
+// Killed while it saves the schedule, after the schedule's file and
+// before its identity file, the sync leaves the to-dos it took from the
+// server in the schedule with no UIDs kept for them; the next load gives
+// them fresh ones. The next sync must know them as the server's to-dos
+// they are, not send them back and take them again.
+TEST_F(RadicaleSyncTest, ToDosTakenBeforeAKillInTheSchedulesSaveAreNotDoubled) {
+  Schedule({"alpha"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  const std::string uids = SlurpFile(m_dir + "/home/.work.scd.uids");
+  ASSERT_EQ(PutForeign("phone-1.ics", "phone-1@example", "from the phone"), 201);
+  ASSERT_EQ(PutForeign("phone-2.ics", "phone-2@example", "from the phone too"), 201);
+
+  CCliProcess process = Process({});
+  process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
+  const pid_t pid = SpawnSync(process, false);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
+  ::kill(pid, SIGKILL);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> all = {"alpha", "from the phone", "from the phone too"};
+  ASSERT_EQ(Titles(), all);
+  // As the kill before the identity file's save left it.
+  std::ofstream(m_dir + "/home/.work.scd.uids", std::ios::binary | std::ios::trunc) << uids;
+
+  const CCliRun next = Sync();
+  ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+  EXPECT_EQ(Titles(), all);
+  EXPECT_EQ(ServerSummaries(), all);
+  EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Load(m_file).Ok());
+  std::set<std::string> held;
+  for (int i = 0; i < doc.ItemCount(); ++i) held.insert(doc.Item(i).m_strUid);
+  EXPECT_EQ(held.count("phone-1@example"), 1u);
+  EXPECT_EQ(held.count("phone-2@example"), 1u);
+  const CCliRun idle = Sync();
+  EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
+}
