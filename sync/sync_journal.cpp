@@ -71,6 +71,12 @@ void CSyncJournal::Load(std::string& complaint) {
       complaint = "cannot read the sync journal " + m_strPath + ": " + FileErrorReason(read) + "; ignored";
     return;
   }
+  // Not written by this user's syncs, and not one to go on with.
+  struct stat st {};
+  if (::lstat(m_strPath.c_str(), &st) == 0 && st.st_uid != ::geteuid()) {
+    complaint = "the sync journal " + m_strPath + " is another user's; ignored";
+    return;
+  }
   // The header is written whole (atomically); a record cut off at the end
   // was never sent.
   const size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;

@@ -490,6 +490,43 @@ TEST(SyncJournal, KeepsTheItemAsSentAndWhetherTheScheduleWasSavedWithIt) {
   fs::remove_all(dir);
 }
 
+// A journal another user owns (left by a sync run as root, say) is named
+// and not trusted; the first write replaces it with one of the user's.
+TEST(SyncJournal, AnotherUsersJournalIsIgnoredAndReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string dir =
+      fs::temp_directory_path() / ("hibinote-journal-owner-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.journal";
+  {
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    ASSERT_TRUE(journal.Upload("u", "/t/u.ics", "body", CSceduleData()).Ok());
+    ASSERT_TRUE(journal.Done("u", "/t/u.ics", "e").Ok());
+  }
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  CSyncJournal journal;
+  journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+  std::string complaint;
+  journal.Load(complaint);
+  EXPECT_EQ(complaint, "the sync journal " + path + " is another user's; ignored");
+  EXPECT_TRUE(journal.Items().empty());
+  const CStatus wrote = journal.Upload("x", "/t/x.ics", "new", CSceduleData());
+  ASSERT_TRUE(wrote.Ok()) << wrote.Error();
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  CSyncJournal again;
+  again.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+  again.Load(complaint);
+  EXPECT_EQ(complaint, "");
+  ASSERT_EQ(again.Items().size(), 1u);
+  EXPECT_EQ(again.Items().count("x"), 1u);
+  fs::remove_all(dir);
+}
+
 // A journal that is damaged, unreadable or another schedule's or
 // collection's is named and taken as none, as is one begun over an older
 // state (whose sync saved the state after it); the first write replaces
