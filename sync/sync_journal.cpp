@@ -144,7 +144,12 @@ void CSyncJournal::Load(std::string& complaint) {
     }
   }
   if (number < 4) return bad();
-  if (spent) return;
+  if (spent) {
+    // Of no use now, and kept it could pass for the journal of a state
+    // begun afresh: one begun over no state names the same bytes.
+    if (::unlink(m_strPath.c_str()) == 0) SyncFolder(m_strPath);
+    return;
+  }
   m_mapItems = std::move(items);
   m_bAppend = true;
   m_nKeep = whole;

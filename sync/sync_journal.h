@@ -61,8 +61,9 @@ class CSyncJournal {
   // replaced at the first write.
   void Open(const std::string& path, const std::string& schedule, const std::string& url,
             const std::string& stateText);
-  // Reads it. Missing or spent: no writes. Damaged, unreadable, or another
-  // schedule's or collection's: no writes, and the complaint says so.
+  // Reads it. Missing or spent: no writes (a spent one is removed).
+  // Damaged, unreadable, another user's, or another schedule's or
+  // collection's: no writes, and the complaint says so.
   void Load(std::string& complaint);
 
   const std::map<std::string, CJournalItem>& Items() const { return m_mapItems; }

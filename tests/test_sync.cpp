@@ -1542,3 +1542,47 @@ TEST_F(RadicaleSyncTest, ToDosTakenBeforeAKillInTheSchedulesSaveAreNotDoubled) {
   const CCliRun idle = Sync();
   EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
 }
+
+// Killed after it saved its state and before it removed its journal, the
+// sync leaves a spent journal. A later sync that ends early must not keep
+// it for a time when the state is gone (deleted by the user, to send the
+// schedule again): begun over no state, it would pass for that state's.
+TEST_F(RadicaleSyncTest, ASpentJournalIsNotTakenOnceTheStateIsDeleted) {
+  Schedule({"alpha"});
+  CCliProcess process = Process({});
+  process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
+  const pid_t pid = SpawnSync(process, false);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
+  const std::string folder = m_dir + "/state/hibinote/sync";
+  std::string journal;
+  for (const std::string& name : Names(folder)) {
+    if (name.ends_with(".journal")) journal = folder + "/" + name;
+  }
+  ASSERT_FALSE(journal.empty());
+  const std::string spent = SlurpFile(journal);
+  ::kill(pid, SIGCONT);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // As a kill just before the journal's removal would have left it.
+  std::ofstream(journal, std::ios::binary | std::ios::trunc) << spent;
+  ::chmod(journal.c_str(), 0600);
+
+  // A sync that ends early, after it has read the state and the journal.
+  WriteNetrc("wrong", 0600);
+  EXPECT_NE(Sync().m_nExit, 0);
+  WriteNetrc(kSecret, 0600);
+
+  // The task list is emptied; the user deletes the sync state to send
+  // the schedule there again.
+  for (const auto& [path, ics] : ServerMembers()) ASSERT_TRUE(Remove(path));
+  for (const std::string& name : Names(folder)) {
+    if (name.ends_with(".state")) fs::remove(folder + "/" + name);
+  }
+  const CCliRun next = Sync();
+  ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha"}));
+  EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"alpha"}));
+}

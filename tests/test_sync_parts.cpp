@@ -590,6 +590,8 @@ TEST(SyncJournal, OnlyTheJournalOfThisScheduleCollectionAndStateCounts) {
     EXPECT_EQ(complaint.empty(), c.m_strComplaint.empty()) << complaint;
     const bool current = std::string(c.m_pszName) == "this one";
     EXPECT_EQ(journal.Items().size(), current ? 1u : 0u);
+    // A spent one is of no use any more.
+    EXPECT_EQ(fs::exists(path), std::string(c.m_pszName) != "spent" && std::string(c.m_pszName) != "missing");
     if (fs::is_directory(path)) {
       EXPECT_FALSE(journal.Upload("x", "/t/x.ics", "new", CSceduleData()).Ok());
       fs::remove(path);
