@@ -803,6 +803,10 @@ int CSyncRun::Run() {
   const bool changed = !replace.empty() || !drop.empty() || !add.empty();
   bool full = false;
   if (changed) {
+    // The items the schedule takes from the server, by UID.
+    std::vector<std::string> took;
+    for (const auto& [index, item] : replace) took.push_back(item->m_strUid);
+    for (const auto& item : add) took.push_back(item->m_strUid);
     for (auto& [index, item] : replace) doc.Item(index) = std::move(*item);
     std::sort(drop.begin(), drop.end());
     for (auto it = drop.rbegin(); it != drop.rend(); ++it) doc.RemoveItem(*it);
@@ -820,8 +824,18 @@ int CSyncRun::Run() {
     }
     const CFileResult saved = doc.Save(schedule);
     if (!saved.Ok()) return Fail(FormatFileMessage(saved.m_eError, schedule));
-    // Should this fail, the state saved next holds it all the same.
-    if (const CStatus noted = m_journal.Saved(m_vUploaded); !noted.Ok()) Note(noted.Error());
+    // What the state learns of them, should it not be saved. Should this
+    // fail, the state saved next holds it all the same.
+    const std::set<std::string> uploaded(m_vUploaded.begin(), m_vUploaded.end());
+    std::vector<CJournalTaken> taken;
+    for (const std::string& uid : took) {
+      const auto entry = m_state.m_mapItems.find(uid);
+      if (entry == m_state.m_mapItems.end() || !entry->second.m_bHasBase || uploaded.count(uid) != 0)
+        continue;
+      taken.push_back({uid, entry->second.m_strPath, entry->second.m_strEtag, entry->second.m_strText,
+                       entry->second.m_base});
+    }
+    if (const CStatus noted = m_journal.Saved(m_vUploaded, taken); !noted.Ok()) Note(noted.Error());
   }
   if (full) {
     Note(schedule + " is full (" + std::to_string(CSceduleDoc::kMaxItems) +

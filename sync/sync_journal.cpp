@@ -136,6 +136,16 @@ void CSyncJournal::Load(std::string& complaint) {
       item.m_pending->m_strEtag = c;
       item.m_done = std::move(item.m_pending);
       item.m_pending.reset();
+    } else if (f[0] == "took" && f.size() >= 5 && Unescape(f[3], c)) {
+      CJournalWrite write;
+      write.m_strPath = b;
+      write.m_strEtag = c;
+      if (!Unescape(f[4], write.m_strBody) || !ParseBase(f, 5, write.m_agreed)) return bad();
+      write.m_loaded = write.m_agreed;
+      write.m_bDone = write.m_bHasAgreed = write.m_bSaved = true;
+      // The schedule's save came after any write of it.
+      item.m_done = std::move(write);
+      item.m_pending.reset();
     } else if (f[0] == "saved" && f.size() == 3 && b.empty()) {
       if (!item.m_done || !item.m_done->m_bHasAgreed) return bad();
       item.m_done->m_bSaved = true;
@@ -221,9 +231,14 @@ CStatus CSyncJournal::Done(const std::string& uid, const std::string& path, cons
                 (agreed != nullptr ? "\t" + FormatBase(*agreed) : std::string()) + "\n");
 }
 
-CStatus CSyncJournal::Saved(const std::vector<std::string>& uids) {
+CStatus CSyncJournal::Saved(const std::vector<std::string>& uploaded,
+                            const std::vector<CJournalTaken>& taken) {
   std::string lines;
-  for (const std::string& uid : uids) lines += "saved\t" + Escape(uid) + "\t\n";
+  for (const std::string& uid : uploaded) lines += "saved\t" + Escape(uid) + "\t\n";
+  for (const CJournalTaken& item : taken) {
+    lines += "took\t" + Escape(item.m_strUid) + "\t" + Escape(item.m_strPath) + "\t" +
+             Escape(item.m_strEtag) + "\t" + Escape(item.m_strText) + "\t" + FormatBase(item.m_agreed) + "\n";
+  }
   return lines.empty() ? CStatus() : Append(lines);
 }
 

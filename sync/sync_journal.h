@@ -7,9 +7,10 @@
 // sides agreed on, not as someone else's change, and a later edit or
 // deletion in the schedule is not undone by them.
 //
-// Once the sync has saved the schedule, it says so for each item it wrote:
-// the schedule then holds the version the sync merged and uploaded, and
-// that is the one both sides agreed on.
+// Once the sync has saved the schedule, it says so for each item it wrote
+// (the schedule then holds the version the sync merged and uploaded) and
+// writes down each item the schedule took from the server: those are the
+// versions both sides agreed on.
 //
 // It lives beside the sync state, private, and names the schedule, the
 // collection and the state it was begun over: once that state has been
@@ -40,7 +41,17 @@ struct CJournalWrite {
   bool m_bSaved = false;
 };
 
-// One item's writes that the state does not know of.
+// An item the schedule took from the server: what the state learns of it.
+struct CJournalTaken {
+  std::string m_strUid;
+  std::string m_strPath;
+  std::string m_strEtag;
+  std::string m_strText;  // the member's calendar text
+  CSceduleData m_agreed;  // the item as the schedule now holds it (no UID)
+};
+
+// One item's writes that the state does not know of (an item taken from
+// the server is one answered write, its text as the body).
 struct CJournalItem {
   std::optional<CJournalWrite> m_done;     // the last write the server took
   std::optional<CJournalWrite> m_pending;  // a later one whose answer never came
@@ -75,8 +86,9 @@ class CSyncJournal {
   // agreed: for an upload this run merged and sent, the item as sent.
   CStatus Done(const std::string& uid, const std::string& path, const std::string& etag,
                const CSceduleData* agreed = nullptr);
-  // The schedule now holds these items as their answered uploads sent them.
-  CStatus Saved(const std::vector<std::string>& uids);
+  // The schedule is saved: it holds the uploaded items as their answered
+  // uploads sent them, and the taken ones as the server's copies.
+  CStatus Saved(const std::vector<std::string>& uploaded, const std::vector<CJournalTaken>& taken);
 
   // Once a state that holds every write is saved: the journal goes.
   CStatus Remove();

@@ -1586,3 +1586,63 @@ TEST_F(RadicaleSyncTest, ASpentJournalIsNotTakenOnceTheStateIsDeleted) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha"}));
   EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"alpha"}));
 }
+
+// Killed between the schedule's save and the state's, the sync leaves in
+// the schedule what it took from the server alone. Those versions are the
+// agreed ones: the user's later deletion, or setting back what came from
+// the server, must win at the next sync.
+TEST_F(RadicaleSyncTest, ToDosTakenBeforeAKillAreTheAgreedVersion) {
+  enum class ELater { DeleteChanged, SetBackChanged, DeleteNew };
+  const struct {
+    const char* m_pszName;
+    ELater m_eLater;
+    std::vector<std::string> m_vTitles;  // on both sides after the next sync
+  } cases[] = {
+      {"a change deleted here", ELater::DeleteChanged, {"from the phone"}},
+      {"a change set back here", ELater::SetBackChanged, {"alpha", "from the phone"}},
+      {"a new one deleted here", ELater::DeleteNew, {"alpha from the phone"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    fs::remove_all(m_dir + "/state");
+    fs::remove(m_dir + "/home/.work.scd.uids");
+    for (const auto& [path, ics] : ServerMembers()) ASSERT_TRUE(Remove(path));
+    Schedule({"alpha"});
+    ASSERT_EQ(Sync().m_nExit, 0);
+    const std::string path = PathOfSummary("alpha");
+    ASSERT_TRUE(Replace(path, WithSummary(ServerMembers().at(path), "alpha from the phone")));
+    ASSERT_EQ(PutForeign("phone-1.ics", "phone-1@example", "from the phone"), 201);
+
+    CCliProcess process = Process({});
+    process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
+    const pid_t pid = SpawnSync(process, false);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"alpha from the phone", "from the phone"}));
+
+    switch (c.m_eLater) {
+      case ELater::DeleteChanged:
+        Edit([](CSceduleDoc& doc) { doc.RemoveItem(IndexOf(doc, "alpha from the phone")); });
+        break;
+      case ELater::SetBackChanged:
+        Edit([](CSceduleDoc& doc) { doc.Item(IndexOf(doc, "alpha from the phone")).m_strTitle = "alpha"; });
+        break;
+      case ELater::DeleteNew:
+        Edit([](CSceduleDoc& doc) { doc.RemoveItem(IndexOf(doc, "from the phone")); });
+        break;
+    }
+    const CCliRun next = Sync();
+    ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+    EXPECT_EQ(next.m_strOut.find("taken back"), std::string::npos) << next.m_strOut;
+    EXPECT_EQ(Titles(), c.m_vTitles);
+    EXPECT_EQ(ServerSummaries(), c.m_vTitles);
+    EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
+    const CCliRun idle = Sync();
+    EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
+  }
+}

@@ -433,8 +433,9 @@ TEST(SyncJournal, ReadsBackTheWritesAndDropsARecordCutOff) {
 }
 
 // An answered upload keeps the item as merged and sent, and the schedule's
-// save with it is written down item by item; a save of an item no
-// answered upload of the journal merged is damage.
+// save with it is written down item by item, as is each item the schedule
+// took from the server; a save of an item no answered upload of the
+// journal merged is damage.
 TEST(SyncJournal, KeepsTheItemAsSentAndWhetherTheScheduleWasSavedWithIt) {
   const std::string dir =
       fs::temp_directory_path() / ("hibinote-journal-saved-" + std::to_string(::getpid()));
@@ -454,8 +455,8 @@ TEST(SyncJournal, KeepsTheItemAsSentAndWhetherTheScheduleWasSavedWithIt) {
     ASSERT_TRUE(journal.Done("b", "/t/b.ics", "f", &merged).Ok());
     ASSERT_TRUE(journal.Upload("c", "/t/c.ics", "body c", loaded).Ok());
     ASSERT_TRUE(journal.Done("c", "/t/c.ics", "g").Ok());
-    ASSERT_TRUE(journal.Saved({"a"}).Ok());
-    ASSERT_TRUE(journal.Saved({}).Ok());
+    ASSERT_TRUE(journal.Saved({"a"}, {{"d", "/t/d%20.ics", "\"e d\"", "text\r\nof d\t%", merged}}).Ok());
+    ASSERT_TRUE(journal.Saved({}, {}).Ok());
   }
   const auto load = [&](std::string& complaint) {
     auto journal = std::make_unique<CSyncJournal>();
@@ -468,7 +469,7 @@ TEST(SyncJournal, KeepsTheItemAsSentAndWhetherTheScheduleWasSavedWithIt) {
     const auto journal = load(complaint);
     EXPECT_EQ(complaint, "");
     const auto& items = journal->Items();
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
     const CJournalWrite& a = *items.at("a").m_done;
     EXPECT_TRUE(a.m_bHasAgreed && a.m_bSaved);
     EXPECT_TRUE(a.m_agreed == merged);
@@ -478,13 +479,20 @@ TEST(SyncJournal, KeepsTheItemAsSentAndWhetherTheScheduleWasSavedWithIt) {
     EXPECT_TRUE(b.m_agreed == merged);
     const CJournalWrite& c = *items.at("c").m_done;
     EXPECT_TRUE(!c.m_bHasAgreed && !c.m_bSaved);
+    ASSERT_TRUE(items.at("d").m_done && !items.at("d").m_pending);
+    const CJournalWrite& d = *items.at("d").m_done;
+    EXPECT_TRUE(d.m_bDone && d.m_bHasAgreed && d.m_bSaved && !d.m_bDelete);
+    EXPECT_EQ(d.m_strPath, "/t/d%20.ics");
+    EXPECT_EQ(d.m_strEtag, "\"e d\"");
+    EXPECT_EQ(d.m_strBody, "text\r\nof d\t%");
+    EXPECT_TRUE(d.m_agreed == merged);
   }
   for (const char* line : {"saved\tc\t\n", "saved\tnone\t\n", "saved\ta\tx\n", "saved\ta\n"}) {
     SCOPED_TRACE(line);
     const std::string before = Slurp(path);
     std::ofstream(path, std::ios::app) << line;
     EXPECT_TRUE(load(complaint)->Items().empty());
-    EXPECT_EQ(complaint, "the sync journal " + path + " is damaged (line 12); ignored");
+    EXPECT_EQ(complaint, "the sync journal " + path + " is damaged (line 13); ignored");
     std::ofstream(path, std::ios::trunc) << before;
   }
   fs::remove_all(dir);
