@@ -394,9 +394,9 @@ CStatus CSyncRun::TakeUnanswered(const CRemoteSides& sides, std::vector<CRemoteI
 // Items whose identity file was lost or damaged got fresh UIDs at the
 // load. Those the state recognises, by their whole fingerprint or else by
 // their title, take back the UIDs they have on the server; so do those
-// whole alike to a to-do the state does not know yet (a sync stopped
-// while it saved the schedule took them from the server, and their
-// identities were not kept).
+// whole alike to the server's copy of a to-do no item holds (a sync
+// stopped while it saved the schedule took them from the server, and
+// their identities were not kept).
 int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const CRemoteSides& sides,
                                 const std::vector<CRemoteItem>& items) {
   std::set<std::string> held;
@@ -409,8 +409,11 @@ int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const CRemoteSides& sides,
     if (entry.m_bHasBase) byTitle.emplace(TitleFingerprint(entry.m_base), uid);
   }
   for (const auto& [uid, index] : sides.m_mapFetched) {
-    if (held.count(uid) == 0 && m_state.m_mapItems.count(uid) == 0)
-      byDigest.emplace(SyncDigest(*items[index].m_pItem), uid);
+    if (held.count(uid) != 0) continue;
+    const auto known = m_state.m_mapItems.find(uid);
+    const bool based = known != m_state.m_mapItems.end() && known->second.m_bHasBase;
+    byDigest.emplace(SyncDigest(based ? Theirs(items[index], known->second.m_base) : *items[index].m_pItem),
+                     uid);
   }
   if (byDigest.empty()) return 0;
   std::set<std::string> taken;

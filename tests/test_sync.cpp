@@ -1503,13 +1503,15 @@ TEST_F(RadicaleSyncTest, AMergeSavedInTheScheduleBeforeAKillIsTheAgreedVersion) 
 
 // Killed while it saves the schedule, after the schedule's file and
 // before its identity file, the sync leaves the to-dos it took from the
-// server in the schedule with no UIDs kept for them; the next load gives
-// them fresh ones. The next sync must know them as the server's to-dos
-// they are, not send them back and take them again.
+// server (new, or changed there) in the schedule with no UIDs kept for
+// them; the next load gives them fresh ones. The next sync must know them
+// as the server's to-dos they are, not send them back and take them again.
 TEST_F(RadicaleSyncTest, ToDosTakenBeforeAKillInTheSchedulesSaveAreNotDoubled) {
   Schedule({"alpha"});
   ASSERT_EQ(Sync().m_nExit, 0);
   const std::string uids = SlurpFile(m_dir + "/home/.work.scd.uids");
+  const std::string path = PathOfSummary("alpha");
+  ASSERT_TRUE(Replace(path, WithSummary(ServerMembers().at(path), "alpha from the phone")));
   ASSERT_EQ(PutForeign("phone-1.ics", "phone-1@example", "from the phone"), 201);
   ASSERT_EQ(PutForeign("phone-2.ics", "phone-2@example", "from the phone too"), 201);
 
@@ -1523,14 +1525,19 @@ TEST_F(RadicaleSyncTest, ToDosTakenBeforeAKillInTheSchedulesSaveAreNotDoubled) {
   ::kill(pid, SIGKILL);
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status));
-  const std::vector<std::string> all = {"alpha", "from the phone", "from the phone too"};
+  const std::vector<std::string> all = {"alpha from the phone", "from the phone", "from the phone too"};
   ASSERT_EQ(Titles(), all);
-  // As the kill before the identity file's save left it.
+  // As the kill before the identity file's save left it: the sync had
+  // sent nothing, so it had no journal yet either.
   std::ofstream(m_dir + "/home/.work.scd.uids", std::ios::binary | std::ios::trunc) << uids;
+  const std::string folder = m_dir + "/state/hibinote/sync";
+  for (const std::string& name : Names(folder)) {
+    if (name.ends_with(".journal")) fs::remove(folder + "/" + name);
+  }
 
   const CCliRun next = Sync();
   ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
-  EXPECT_EQ(Titles(), all);
+  EXPECT_EQ(Titles(), all) << next.m_strOut;
   EXPECT_EQ(ServerSummaries(), all);
   EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
   CSceduleDoc doc;
