@@ -10,6 +10,7 @@
 
 #include "model/file_io.h"
 #include "model/item_texts.h"
+#include "model/schedule_doc.h"
 #include "sync/state_text.h"
 
 namespace hibinote {
@@ -19,6 +20,9 @@ namespace {
 constexpr char kMagic[] = "hibinote-sync-journal 1";
 // Far above one run's uploads of a full schedule.
 constexpr uint64_t kMaxJournalBytes = uint64_t{256} << 20;
+// Far above the items of a full schedule and its task list, too: each
+// costs far more memory than the bytes of its line.
+constexpr size_t kMaxJournalItems = 4 * CSceduleDoc::kMaxItems;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -116,6 +120,7 @@ void CSyncJournal::Load(std::string& complaint) {
     }
     if (f.size() < 3 || !Unescape(f[1], a) || !Unescape(f[2], b) || a.empty()) return bad();
     CJournalItem& item = items[a];
+    if (items.size() > kMaxJournalItems) return bad();
     if (f[0] == "put") {
       CJournalWrite write;
       write.m_strPath = b;

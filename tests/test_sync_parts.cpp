@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "model/schedule_doc.h"
 #include "sync/collection_url.h"
 #include "sync/dav_xml.h"
 #include "sync/netrc.h"
@@ -494,6 +495,38 @@ TEST(SyncJournal, KeepsTheItemAsSentAndWhetherTheScheduleWasSavedWithIt) {
     EXPECT_TRUE(load(complaint)->Items().empty());
     EXPECT_EQ(complaint, "the sync journal " + path + " is damaged (line 13); ignored");
     std::ofstream(path, std::ios::trunc) << before;
+  }
+  fs::remove_all(dir);
+}
+
+// A journal naming far more items than a schedule and its task list hold
+// (damaged, or made up) is not taken in: each item costs the sync far more
+// memory than its line costs bytes.
+TEST(SyncJournal, AJournalOfTooManyItemsIsIgnored) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-journal-many-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.journal";
+  {
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    ASSERT_TRUE(journal.Deletion("0", "/t/0.ics").Ok());
+  }
+  const size_t many = 4 * CSceduleDoc::kMaxItems;
+  const std::string before = Slurp(path);
+  for (const size_t count : {many, many + 1}) {
+    SCOPED_TRACE(count);
+    std::string lines = before;
+    for (size_t i = 1; i < count; ++i) lines += "delete\t" + std::to_string(i) + "\t/\n";
+    std::ofstream(path, std::ios::trunc) << lines;
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    std::string complaint;
+    journal.Load(complaint);
+    const bool taken = count == many;
+    EXPECT_EQ(journal.Items().size(), taken ? count : 0u);
+    EXPECT_EQ(complaint, taken ? ""
+                               : "the sync journal " + path + " is damaged (line " +
+                                     std::to_string(count + 4) + "); ignored");
   }
   fs::remove_all(dir);
 }
