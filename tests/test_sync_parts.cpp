@@ -313,6 +313,29 @@ TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
   fs::remove_all(dir);
 }
 
+// A state naming far more items than a schedule and its task list hold
+// is damage: each item costs far more memory than its line costs bytes.
+TEST(SyncState, AStateOfTooManyItemsIsRefused) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-state-many-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.state";
+  const size_t many = 4 * CSceduleDoc::kMaxItems;
+  for (const size_t count : {many, many + 1}) {
+    SCOPED_TRACE(count);
+    std::string text = "hibinote-sync-state 2\n";
+    for (size_t i = 0; i < count; ++i) text += "item\t" + std::to_string(i) + "\t/\t\t0000000000000000\n";
+    std::ofstream(path, std::ios::trunc) << text;
+    CSyncState back;
+    std::string complaint;
+    const bool taken = count == many;
+    EXPECT_EQ(LoadSyncState(path, back, complaint), taken);
+    EXPECT_EQ(back.m_mapItems.size(), taken ? count : 0u);
+    EXPECT_EQ(complaint,
+              taken ? "" : "the sync state " + path + " is damaged (line " + std::to_string(count + 1) + ")");
+  }
+  fs::remove_all(dir);
+}
+
 TEST(SyncConflicts, TheCalendarIsNamedAfterTheSchedule) {
   EXPECT_EQ(ConflictsPath("/home/u/work.scd"), "/home/u/work.conflicts.ics");
   EXPECT_EQ(ConflictsPath("work.scd"), "work.conflicts.ics");
