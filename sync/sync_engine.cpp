@@ -109,11 +109,13 @@ bool IsApplicationNote(const std::string& note) {
 
 // What the state learns of an upload the journal holds: the schedule's
 // item as the sync loaded it is the version both sides agreed on (the
-// server's copy, if it differs, holds what the sync merged in from there).
+// server's copy, if it differs, holds what the sync merged in from there),
+// unless the schedule was saved with the item as merged and sent.
 CSyncEntry JournalEntry(const CJournalWrite& write, const std::string& etag, const std::string& text) {
-  CSyncEntry entry{write.m_strPath, etag, SyncDigest(write.m_loaded)};
+  const CSceduleData& agreed = write.m_bSaved ? write.m_agreed : write.m_loaded;
+  CSyncEntry entry{write.m_strPath, etag, SyncDigest(agreed)};
   entry.m_bHasBase = true;
-  entry.m_base = write.m_loaded;
+  entry.m_base = agreed;
   entry.m_strText = text;
   return entry;
 }
@@ -168,7 +170,7 @@ class CSyncRun {
   void TakeOwnChanges(const CCollectionInfo& info);
   CStatus WriteConflicts();
   // Returns the number of items that took their UIDs back.
-  int RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids);
+  int RecoverIdentities(CSceduleDoc& doc, const CRemoteSides& sides, const std::vector<CRemoteItem>& items);
 
   const CSyncRequest& m_request;
   CCollection* m_pDav;  // given, or the CalDAV client made by Run
@@ -184,7 +186,8 @@ class CSyncRun {
   // The members this run wrote or deleted (decoded paths).
   std::set<std::string> m_setWritten;
   CSyncJournal m_journal;
-  int m_nWrites = 0;  // that the server took
+  int m_nWrites = 0;                     // that the server took
+  std::vector<std::string> m_vUploaded;  // UIDs of the uploads it took
 };
 
 // The token listed before this run's own writes would make the next sync
@@ -314,7 +317,8 @@ CStatus CSyncRun::WriteItem(const std::string& uid, const CSceduleData& loaded, 
       return {};
     }
     if (put.m_eResult == EWriteResult::Done) {
-      if (const CStatus noted = m_journal.Done(uid, path, put.m_strEtag); !noted.Ok()) return noted;
+      if (const CStatus noted = m_journal.Done(uid, path, put.m_strEtag, &item); !noted.Ok()) return noted;
+      m_vUploaded.push_back(uid);
       Agree(uid, item, path, put.m_strEtag, body);
       m_setWritten.insert(DecodedPath(path));
       ++m_nWrites;
@@ -389,8 +393,12 @@ CStatus CSyncRun::TakeUnanswered(const CRemoteSides& sides, std::vector<CRemoteI
 
 // Items whose identity file was lost or damaged got fresh UIDs at the
 // load. Those the state recognises, by their whole fingerprint or else by
-// their title, take back the UIDs they have on the server.
-int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& fetchedUids) {
+// their title, take back the UIDs they have on the server; so do those
+// whole alike to the server's copy of a to-do no item holds (a sync
+// stopped while it saved the schedule took them from the server, and
+// their identities were not kept).
+int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const CRemoteSides& sides,
+                                const std::vector<CRemoteItem>& items) {
   std::set<std::string> held;
   for (int i = 0; i < doc.ItemCount(); ++i) held.insert(doc.Item(i).m_strUid);
   std::unordered_multimap<uint64_t, std::string> byDigest;
@@ -400,13 +408,21 @@ int CSyncRun::RecoverIdentities(CSceduleDoc& doc, const std::set<std::string>& f
     byDigest.emplace(entry.m_nDigest, uid);
     if (entry.m_bHasBase) byTitle.emplace(TitleFingerprint(entry.m_base), uid);
   }
+  for (const auto& [uid, index] : sides.m_mapFetched) {
+    if (held.count(uid) != 0) continue;
+    const auto known = m_state.m_mapItems.find(uid);
+    const bool based = known != m_state.m_mapItems.end() && known->second.m_bHasBase;
+    byDigest.emplace(SyncDigest(based ? Theirs(items[index], known->second.m_base) : *items[index].m_pItem),
+                     uid);
+  }
   if (byDigest.empty()) return 0;
   std::set<std::string> taken;
   int recovered = 0;
   for (const bool byWhole : {true, false}) {
     for (int i = 0; i < doc.ItemCount(); ++i) {
       CSceduleData& item = doc.Item(i);
-      if (m_state.m_mapItems.count(item.m_strUid) != 0 || fetchedUids.count(item.m_strUid) != 0) continue;
+      if (m_state.m_mapItems.count(item.m_strUid) != 0 || sides.m_mapFetched.count(item.m_strUid) != 0)
+        continue;
       const auto range =
           byWhole ? byDigest.equal_range(SyncDigest(item)) : byTitle.equal_range(TitleFingerprint(item));
       for (auto it = range.first; it != range.second; ++it) {
@@ -548,17 +564,13 @@ int CSyncRun::Run() {
          " a second time; left alone");
     m_state.m_mapOthers[reads[i].m_strPath] = reads[i].m_strEtag;
   }
-  std::set<std::string> fetchedUids;
-  for (const auto& [uid, index] : sides.m_mapFetched) {
-    fetchedUids.insert(uid);
-    m_state.m_mapOthers.erase(reads[index].m_strPath);
-  }
+  for (const auto& [uid, index] : sides.m_mapFetched) m_state.m_mapOthers.erase(reads[index].m_strPath);
   if (const CStatus taken = TakeUnanswered(sides, items); !taken.Ok()) return Fail(taken.Error());
 
   // 2. Each item by UID: what changed on either side, and what to do.
   // Whoever loaded the schedule since its identities were lost (this sync,
   // the window program) gave its items fresh UIDs.
-  if (RecoverIdentities(doc, fetchedUids) > 0) {
+  if (RecoverIdentities(doc, sides, items) > 0) {
     if (const CFileResult kept = SaveItemIdentity(schedule, doc); !kept.Ok())
       return Fail(FormatFileMessage(kept.m_eError, kept.m_strPath));
   }
@@ -794,6 +806,10 @@ int CSyncRun::Run() {
   const bool changed = !replace.empty() || !drop.empty() || !add.empty();
   bool full = false;
   if (changed) {
+    // The items the schedule takes from the server, by UID.
+    std::vector<std::string> took;
+    for (const auto& [index, item] : replace) took.push_back(item->m_strUid);
+    for (const auto& item : add) took.push_back(item->m_strUid);
     for (auto& [index, item] : replace) doc.Item(index) = std::move(*item);
     std::sort(drop.begin(), drop.end());
     for (auto it = drop.rbegin(); it != drop.rend(); ++it) doc.RemoveItem(*it);
@@ -811,6 +827,18 @@ int CSyncRun::Run() {
     }
     const CFileResult saved = doc.Save(schedule);
     if (!saved.Ok()) return Fail(FormatFileMessage(saved.m_eError, schedule));
+    // What the state learns of them, should it not be saved. Should this
+    // fail, the state saved next holds it all the same.
+    const std::set<std::string> uploaded(m_vUploaded.begin(), m_vUploaded.end());
+    std::vector<CJournalTaken> taken;
+    for (const std::string& uid : took) {
+      const auto entry = m_state.m_mapItems.find(uid);
+      if (entry == m_state.m_mapItems.end() || !entry->second.m_bHasBase || uploaded.count(uid) != 0)
+        continue;
+      taken.push_back({uid, entry->second.m_strPath, entry->second.m_strEtag, entry->second.m_strText,
+                       entry->second.m_base});
+    }
+    if (const CStatus noted = m_journal.Saved(m_vUploaded, taken); !noted.Ok()) Note(noted.Error());
   }
   if (full) {
     Note(schedule + " is full (" + std::to_string(CSceduleDoc::kMaxItems) +

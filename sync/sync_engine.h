@@ -12,8 +12,10 @@
 // write to the server (each write conditional on the ETag last seen), then
 // replace the schedule (atomically, only when it changed), and last the
 // sync state. Each write is journaled before it is sent (sync_journal.h),
-// so that the next sync after a stop knows its own uploads. An item whose digest equals the server's copy is
-// the same item, whatever the state says, which is what makes a repeated step harmless.
+// and what the schedule took once it is saved, so that the next sync after
+// a stop knows its own uploads and the versions both sides agreed on. An
+// item whose digest equals the server's copy is the same item, whatever
+// the state says, which is what makes a repeated step harmless.
 
 #include <ctime>
 #include <functional>

@@ -10,6 +10,7 @@
 
 #include "model/file_io.h"
 #include "model/item_texts.h"
+#include "model/schedule_doc.h"
 #include "sync/state_text.h"
 
 namespace hibinote {
@@ -19,6 +20,9 @@ namespace {
 constexpr char kMagic[] = "hibinote-sync-journal 1";
 // Far above one run's uploads of a full schedule.
 constexpr uint64_t kMaxJournalBytes = uint64_t{256} << 20;
+// Far above the items of a full schedule and its task list, too: each
+// costs far more memory than the bytes of its line.
+constexpr size_t kMaxJournalItems = 4 * CSceduleDoc::kMaxItems;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -71,6 +75,12 @@ void CSyncJournal::Load(std::string& complaint) {
       complaint = "cannot read the sync journal " + m_strPath + ": " + FileErrorReason(read) + "; ignored";
     return;
   }
+  // Not written by this user's syncs, and not one to go on with.
+  struct stat st {};
+  if (::lstat(m_strPath.c_str(), &st) == 0 && st.st_uid != ::geteuid()) {
+    complaint = "the sync journal " + m_strPath + " is another user's; ignored";
+    return;
+  }
   // The header is written whole (atomically); a record cut off at the end
   // was never sent.
   const size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
@@ -110,6 +120,7 @@ void CSyncJournal::Load(std::string& complaint) {
     }
     if (f.size() < 3 || !Unescape(f[1], a) || !Unescape(f[2], b) || a.empty()) return bad();
     CJournalItem& item = items[a];
+    if (items.size() > kMaxJournalItems) return bad();
     if (f[0] == "put") {
       CJournalWrite write;
       write.m_strPath = b;
@@ -120,18 +131,40 @@ void CSyncJournal::Load(std::string& complaint) {
       write.m_bDelete = true;
       write.m_strPath = b;
       item.m_pending = std::move(write);
-    } else if (f[0] == "done" && f.size() == 4 && Unescape(f[3], c)) {
+    } else if (f[0] == "done" && f.size() >= 4 && Unescape(f[3], c)) {
       if (!item.m_pending || item.m_pending->m_strPath != b) return bad();
+      if (f.size() > 4) {
+        if (item.m_pending->m_bDelete || !ParseBase(f, 4, item.m_pending->m_agreed)) return bad();
+        item.m_pending->m_bHasAgreed = true;
+      }
       item.m_pending->m_bDone = true;
       item.m_pending->m_strEtag = c;
       item.m_done = std::move(item.m_pending);
       item.m_pending.reset();
+    } else if (f[0] == "took" && f.size() >= 5 && Unescape(f[3], c)) {
+      CJournalWrite write;
+      write.m_strPath = b;
+      write.m_strEtag = c;
+      if (!Unescape(f[4], write.m_strBody) || !ParseBase(f, 5, write.m_agreed)) return bad();
+      write.m_loaded = write.m_agreed;
+      write.m_bDone = write.m_bHasAgreed = write.m_bSaved = true;
+      // The schedule's save came after any write of it.
+      item.m_done = std::move(write);
+      item.m_pending.reset();
+    } else if (f[0] == "saved" && f.size() == 3 && b.empty()) {
+      if (!item.m_done || !item.m_done->m_bHasAgreed) return bad();
+      item.m_done->m_bSaved = true;
     } else {
       return bad();
     }
   }
   if (number < 4) return bad();
-  if (spent) return;
+  if (spent) {
+    // Of no use now, and kept it could pass for the journal of a state
+    // begun afresh: one begun over no state names the same bytes.
+    if (::unlink(m_strPath.c_str()) == 0) SyncFolder(m_strPath);
+    return;
+  }
   m_mapItems = std::move(items);
   m_bAppend = true;
   m_nKeep = whole;
@@ -197,8 +230,21 @@ CStatus CSyncJournal::Deletion(const std::string& uid, const std::string& path) 
   return Append("delete\t" + Escape(uid) + "\t" + Escape(path) + "\n");
 }
 
-CStatus CSyncJournal::Done(const std::string& uid, const std::string& path, const std::string& etag) {
-  return Append("done\t" + Escape(uid) + "\t" + Escape(path) + "\t" + Escape(etag) + "\n");
+CStatus CSyncJournal::Done(const std::string& uid, const std::string& path, const std::string& etag,
+                           const CSceduleData* agreed) {
+  return Append("done\t" + Escape(uid) + "\t" + Escape(path) + "\t" + Escape(etag) +
+                (agreed != nullptr ? "\t" + FormatBase(*agreed) : std::string()) + "\n");
+}
+
+CStatus CSyncJournal::Saved(const std::vector<std::string>& uploaded,
+                            const std::vector<CJournalTaken>& taken) {
+  std::string lines;
+  for (const std::string& uid : uploaded) lines += "saved\t" + Escape(uid) + "\t\n";
+  for (const CJournalTaken& item : taken) {
+    lines += "took\t" + Escape(item.m_strUid) + "\t" + Escape(item.m_strPath) + "\t" +
+             Escape(item.m_strEtag) + "\t" + Escape(item.m_strText) + "\t" + FormatBase(item.m_agreed) + "\n";
+  }
+  return lines.empty() ? CStatus() : Append(lines);
 }
 
 CStatus CSyncJournal::Remove() {

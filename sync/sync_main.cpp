@@ -67,11 +67,14 @@ int Run(const std::vector<std::string>& args) {
     request.m_nTimeoutSeconds = seconds;
   }
   // For the tests that kill a sync between its uploads and its saves: it
-  // stops itself (SIGSTOP) once the server has taken that many writes.
+  // stops itself (SIGSTOP) once the server has taken that many writes, or,
+  // given "schedule", once the schedule is saved and the state not yet.
   if (const char* stop = std::getenv("HIBINOTE_TEST_SYNC_STOP_AFTER"); stop != nullptr && *stop != '\0') {
+    const bool schedule = std::string(stop) == "schedule";
     const int after = std::atoi(stop);
-    request.m_fnAtPoint = [after](ESyncPoint point, int writes) {
-      if (point == ESyncPoint::Written && writes == after) std::raise(SIGSTOP);
+    request.m_fnAtPoint = [schedule, after](ESyncPoint point, int writes) {
+      if (schedule ? point == ESyncPoint::BeforeState : point == ESyncPoint::Written && writes == after)
+        std::raise(SIGSTOP);
     };
   }
   if (!InitHttp()) {

@@ -14,6 +14,7 @@
 
 #include "model/file_io.h"
 #include "model/item_texts.h"
+#include "model/schedule_doc.h"
 #include "model/state_folder.h"
 #include "sync/netrc.h"
 #include "sync/state_text.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr char kMagic[] = "hibinote-sync-state 2";
 constexpr char kMagicBefore[] = "hibinote-sync-state 1";  // without bases and texts
+// Far above the items of a full schedule and its task list: each costs
+// far more memory than the bytes of its line.
+constexpr size_t kMaxStateItems = 4 * CSceduleDoc::kMaxItems;
 
 bool MakeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -218,6 +222,7 @@ bool LoadSyncState(const std::string& path, CSyncState& out, std::string& compla
       const unsigned long long digest = std::strtoull(f[4].c_str(), &stop, 16);
       if (f[4].size() != 16 || stop != f[4].c_str() + 16) return bad();
       state.m_mapItems[a] = CSyncEntry{b, c, digest};
+      if (state.m_mapItems.size() > kMaxStateItems) return bad();
     } else if (f[0] == "base") {
       CSyncEntry* known = entry();
       if (known == nullptr || !ParseBase(f, 2, known->m_base)) return bad();

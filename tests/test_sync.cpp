@@ -1439,3 +1439,217 @@ TEST_F(RadicaleSyncTest, AnEditAfterAKilledSyncIsNotUndoneByItsWrites) {
     EXPECT_TRUE(left.empty());  // spent once the state is saved
   }
 }
+
+// Killed between the schedule's save and the state's, the sync leaves in
+// the schedule what it merged in from the server. That version is the one
+// both sides agreed on: the user's later deletion of the item, or setting
+// back what came from the server, must win at the next sync.
+TEST_F(RadicaleSyncTest, AMergeSavedInTheScheduleBeforeAKillIsTheAgreedVersion) {
+  enum class ELater { Nothing, DeleteHere, SetBackHere };
+  const struct {
+    const char* m_pszName;
+    ELater m_eLater;
+    std::vector<std::string> m_vTitles;  // on both sides after the next sync
+  } cases[] = {
+      {"kept", ELater::Nothing, {"alpha from the phone"}},
+      {"deleted here", ELater::DeleteHere, {}},
+      {"set back here", ELater::SetBackHere, {"alpha"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    fs::remove_all(m_dir + "/state");
+    fs::remove(m_dir + "/home/.work.scd.uids");
+    for (const auto& [path, ics] : ServerMembers()) ASSERT_TRUE(Remove(path));
+    Schedule({"alpha"});
+    ASSERT_EQ(Sync().m_nExit, 0);
+    // Changed on both sides, in different fields: the sync merges them.
+    const std::string path = PathOfSummary("alpha");
+    ASSERT_TRUE(Replace(path, WithSummary(ServerMembers().at(path), "alpha from the phone")));
+    Edit([](CSceduleDoc& doc) { doc.Item(0).m_strProgress = "60"; });
+
+    CCliProcess process = Process({});
+    process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
+    const pid_t pid = SpawnSync(process, false);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"alpha from the phone"}));
+    ASSERT_EQ(ServerSummaries(), (std::vector<std::string>{"alpha from the phone"}));
+
+    switch (c.m_eLater) {
+      case ELater::Nothing: break;
+      case ELater::DeleteHere: Edit([](CSceduleDoc& doc) { doc.RemoveItem(0); }); break;
+      case ELater::SetBackHere: Edit([](CSceduleDoc& doc) { doc.Item(0).m_strTitle = "alpha"; }); break;
+    }
+    const CCliRun next = Sync();
+    ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+    EXPECT_EQ(next.m_strOut.find("taken back"), std::string::npos) << next.m_strOut;
+    EXPECT_EQ(Titles(), c.m_vTitles);
+    EXPECT_EQ(ServerSummaries(), c.m_vTitles);
+    EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
+    CSceduleDoc doc;
+    ASSERT_TRUE(doc.Load(m_file).Ok());
+    if (doc.ItemCount() == 1) {
+      EXPECT_EQ(doc.Item(0).m_strProgress, "60");
+    }
+    const CCliRun idle = Sync();
+    EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
+  }
+}
+
+// Killed while it saves the schedule, after the schedule's file and
+// before its identity file, the sync leaves the to-dos it took from the
+// server (new, or changed there) in the schedule with no UIDs kept for
+// them; the next load gives them fresh ones. The next sync must know them
+// as the server's to-dos they are, not send them back and take them again.
+TEST_F(RadicaleSyncTest, ToDosTakenBeforeAKillInTheSchedulesSaveAreNotDoubled) {
+  Schedule({"alpha"});
+  ASSERT_EQ(Sync().m_nExit, 0);
+  const std::string uids = SlurpFile(m_dir + "/home/.work.scd.uids");
+  const std::string path = PathOfSummary("alpha");
+  ASSERT_TRUE(Replace(path, WithSummary(ServerMembers().at(path), "alpha from the phone")));
+  ASSERT_EQ(PutForeign("phone-1.ics", "phone-1@example", "from the phone"), 201);
+  ASSERT_EQ(PutForeign("phone-2.ics", "phone-2@example", "from the phone too"), 201);
+
+  CCliProcess process = Process({});
+  process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
+  const pid_t pid = SpawnSync(process, false);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
+  ::kill(pid, SIGKILL);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> all = {"alpha from the phone", "from the phone", "from the phone too"};
+  ASSERT_EQ(Titles(), all);
+  // As the kill before the identity file's save left it: the sync had
+  // sent nothing, so it had no journal yet either.
+  std::ofstream(m_dir + "/home/.work.scd.uids", std::ios::binary | std::ios::trunc) << uids;
+  const std::string folder = m_dir + "/state/hibinote/sync";
+  for (const std::string& name : Names(folder)) {
+    if (name.ends_with(".journal")) fs::remove(folder + "/" + name);
+  }
+
+  const CCliRun next = Sync();
+  ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+  EXPECT_EQ(Titles(), all) << next.m_strOut;
+  EXPECT_EQ(ServerSummaries(), all);
+  EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
+  CSceduleDoc doc;
+  ASSERT_TRUE(doc.Load(m_file).Ok());
+  std::set<std::string> held;
+  for (int i = 0; i < doc.ItemCount(); ++i) held.insert(doc.Item(i).m_strUid);
+  EXPECT_EQ(held.count("phone-1@example"), 1u);
+  EXPECT_EQ(held.count("phone-2@example"), 1u);
+  const CCliRun idle = Sync();
+  EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
+}
+
+// Killed after it saved its state and before it removed its journal, the
+// sync leaves a spent journal. A later sync that ends early must not keep
+// it for a time when the state is gone (deleted by the user, to send the
+// schedule again): begun over no state, it would pass for that state's.
+TEST_F(RadicaleSyncTest, ASpentJournalIsNotTakenOnceTheStateIsDeleted) {
+  Schedule({"alpha"});
+  CCliProcess process = Process({});
+  process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
+  const pid_t pid = SpawnSync(process, false);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
+  const std::string folder = m_dir + "/state/hibinote/sync";
+  std::string journal;
+  for (const std::string& name : Names(folder)) {
+    if (name.ends_with(".journal")) journal = folder + "/" + name;
+  }
+  ASSERT_FALSE(journal.empty());
+  const std::string spent = SlurpFile(journal);
+  ::kill(pid, SIGCONT);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // As a kill just before the journal's removal would have left it.
+  std::ofstream(journal, std::ios::binary | std::ios::trunc) << spent;
+  ::chmod(journal.c_str(), 0600);
+
+  // A sync that ends early, after it has read the state and the journal.
+  WriteNetrc("wrong", 0600);
+  EXPECT_NE(Sync().m_nExit, 0);
+  WriteNetrc(kSecret, 0600);
+
+  // The task list is emptied; the user deletes the sync state to send
+  // the schedule there again.
+  for (const auto& [path, ics] : ServerMembers()) ASSERT_TRUE(Remove(path));
+  for (const std::string& name : Names(folder)) {
+    if (name.ends_with(".state")) fs::remove(folder + "/" + name);
+  }
+  const CCliRun next = Sync();
+  ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha"}));
+  EXPECT_EQ(ServerSummaries(), (std::vector<std::string>{"alpha"}));
+}
+
+// Killed between the schedule's save and the state's, the sync leaves in
+// the schedule what it took from the server alone. Those versions are the
+// agreed ones: the user's later deletion, or setting back what came from
+// the server, must win at the next sync.
+TEST_F(RadicaleSyncTest, ToDosTakenBeforeAKillAreTheAgreedVersion) {
+  enum class ELater { DeleteChanged, SetBackChanged, DeleteNew };
+  const struct {
+    const char* m_pszName;
+    ELater m_eLater;
+    std::vector<std::string> m_vTitles;  // on both sides after the next sync
+  } cases[] = {
+      {"a change deleted here", ELater::DeleteChanged, {"from the phone"}},
+      {"a change set back here", ELater::SetBackChanged, {"alpha", "from the phone"}},
+      {"a new one deleted here", ELater::DeleteNew, {"alpha from the phone"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pszName);
+    fs::remove_all(m_dir + "/state");
+    fs::remove(m_dir + "/home/.work.scd.uids");
+    for (const auto& [path, ics] : ServerMembers()) ASSERT_TRUE(Remove(path));
+    Schedule({"alpha"});
+    ASSERT_EQ(Sync().m_nExit, 0);
+    const std::string path = PathOfSummary("alpha");
+    ASSERT_TRUE(Replace(path, WithSummary(ServerMembers().at(path), "alpha from the phone")));
+    ASSERT_EQ(PutForeign("phone-1.ics", "phone-1@example", "from the phone"), 201);
+
+    CCliProcess process = Process({});
+    process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
+    const pid_t pid = SpawnSync(process, false);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"alpha from the phone", "from the phone"}));
+
+    switch (c.m_eLater) {
+      case ELater::DeleteChanged:
+        Edit([](CSceduleDoc& doc) { doc.RemoveItem(IndexOf(doc, "alpha from the phone")); });
+        break;
+      case ELater::SetBackChanged:
+        Edit([](CSceduleDoc& doc) { doc.Item(IndexOf(doc, "alpha from the phone")).m_strTitle = "alpha"; });
+        break;
+      case ELater::DeleteNew:
+        Edit([](CSceduleDoc& doc) { doc.RemoveItem(IndexOf(doc, "from the phone")); });
+        break;
+    }
+    const CCliRun next = Sync();
+    ASSERT_EQ(next.m_nExit, 0) << next.m_strErr;
+    EXPECT_EQ(next.m_strOut.find("taken back"), std::string::npos) << next.m_strOut;
+    EXPECT_EQ(Titles(), c.m_vTitles);
+    EXPECT_EQ(ServerSummaries(), c.m_vTitles);
+    EXPECT_FALSE(fs::exists(m_dir + "/home/work.conflicts.ics"));
+    const CCliRun idle = Sync();
+    EXPECT_NE(idle.m_strOut.find("in step"), std::string::npos) << idle.m_strOut;
+  }
+}

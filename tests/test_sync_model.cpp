@@ -617,7 +617,9 @@ struct CStoppedSync : CCommand {
     }
     // What the stop left on either side. An item the sync wrote to the
     // server has the schedule's version it loaded as its agreed one; the
-    // server's copy holds what the sync merged in from there.
+    // server's copy holds what the sync merged in from there. Once the
+    // schedule is saved, it holds that merge, which is the agreed one, as
+    // is what it took from the server.
     const std::map<std::string, std::string> after = TextsByKey(sut);
     const std::map<std::string, CValues> here = Side(sut, true);
     const std::map<std::string, CValues> there = Side(sut, false);
@@ -629,11 +631,14 @@ struct CStoppedSync : CCommand {
       const auto is = after.find(key);
       const bool written =
           (was == before.end()) != (is == after.end()) || (is != after.end() && was->second != is->second);
+      const bool saved = stop == EStop::BeforeState && here.count(key) != 0;
       if (written && is != after.end()) {
         RC_ASSERT(item.m_bHere);
-        item.m_agreed = item.m_here;
+        item.m_agreed = saved ? here.at(key) : item.m_here;
       } else if (written) {
         item.m_agreed.reset();
+      } else if (saved && (!item.m_bHere || item.m_here != here.at(key))) {
+        item.m_agreed = here.at(key);
       }
       if (written && stop == EStop::AnswerLost) item.m_bUnanswered = true;
       item.m_bHere = here.count(key) != 0;

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
+#include "model/schedule_doc.h"
 #include "sync/collection_url.h"
 #include "sync/dav_xml.h"
 #include "sync/netrc.h"
@@ -311,6 +313,29 @@ TEST(SyncState, RoundTripsOddTextsAndRefusesDamage) {
   fs::remove_all(dir);
 }
 
+// A state naming far more items than a schedule and its task list hold
+// is damage: each item costs far more memory than its line costs bytes.
+TEST(SyncState, AStateOfTooManyItemsIsRefused) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-state-many-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.state";
+  const size_t many = 4 * CSceduleDoc::kMaxItems;
+  for (const size_t count : {many, many + 1}) {
+    SCOPED_TRACE(count);
+    std::string text = "hibinote-sync-state 2\n";
+    for (size_t i = 0; i < count; ++i) text += "item\t" + std::to_string(i) + "\t/\t\t0000000000000000\n";
+    std::ofstream(path, std::ios::trunc) << text;
+    CSyncState back;
+    std::string complaint;
+    const bool taken = count == many;
+    EXPECT_EQ(LoadSyncState(path, back, complaint), taken);
+    EXPECT_EQ(back.m_mapItems.size(), taken ? count : 0u);
+    EXPECT_EQ(complaint,
+              taken ? "" : "the sync state " + path + " is damaged (line " + std::to_string(count + 1) + ")");
+  }
+  fs::remove_all(dir);
+}
+
 TEST(SyncConflicts, TheCalendarIsNamedAfterTheSchedule) {
   EXPECT_EQ(ConflictsPath("/home/u/work.scd"), "/home/u/work.conflicts.ics");
   EXPECT_EQ(ConflictsPath("work.scd"), "work.conflicts.ics");
@@ -431,6 +456,141 @@ TEST(SyncJournal, ReadsBackTheWritesAndDropsARecordCutOff) {
   fs::remove_all(dir);
 }
 
+// An answered upload keeps the item as merged and sent, and the schedule's
+// save with it is written down item by item, as is each item the schedule
+// took from the server; a save of an item no answered upload of the
+// journal merged is damage.
+TEST(SyncJournal, KeepsTheItemAsSentAndWhetherTheScheduleWasSavedWithIt) {
+  const std::string dir =
+      fs::temp_directory_path() / ("hibinote-journal-saved-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.journal";
+  CSceduleData loaded;
+  loaded.m_strTitle = "as loaded";
+  CSceduleData merged = loaded;
+  merged.m_strMemo = "from the server\r\n%";
+  merged.SetTraceLists({"27"}, {" 3"}, {" 1"}, {"10"}, {"5"});
+  {
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    ASSERT_TRUE(journal.Upload("a", "/t/a.ics", "body a", loaded).Ok());
+    ASSERT_TRUE(journal.Done("a", "/t/a.ics", "e", &merged).Ok());
+    ASSERT_TRUE(journal.Upload("b", "/t/b.ics", "body b", loaded).Ok());
+    ASSERT_TRUE(journal.Done("b", "/t/b.ics", "f", &merged).Ok());
+    ASSERT_TRUE(journal.Upload("c", "/t/c.ics", "body c", loaded).Ok());
+    ASSERT_TRUE(journal.Done("c", "/t/c.ics", "g").Ok());
+    ASSERT_TRUE(journal.Saved({"a"}, {{"d", "/t/d%20.ics", "\"e d\"", "text\r\nof d\t%", merged}}).Ok());
+    ASSERT_TRUE(journal.Saved({}, {}).Ok());
+  }
+  const auto load = [&](std::string& complaint) {
+    auto journal = std::make_unique<CSyncJournal>();
+    journal->Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    journal->Load(complaint);
+    return journal;
+  };
+  std::string complaint;
+  {
+    const auto journal = load(complaint);
+    EXPECT_EQ(complaint, "");
+    const auto& items = journal->Items();
+    ASSERT_EQ(items.size(), 4u);
+    const CJournalWrite& a = *items.at("a").m_done;
+    EXPECT_TRUE(a.m_bHasAgreed && a.m_bSaved);
+    EXPECT_TRUE(a.m_agreed == merged);
+    EXPECT_TRUE(a.m_loaded == loaded);
+    const CJournalWrite& b = *items.at("b").m_done;
+    EXPECT_TRUE(b.m_bHasAgreed && !b.m_bSaved);
+    EXPECT_TRUE(b.m_agreed == merged);
+    const CJournalWrite& c = *items.at("c").m_done;
+    EXPECT_TRUE(!c.m_bHasAgreed && !c.m_bSaved);
+    ASSERT_TRUE(items.at("d").m_done && !items.at("d").m_pending);
+    const CJournalWrite& d = *items.at("d").m_done;
+    EXPECT_TRUE(d.m_bDone && d.m_bHasAgreed && d.m_bSaved && !d.m_bDelete);
+    EXPECT_EQ(d.m_strPath, "/t/d%20.ics");
+    EXPECT_EQ(d.m_strEtag, "\"e d\"");
+    EXPECT_EQ(d.m_strBody, "text\r\nof d\t%");
+    EXPECT_TRUE(d.m_agreed == merged);
+  }
+  for (const char* line : {"saved\tc\t\n", "saved\tnone\t\n", "saved\ta\tx\n", "saved\ta\n"}) {
+    SCOPED_TRACE(line);
+    const std::string before = Slurp(path);
+    std::ofstream(path, std::ios::app) << line;
+    EXPECT_TRUE(load(complaint)->Items().empty());
+    EXPECT_EQ(complaint, "the sync journal " + path + " is damaged (line 13); ignored");
+    std::ofstream(path, std::ios::trunc) << before;
+  }
+  fs::remove_all(dir);
+}
+
+// A journal naming far more items than a schedule and its task list hold
+// (damaged, or made up) is not taken in: each item costs the sync far more
+// memory than its line costs bytes.
+TEST(SyncJournal, AJournalOfTooManyItemsIsIgnored) {
+  const std::string dir = fs::temp_directory_path() / ("hibinote-journal-many-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.journal";
+  {
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    ASSERT_TRUE(journal.Deletion("0", "/t/0.ics").Ok());
+  }
+  const size_t many = 4 * CSceduleDoc::kMaxItems;
+  const std::string before = Slurp(path);
+  for (const size_t count : {many, many + 1}) {
+    SCOPED_TRACE(count);
+    std::string lines = before;
+    for (size_t i = 1; i < count; ++i) lines += "delete\t" + std::to_string(i) + "\t/\n";
+    std::ofstream(path, std::ios::trunc) << lines;
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    std::string complaint;
+    journal.Load(complaint);
+    const bool taken = count == many;
+    EXPECT_EQ(journal.Items().size(), taken ? count : 0u);
+    EXPECT_EQ(complaint, taken ? ""
+                               : "the sync journal " + path + " is damaged (line " +
+                                     std::to_string(count + 4) + "); ignored");
+  }
+  fs::remove_all(dir);
+}
+
+// A journal another user owns (left by a sync run as root, say) is named
+// and not trusted; the first write replaces it with one of the user's.
+TEST(SyncJournal, AnotherUsersJournalIsIgnoredAndReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string dir =
+      fs::temp_directory_path() / ("hibinote-journal-owner-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = dir + "/work.scd-0.journal";
+  {
+    CSyncJournal journal;
+    journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+    ASSERT_TRUE(journal.Upload("u", "/t/u.ics", "body", CSceduleData()).Ok());
+    ASSERT_TRUE(journal.Done("u", "/t/u.ics", "e").Ok());
+  }
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  CSyncJournal journal;
+  journal.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+  std::string complaint;
+  journal.Load(complaint);
+  EXPECT_EQ(complaint, "the sync journal " + path + " is another user's; ignored");
+  EXPECT_TRUE(journal.Items().empty());
+  const CStatus wrote = journal.Upload("x", "/t/x.ics", "new", CSceduleData());
+  ASSERT_TRUE(wrote.Ok()) << wrote.Error();
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  CSyncJournal again;
+  again.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+  again.Load(complaint);
+  EXPECT_EQ(complaint, "");
+  ASSERT_EQ(again.Items().size(), 1u);
+  EXPECT_EQ(again.Items().count("x"), 1u);
+  fs::remove_all(dir);
+}
+
 // A journal that is damaged, unreadable or another schedule's or
 // collection's is named and taken as none, as is one begun over an older
 // state (whose sync saved the state after it); the first write replaces
@@ -494,6 +654,8 @@ TEST(SyncJournal, OnlyTheJournalOfThisScheduleCollectionAndStateCounts) {
     EXPECT_EQ(complaint.empty(), c.m_strComplaint.empty()) << complaint;
     const bool current = std::string(c.m_pszName) == "this one";
     EXPECT_EQ(journal.Items().size(), current ? 1u : 0u);
+    // A spent one is of no use any more.
+    EXPECT_EQ(fs::exists(path), std::string(c.m_pszName) != "spent" && std::string(c.m_pszName) != "missing");
     if (fs::is_directory(path)) {
       EXPECT_FALSE(journal.Upload("x", "/t/x.ics", "new", CSceduleData()).Ok());
       fs::remove(path);
