@@ -188,7 +188,8 @@ CStatus CSyncJournal::Start() {
     m_nKeep = Header().size();
     m_bAppend = true;
   }
-  const int fd = ::open(m_strPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  // Never waits: a FIFO put in its place has no reader, and is refused below.
+  const int fd = ::open(m_strPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Fault("open", errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {

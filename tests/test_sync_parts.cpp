@@ -2,7 +2,9 @@
 // addresses, multistatus answers, the sync state and its journal.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -687,6 +689,33 @@ TEST(SyncJournal, OnlyTheJournalOfThisScheduleCollectionAndStateCounts) {
   EXPECT_NE(refused.Error().find("nothing more was sent"), std::string::npos) << refused.Error();
   EXPECT_EQ(Slurp(victim), "someone's file\n");
   EXPECT_TRUE(fs::is_symlink(path));
+
+  // A FIFO put in its place after it was read is refused at the next
+  // write, without waiting for a reader that never comes.
+  fs::remove(path);
+  make();
+  CSyncJournal current;
+  current.Open(path, "/home/u/work.scd", "https://x/t/", "state");
+  current.Load(complaint);
+  ASSERT_EQ(complaint, "");
+  fs::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(current.Upload("x", "/t/x.ics", "new", CSceduleData()).Ok() ? 0 : 1);
+  int status = 0;
+  pid_t done = 0;
+  for (int waited = 0; waited < 500 && done == 0; ++waited) {
+    done = ::waitpid(child, &status, WNOHANG);
+    if (done == 0) ::usleep(10000);
+  }
+  if (done == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    ADD_FAILURE() << "the write waited on the FIFO";
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the write went into the FIFO";
+  }
   fs::remove_all(dir);
 }
 
