@@ -430,10 +430,11 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
     if (path.isEmpty()) return false;
   }
   // Another program (a sync, an editor) may have changed the file since it
-  // was opened here: both versions are merged before it is written over.
+  // was opened here: both versions are merged before it is written over,
+  // by a save as onto the same file too.
   const std::string target = LocalPath(CanonicalPath(path));
   bool merged = false;
-  if (!saveAs && target == doc.GetPathName()) {
+  if (target == doc.GetPathName()) {
     const CFileStamp now = CFileStamp::Of(target);
     if (now.m_bKnown && !now.SameAs(frame->FileStamp())) {
       if (!MergeWithFile(frame, target, path)) return false;

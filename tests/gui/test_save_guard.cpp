@@ -243,5 +243,18 @@ TEST_F(SaveGuardTest, AModifiedDocumentMarksItsFileUntilSaved) {
   HIBINOTE_WAIT_EQ(IsScheduleHeldModified(m_path), false);
 }
 
+// Save As onto the window's own file is a save over it: what another
+// program wrote there meanwhile is merged, not written over.
+TEST_F(SaveGuardTest, SaveAsOntoItsOwnChangedFileKeepsBothChanges) {
+  DeleteFirst();
+  ChangeOnDisk();
+  const QString path = QString::fromStdString(m_path);
+  m_app->m_fnAskPath = [path](EPathDialog, const QString&) { return path; };
+  Answer(kIdNo);
+  EXPECT_TRUE(m_app->SaveDocument(m_frame, true));
+  EXPECT_EQ(TitlesOnDisk(), (std::vector<std::string>{"second", "from the server"}));
+  EXPECT_FALSE(m_frame->Document().IsModified());
+}
+
 }  // namespace
 }  // namespace hibinote
