@@ -58,6 +58,9 @@ int16_t Flag(int value) { return value != 0 ? 1 : 0; }
 // without a command (the open-time review) reaches its recovery copy too.
 constexpr int kModifiedPollMs = 2000;
 
+// How many times a save merges a file that keeps changing under it.
+constexpr int kMaxMergeRounds = 8;
+
 QString FromLocal(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // A field's value as the conflict dialog shows it.
@@ -434,9 +437,12 @@ bool CSceduleApp::SaveDocument(CListFrame* frame, bool saveAs) {
   // by a save as onto the same file too.
   const std::string target = LocalPath(CanonicalPath(path));
   bool merged = false;
+  // The file may change again while the merge's questions are open: it is
+  // merged again, a bounded number of times against a writer that never stops.
   if (target == doc.GetPathName()) {
-    const CFileStamp now = CFileStamp::Of(target);
-    if (now.m_bKnown && !now.SameAs(frame->FileStamp())) {
+    for (int round = 0; round < kMaxMergeRounds; ++round) {
+      const CFileStamp now = CFileStamp::Of(target);
+      if (!now.m_bKnown || now.SameAs(frame->FileStamp())) break;
       if (!MergeWithFile(frame, target, path)) return false;
       merged = true;
     }
@@ -481,7 +487,10 @@ bool CSceduleApp::MergeWithFile(CListFrame* frame, const std::string& target, co
     const int answer =
         CMessageBox::Show(m_pMainFrame.get(), U(kAskOverwriteChanged).replace("%1", path), U(kAppTitle),
                           EMsgIcon::Exclamation, EMsgButtons::YesNo, &m_settings);
-    return answer == kIdYes;
+    if (answer != kIdYes) return false;
+    // This state of the file is the one the user chose to write over.
+    frame->SetFileStamp(stamp);
+    return true;
   }
   const CSceduleDoc none;
   CDocMerge merge = MergeDocuments(frame->Base() != nullptr ? *frame->Base() : none, doc, theirs);

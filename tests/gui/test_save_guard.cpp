@@ -217,6 +217,7 @@ TEST_F(SaveGuardTest, AnUnreadableChangedFileIsOnlyWrittenOverWhenTheUserSaysSo)
   CMessageBox::ClearShown();
   Answer(kIdYes);
   EXPECT_TRUE(m_app->SaveDocument(m_frame, false));
+  EXPECT_EQ(CMessageBox::Shown().size(), 2u);  // asked once
   EXPECT_EQ(TitlesOnDisk(), (std::vector<std::string>{"second"}));
 }
 
@@ -253,6 +254,31 @@ TEST_F(SaveGuardTest, SaveAsOntoItsOwnChangedFileKeepsBothChanges) {
   Answer(kIdNo);
   EXPECT_TRUE(m_app->SaveDocument(m_frame, true));
   EXPECT_EQ(TitlesOnDisk(), (std::vector<std::string>{"second", "from the server"}));
+  EXPECT_FALSE(m_frame->Document().IsModified());
+}
+
+// The file changes again while the conflict dialog is open: that second
+// change is merged too before the file is written.
+TEST_F(SaveGuardTest, AChangeMadeWhileTheConflictDialogIsOpenIsKept) {
+  {
+    CSceduleDoc doc;
+    ASSERT_TRUE(doc.Load(m_path).Ok());
+    doc.Item(0).m_strTitle = "theirs";
+    ASSERT_TRUE(doc.Save(m_path).Ok());
+  }
+  m_frame->Document().Item(0).m_strTitle = "mine";
+  m_frame->Document().SetModifiedFlag();
+  int dialogs = 0;
+  std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+    ++dialogs;
+    if (dialogs == 1) ChangeOnDisk();  // the sync writes while the user reads
+    modal->findChild<QPushButton*>("conflictKeepMine")->click();
+  };
+  test::WhenModal(answer);
+  Answer(kIdNo);
+  EXPECT_TRUE(m_app->SaveDocument(m_frame, false));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(TitlesOnDisk(), (std::vector<std::string>{"mine", "second", "from the server"}));
   EXPECT_FALSE(m_frame->Document().IsModified());
 }
 
