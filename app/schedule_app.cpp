@@ -23,6 +23,7 @@
 #include "model/doc_merge.h"
 #include "model/file_io.h"
 #include "model/ini_file.h"
+#include "model/item_identity.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
 #include "resources/commands.h"
@@ -491,6 +492,14 @@ bool CSceduleApp::MergeWithFile(CListFrame* frame, const std::string& target, co
     // This state of the file is the one the user chose to write over.
     frame->SetFileStamp(stamp);
     return true;
+  }
+  // Without an identity file to go by (missing or damaged), the load gave
+  // every item a fresh UID and the merge would keep each item twice: the
+  // version this window loaded knows them, and the file is told so.
+  if (frame->Base() != nullptr && theirs.IdentityMatch().m_nKept == 0 && theirs.IdentityMatch().m_nMade > 0) {
+    ApplyItemIdentity(FormatItemIdentity(*frame->Base()), theirs);
+    // Written or not, the next merge finds the same items again.
+    static_cast<void>(SaveItemIdentity(target, theirs));
   }
   const CSceduleDoc none;
   CDocMerge merge = MergeDocuments(frame->Base() != nullptr ? *frame->Base() : none, doc, theirs);

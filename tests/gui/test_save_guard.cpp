@@ -18,6 +18,7 @@
 #include "dialogs/message_box.h"
 #include "model/doc_commands.h"
 #include "model/edit_marker.h"
+#include "model/item_identity.h"
 #include "model/schedule_doc.h"
 #include "resources/commands.h"
 
@@ -293,6 +294,41 @@ TEST_F(SaveGuardTest, UndoBackToTheSavedStateFollowsTheFileChangedMeanwhile) {
   HIBINOTE_WAIT_TRUE(m_frame->Document().ItemCount() == 3);
   EXPECT_EQ(m_frame->Document().Item(2).m_strTitle, "from the server");
   EXPECT_FALSE(m_frame->Document().IsModified());
+}
+
+// The identity file beside the schedule lost or damaged by the other
+// writer: the items are still known as the window loaded them, and the
+// merge keeps each item once.
+TEST_F(SaveGuardTest, AMissingOrDamagedIdentityFileMergesEachItemOnce) {
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "missing");
+    m_frame->Document().Item(1).m_strProgress = "55";
+    m_frame->Document().SetModifiedFlag();
+    {
+      CSceduleDoc doc;
+      ASSERT_TRUE(doc.Load(m_path).Ok());
+      ASSERT_TRUE(doc.AddItem(NewItem("from the server")));
+      ASSERT_TRUE(doc.Save(m_path).Ok());
+    }
+    QFile identity(QString::fromStdString(ItemIdentityPath(m_path)));
+    if (damaged) {
+      ASSERT_TRUE(identity.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      identity.write("\\x01 not an identity file\\n");
+      identity.close();
+    } else {
+      ASSERT_TRUE(identity.remove());
+    }
+    Answer(kIdNo);
+    EXPECT_TRUE(m_app->SaveDocument(m_frame, false));
+    EXPECT_EQ(TitlesOnDisk(), (std::vector<std::string>{"first", "second", "from the server"}));
+    ASSERT_EQ(m_frame->Document().ItemCount(), 3);
+    EXPECT_EQ(m_frame->Document().Item(1).m_strProgress, "55");
+    // Put back for the next case.
+    m_frame->Document().RemoveItem(2);
+    m_frame->Document().Item(1).m_strProgress = "10";
+    m_frame->Document().SetModifiedFlag();
+    ASSERT_TRUE(m_app->SaveDocument(m_frame, false));
+  }
 }
 
 }  // namespace
