@@ -21,6 +21,7 @@
 #include "model/cp932.h"
 #include "model/doc_merge.h"
 #include "model/doc_recorder.h"
+#include "model/item_identity.h"
 #include "model/recovery_copy.h"
 #include "model/schedule_doc.h"
 #include "resources/app_strings.h"
@@ -204,6 +205,9 @@ bool CListFrame::ReloadFromDisk() {
   const CFileStamp stamp = CFileStamp::Of(path);
   auto fresh = std::make_unique<CSceduleDoc>();
   if (!fresh->Load(path).Ok()) return false;
+  // The other writer lost the identity file: the items are known by the
+  // window's version, so that the selection and the place follow them.
+  MatchLostIdentities(*m_pDoc, path, *fresh);
   std::vector<CViewPlace> places;
   for (CListView* view : Views()) places.push_back(PlaceOf(view, *m_pDoc));
   // One command of the history, so that the other writer's change can be

@@ -495,12 +495,8 @@ bool CSceduleApp::MergeWithFile(CListFrame* frame, const std::string& target, co
   }
   // Without an identity file to go by (missing or damaged), the load gave
   // every item a fresh UID and the merge would keep each item twice: the
-  // version this window loaded knows them, and the file is told so.
-  if (frame->Base() != nullptr && theirs.IdentityMatch().m_nKept == 0 && theirs.IdentityMatch().m_nMade > 0) {
-    ApplyItemIdentity(FormatItemIdentity(*frame->Base()), theirs);
-    // Written or not, the next merge finds the same items again.
-    static_cast<void>(SaveItemIdentity(target, theirs));
-  }
+  // version this window loaded knows them.
+  if (frame->Base() != nullptr) MatchLostIdentities(*frame->Base(), target, theirs);
   const CSceduleDoc none;
   CDocMerge merge = MergeDocuments(frame->Base() != nullptr ? *frame->Base() : none, doc, theirs);
   if (!merge.m_conflicts.empty()) {

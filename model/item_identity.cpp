@@ -340,4 +340,13 @@ CFileResult SaveItemIdentity(const std::string& schedulePath, const CSceduleDoc&
                        NeighbourFileMode(schedulePath), ops);
 }
 
+bool MatchLostIdentities(const CSceduleDoc& known, const std::string& schedulePath, CSceduleDoc& loaded) {
+  const CIdentityMatch& match = loaded.IdentityMatch();
+  if (match.m_nKept != 0 || match.m_nMade == 0) return false;
+  ApplyItemIdentity(FormatItemIdentity(known), loaded);
+  // Written or not, the next load is matched the same way again.
+  static_cast<void>(SaveItemIdentity(schedulePath, loaded));
+  return true;
+}
+
 }  // namespace hibinote

@@ -78,4 +78,11 @@ CIdentityMatch LoadItemIdentity(const std::string& schedulePath, CSceduleDoc& do
 CFileResult SaveItemIdentity(const std::string& schedulePath, const CSceduleDoc& doc,
                              const CFileOps& ops = CFileOps::Posix());
 
+// A schedule just loaded (loaded) without an identity file to go by,
+// missing or damaged, has fresh UIDs on every item. known, a version of
+// the same schedule whose items have their UIDs (what a window had
+// loaded), recognises them instead, and the identity file is written with
+// them. Nothing is done when the file gave any UID. True when it matched.
+bool MatchLostIdentities(const CSceduleDoc& known, const std::string& schedulePath, CSceduleDoc& loaded);
+
 }  // namespace hibinote

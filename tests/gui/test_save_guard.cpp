@@ -331,5 +331,27 @@ TEST_F(SaveGuardTest, AMissingOrDamagedIdentityFileMergesEachItemOnce) {
   }
 }
 
+// An unmodified window follows a file whose identity file the other
+// writer lost: the selection stays on the same items.
+TEST_F(SaveGuardTest, AReloadWithoutTheIdentityFileKeepsTheSelection) {
+  ToggleSelection(m_frame->Document(), 1);
+  {
+    CSceduleDoc doc;
+    ASSERT_TRUE(doc.Load(m_path).Ok());
+    ASSERT_TRUE(doc.AddItem(NewItem("from the server")));
+    ASSERT_TRUE(doc.Save(m_path).Ok());
+  }
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(ItemIdentityPath(m_path))));
+  ASSERT_TRUE(m_frame->ReloadFromDisk());
+  ASSERT_EQ(m_frame->Document().ItemCount(), 3);
+  EXPECT_EQ(m_frame->Document().m_nSelCount, 1);
+  EXPECT_TRUE(m_frame->Document().IsSelected(1));
+  // The identity file holds the window's UIDs again.
+  CSceduleDoc onDisk;
+  ASSERT_TRUE(onDisk.Load(m_path).Ok());
+  EXPECT_EQ(onDisk.IdentityMatch().m_nKept, 3);
+  EXPECT_EQ(onDisk.Item(1).m_strUid, m_frame->Document().Item(1).m_strUid);
+}
+
 }  // namespace
 }  // namespace hibinote
