@@ -444,5 +444,54 @@ TEST_F(ItemIdentity, TwinItemsKeepTheirOwnUids) {
   EXPECT_EQ(Uids(second), uids);
 }
 
+// A schedule loaded without its identity file takes the UIDs a version
+// that has them knows, and writes them; one whose file gave UIDs is left.
+TEST_F(ItemIdentity, LostIdentitiesAreMatchedAgainstAKnownVersion) {
+  CSceduleDoc saved;
+  Fill(saved, {"a", "b", "c"});
+  CSceduleDoc known;
+  SaveAndReload(saved, known);
+  const std::string identity = m_strDir + "/.plan.scd.uids";
+  const struct {
+    const char* name;
+    const char* text;  // null: no identity file
+    bool matched;
+  } cases[] = {
+      {"missing", nullptr, true},
+      {"damaged", "\x01\x02 not one\n", true},
+      {"kept", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The other writer changed a title and added an item.
+    CSceduleDoc other;
+    Fill(other, {"a", "b2", "c", "d"});
+    SaveBodyOnly(other);
+    if (c.text == nullptr) {
+      fs::remove(identity);
+    } else if (*c.text != '\0') {
+      WriteRaw(identity, c.text);
+    } else {
+      ASSERT_TRUE(known.Save(m_strPath).Ok());
+      SaveBodyOnly(other);
+    }
+    CSceduleDoc loaded;
+    ASSERT_TRUE(loaded.Load(m_strPath).Ok());
+    const std::vector<std::string> before = Uids(loaded);
+    EXPECT_EQ(MatchLostIdentities(known, m_strPath, loaded), c.matched);
+    if (!c.matched) {
+      EXPECT_EQ(Uids(loaded), before);
+      continue;
+    }
+    const std::vector<std::string> uids = Uids(loaded);
+    EXPECT_EQ(uids[0], known.Item(0).m_strUid);
+    EXPECT_EQ(uids[2], known.Item(2).m_strUid);
+    EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), 4u);
+    CSceduleDoc again;
+    ASSERT_TRUE(again.Load(m_strPath).Ok());
+    EXPECT_EQ(Uids(again), uids) << "the identity file holds them";
+  }
+}
+
 }  // namespace
 }  // namespace hibinote
