@@ -191,7 +191,16 @@ void CListFrame::CheckFileOnDisk() {
   }
   const QString name = FileName(m_pDoc->GetPathName());
   if (!m_pDoc->IsModified()) {
-    if (ReloadFromDisk()) m_pApp->MainFrame()->ShowNote(U(kNoteReloaded).replace("%1", name));
+    if (ReloadFromDisk()) {
+      m_pApp->MainFrame()->ShowNote(U(kNoteReloaded).replace("%1", name));
+      return;
+    }
+    // A file that cannot be read (damaged, half written, refused) leaves
+    // the window as it was; the user is told that it no longer is the file.
+    if (!now.SameAs(m_noticedStamp)) {
+      m_noticedStamp = now;
+      m_pApp->MainFrame()->ShowNote(U(kNoteNotReloaded).replace("%1", name));
+    }
     return;
   }
   if (!now.SameAs(m_noticedStamp)) {

@@ -353,5 +353,36 @@ TEST_F(SaveGuardTest, AReloadWithoutTheIdentityFileKeepsTheSelection) {
   EXPECT_EQ(onDisk.Item(1).m_strUid, m_frame->Document().Item(1).m_strUid);
 }
 
+// An unmodified window whose file is damaged on disk keeps what it shows
+// and says that the file could not be read; the file, once good again,
+// is followed.
+TEST_F(SaveGuardTest, ADamagedFileOnDiskKeepsTheWindowAndSaysSo) {
+  QByteArray good;
+  {
+    QFile file(QString::fromStdString(m_path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    good = file.readAll();
+  }
+  QStatusBar* status = m_app->MainFrame()->statusBar();
+  status->clearMessage();
+  {
+    QFile file(QString::fromStdString(m_path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(good.left(good.size() / 2));
+  }
+  HIBINOTE_WAIT_TRUE(status->currentMessage().contains(U("読み込めない")));
+  EXPECT_TRUE(status->currentMessage().contains("plan.scd"));
+  EXPECT_EQ(m_frame->Document().ItemCount(), 2);
+  EXPECT_FALSE(m_frame->Document().IsModified());
+  {
+    QFile file(QString::fromStdString(m_path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(good);
+  }
+  ChangeOnDisk();
+  HIBINOTE_WAIT_TRUE(m_frame->Document().ItemCount() == 3);
+  EXPECT_FALSE(status->currentMessage().contains(U("読み込めない")));
+}
+
 }  // namespace
 }  // namespace hibinote
