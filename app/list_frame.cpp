@@ -205,7 +205,13 @@ void CListFrame::CheckFileOnDisk() {
   }
   if (!now.SameAs(m_noticedStamp)) {
     m_noticedStamp = now;
-    m_pApp->MainFrame()->ShowNote(U(kNoteChangedOnDisk).replace("%1", name));
+    // A file that cannot be read cannot be merged: the save will ask
+    // whether to write over it instead.
+    CSceduleDoc probe;
+    size_t items = 0;
+    const bool readable = probe.WalkBody(m_pDoc->GetPathName(), items).Ok();
+    m_pApp->MainFrame()->ShowNote(
+        U(readable ? kNoteChangedOnDisk : kNoteChangedUnreadable).replace("%1", name));
   }
 }
 

@@ -384,5 +384,33 @@ TEST_F(SaveGuardTest, ADamagedFileOnDiskKeepsTheWindowAndSaysSo) {
   EXPECT_FALSE(status->currentMessage().contains(U("読み込めない")));
 }
 
+// A modified window is told that its file changed; when the file cannot
+// be read, the note does not promise a merge that cannot be made.
+TEST_F(SaveGuardTest, AModifiedWindowIsToldWhenItsChangedFileCannotBeRead) {
+  DeleteFirst();
+  QStatusBar* status = m_app->MainFrame()->statusBar();
+  status->clearMessage();
+  {
+    QFile file(QString::fromStdString(m_path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a schedule");
+  }
+  HIBINOTE_WAIT_TRUE(!status->currentMessage().isEmpty());
+  EXPECT_TRUE(status->currentMessage().contains(U("読み込めません")))
+      << status->currentMessage().toStdString();
+  EXPECT_FALSE(status->currentMessage().contains(U("まとめます")));
+  EXPECT_TRUE(m_frame->Document().IsModified());
+  EXPECT_EQ(m_frame->Document().ItemCount(), 1);
+  // Good again, the file's change is one a save merges.
+  status->clearMessage();
+  {
+    CSceduleDoc doc;
+    ASSERT_TRUE(doc.AddItem(NewItem("rewritten")));
+    ASSERT_TRUE(doc.Save(m_path).Ok());
+  }
+  HIBINOTE_WAIT_TRUE(!status->currentMessage().isEmpty());
+  EXPECT_TRUE(status->currentMessage().contains(U("まとめます")));
+}
+
 }  // namespace
 }  // namespace hibinote
