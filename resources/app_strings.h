@@ -122,11 +122,9 @@ inline constexpr char kRecoveryNotWritten[] =
 inline constexpr char kNoteReloaded[] = "%1 がほかのプログラムで変更されたため、読み込み直しました。";
 inline constexpr char kNoteChangedOnDisk[] =
     "%1 がほかのプログラムで変更されました。保存すると、両方の変更をまとめます。";
-inline constexpr char kNoteNotReloaded[] =
-    "%1 がほかのプログラムで変更されましたが、読み込めないため、表示は前のままです。";
+inline constexpr char kNoteNotReloaded[] = "%1 が変更されましたが、読み込めないため、表示は前のままです。";
 inline constexpr char kNoteChangedUnreadable[] =
-    "%1 "
-    "がほかのプログラムで変更されましたが、読み込めません。保存するときに、上書きするかどうかを確かめます。";
+    "%1 が変更されましたが、読み込めません。保存時に上書きを確認します。";
 inline constexpr char kNoteMerged[] = "%1 をほかのプログラムの変更とまとめて保存しました。";
 // Fields changed on both sides, when saving over a changed file.
 inline constexpr char kConflictCaption[] = "変更の食い違い";
