@@ -285,9 +285,6 @@ void CListFrame::OnHistoryMoved() {
   m_pDoc->SetModifiedFlag(!m_pUndoStack->isClean());
   UpdateAllViews();
   Q_EMIT documentChanged();
-  // Unmodified again, the window follows a change on disk it was only
-  // told of while modified.
-  if (!m_pDoc->IsModified()) m_followTimer.start();
 }
 
 bool CListFrame::IsFindOpen() const { return m_pFindBar->isVisible(); }

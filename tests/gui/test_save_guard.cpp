@@ -283,19 +283,6 @@ TEST_F(SaveGuardTest, AChangeMadeWhileTheConflictDialogIsOpenIsKept) {
   EXPECT_FALSE(m_frame->Document().IsModified());
 }
 
-// Undone back to the saved state, a window whose file changed meanwhile
-// is unmodified again: it follows the file as any unmodified window does.
-TEST_F(SaveGuardTest, UndoBackToTheSavedStateFollowsTheFileChangedMeanwhile) {
-  DeleteFirst();
-  ChangeOnDisk();
-  HIBINOTE_WAIT_TRUE(m_app->MainFrame()->statusBar()->currentMessage().contains("plan.scd"));
-  m_app->MainFrame()->OnCommand(ID_EDIT_UNDO);
-  EXPECT_FALSE(m_frame->Document().IsModified());
-  HIBINOTE_WAIT_TRUE(m_frame->Document().ItemCount() == 3);
-  EXPECT_EQ(m_frame->Document().Item(2).m_strTitle, "from the server");
-  EXPECT_FALSE(m_frame->Document().IsModified());
-}
-
 // The identity file beside the schedule lost or damaged by the other
 // writer: the items are still known as the window loaded them, and the
 // merge keeps each item once.
