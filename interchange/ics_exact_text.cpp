@@ -1,5 +1,6 @@
 #include "ics_exact_text.h"
 
+#include <optional>
 #include <string_view>
 
 namespace hibinote {
@@ -8,6 +9,27 @@ namespace {
 
 // The white space the library trims (that of isspace in the C locale).
 bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// What the library reads an escape as; none for one it has no meaning for.
+std::optional<char> KnownEscape(char c) {
+  switch (c) {
+    case 'n':
+    case 'N': return '\n';
+    case 't':
+    case 'T': return '\t';
+    case 'r':
+    case 'R': return '\r';
+    case 'b':
+    case 'B': return '\b';
+    case 'f':
+    case 'F': return '\f';
+    case ';':
+    case ',':
+    case '"':
+    case '\\': return c;
+    default: return std::nullopt;
+  }
+}
 
 // A text value's escapes read as the library reads them: an unknown
 // escape becomes a blank in place of the byte after the backslash, and a
@@ -18,25 +40,8 @@ std::string Unescaped(std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\') {
       out.push_back(value[i]);
-      continue;
-    }
-    if (++i == value.size()) break;
-    switch (value[i]) {
-      case 'n':
-      case 'N': out.push_back('\n'); break;
-      case 't':
-      case 'T': out.push_back('\t'); break;
-      case 'r':
-      case 'R': out.push_back('\r'); break;
-      case 'b':
-      case 'B': out.push_back('\b'); break;
-      case 'f':
-      case 'F': out.push_back('\f'); break;
-      case ';':
-      case ',':
-      case '"':
-      case '\\': out.push_back(value[i]); break;
-      default: out.push_back(' '); break;
+    } else if (++i < value.size()) {
+      out.push_back(KnownEscape(value[i]).value_or(' '));
     }
   }
   return out;
@@ -53,21 +58,19 @@ std::string Decoded(std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\') {
       out.push_back(value[i]);
-      continue;
-    }
-    if (i + 1 == value.size()) {
+    } else if (i + 1 == value.size()) {
       out.push_back('\\');
-      break;
-    }
-    const std::string known = Unescaped(value.substr(i, 2));
-    if (value[i + 1] == ':') {
-      out.push_back(':');
-    } else if (known == " " && value[i + 1] != ' ') {
-      out.append(value.substr(i, 2));
     } else {
-      out += known;
+      const char c = value[++i];
+      if (const std::optional<char> known = KnownEscape(c)) {
+        out.push_back(*known);
+      } else if (c == ':' || c == ' ') {
+        out.push_back(c);
+      } else {
+        out.push_back('\\');
+        out.push_back(c);
+      }
     }
-    ++i;
   }
   return out;
 }
