@@ -322,6 +322,21 @@ class SyncFixture : public ::testing::Test {
   CCliRun Sync(std::vector<std::string> args = {}, const std::string& url = "") {
     return RunProgram(Process(std::move(args), url));
   }
+  // A sync that stops itself at point (after that many answered writes, or
+  // "schedule": between the schedule's save and the state's), then is
+  // killed there.
+  void KillSyncAt(const std::string& point, const char* stopped) {
+    CCliProcess process = Process({});
+    process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=" + point);
+    const pid_t pid = SpawnSync(process, false);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << stopped;
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
 
   std::string m_dir;
   std::string m_file;
@@ -1382,16 +1397,7 @@ TEST_F(RadicaleSyncTest, AnEditAfterAKilledSyncIsNotUndoneByItsWrites) {
     }
     const std::string before = SlurpFile(m_file);
 
-    CCliProcess process = Process({});
-    process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=1");
-    const pid_t pid = SpawnSync(process, false);
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-    ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before its first write was answered";
-    ::kill(pid, SIGKILL);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NO_FATAL_FAILURE(KillSyncAt("1", "the sync ended before its first write was answered"));
     EXPECT_EQ(SlurpFile(m_file), before);  // not yet saved
 
     // The item the killed sync wrote, and the other.
@@ -1467,16 +1473,7 @@ TEST_F(RadicaleSyncTest, AMergeSavedInTheScheduleBeforeAKillIsTheAgreedVersion) 
     ASSERT_TRUE(Replace(path, WithSummary(ServerMembers().at(path), "alpha from the phone")));
     Edit([](CSceduleDoc& doc) { doc.Item(0).m_strProgress = "60"; });
 
-    CCliProcess process = Process({});
-    process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
-    const pid_t pid = SpawnSync(process, false);
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-    ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
-    ::kill(pid, SIGKILL);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NO_FATAL_FAILURE(KillSyncAt("schedule", "the sync ended before it saved its state"));
     ASSERT_EQ(Titles(), (std::vector<std::string>{"alpha from the phone"}));
     ASSERT_EQ(ServerSummaries(), (std::vector<std::string>{"alpha from the phone"}));
 
@@ -1515,16 +1512,7 @@ TEST_F(RadicaleSyncTest, ToDosTakenBeforeAKillInTheSchedulesSaveAreNotDoubled) {
   ASSERT_EQ(PutForeign("phone-1.ics", "phone-1@example", "from the phone"), 201);
   ASSERT_EQ(PutForeign("phone-2.ics", "phone-2@example", "from the phone too"), 201);
 
-  CCliProcess process = Process({});
-  process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
-  const pid_t pid = SpawnSync(process, false);
-  ASSERT_GT(pid, 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-  ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
-  ::kill(pid, SIGKILL);
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NO_FATAL_FAILURE(KillSyncAt("schedule", "the sync ended before it saved its state"));
   const std::vector<std::string> all = {"alpha from the phone", "from the phone", "from the phone too"};
   ASSERT_EQ(Titles(), all);
   // As the kill before the identity file's save left it: the sync had
@@ -1620,16 +1608,7 @@ TEST_F(RadicaleSyncTest, ToDosTakenBeforeAKillAreTheAgreedVersion) {
     ASSERT_TRUE(Replace(path, WithSummary(ServerMembers().at(path), "alpha from the phone")));
     ASSERT_EQ(PutForeign("phone-1.ics", "phone-1@example", "from the phone"), 201);
 
-    CCliProcess process = Process({});
-    process.m_env.push_back("HIBINOTE_TEST_SYNC_STOP_AFTER=schedule");
-    const pid_t pid = SpawnSync(process, false);
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-    ASSERT_TRUE(WIFSTOPPED(status)) << "the sync ended before it saved its state";
-    ::kill(pid, SIGKILL);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NO_FATAL_FAILURE(KillSyncAt("schedule", "the sync ended before it saved its state"));
     ASSERT_EQ(Titles(), (std::vector<std::string>{"alpha from the phone", "from the phone"}));
 
     switch (c.m_eLater) {
